@@ -1,0 +1,26 @@
+#include "shell/productinfo.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "kestrand: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "start it from a desktop session, or use kestrand-pick\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ProductInfo::Name);
+    QApplication::setApplicationVersion(ProductInfo::Version);
+    return 0;
+}

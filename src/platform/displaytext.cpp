@@ -1,0 +1,36 @@
+#include "platform/displaytext.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+QString DisplayText::fromBytes(std::string_view bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+std::string DisplayText::toBytes(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString DisplayText::fromPath(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string DisplayText::toPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString DisplayText::forMessage(std::string_view bytes)
+{
+    QString shown = fromBytes(bytes);
+    shown.replace("\r\n", "\n");
+    shown.replace('\r', '\n');
+    return shown;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// The one place where the program's bytes become text a person sees, and back.
+class DisplayText
+{
+public:
+    // UTF-8 when the bytes are valid UTF-8, otherwise Latin-1; the bytes themselves never change.
+    static QString fromBytes(std::string_view bytes);
+    static std::string toBytes(const QString &text);
+    // Message texts break lines with CR LF or a bare CR; Qt wants LF.
+    static QString forMessage(std::string_view bytes);
+    // File names use the file-name encoding.
+    static QString fromPath(const std::string &path);
+    static std::string toPath(const QString &path);
+};

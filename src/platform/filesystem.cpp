@@ -1,0 +1,53 @@
+#include "platform/filesystem.h"
+
+#include <sys/stat.h>
+
+namespace {
+std::string baseName(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+bool FileSystem::fileExists(const std::string &path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool FileSystem::isExistingFile(const std::string &path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileSystem::isFolder(const std::string &path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int FileSystem::attributes(const std::string &path)
+{
+    struct stat linkStat {};
+    if (path.empty() || ::lstat(path.c_str(), &linkStat) != 0)
+        return -1;
+    int value = 0;
+    struct stat st = linkStat;
+    if (S_ISLNK(linkStat.st_mode)) {
+        value |= ReparsePoint;
+        if (::stat(path.c_str(), &st) != 0)
+            return value;
+    }
+    if (S_ISDIR(st.st_mode))
+        value |= Folder;
+    else if (S_ISREG(st.st_mode))
+        value |= Archive;
+    const std::string name = baseName(path);
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        value |= Hidden;
+    return value;
+}

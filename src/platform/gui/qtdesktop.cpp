@@ -1,0 +1,11 @@
+#include "platform/gui/qtdesktop.h"
+
+#include "platform/displaytext.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void QtDesktop::openFolder(const std::string &folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(DisplayText::fromPath(folder)));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Desktop services: opening a folder in the user's file manager (never through a shell command).
+class IDesktop
+{
+public:
+    virtual ~IDesktop() = default;
+    virtual void openFolder(const std::string &folder) = 0;
+};

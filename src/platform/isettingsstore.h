@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class ISettingsStore
+{
+public:
+    virtual ~ISettingsStore() = default;
+    virtual std::string readSetting(const std::string &application, const std::string &section,
+                                    const std::string &key, const std::string &defaultValue) = 0;
+    // Throws Failure when the store refuses the write; the old value then stays.
+    virtual void writeSetting(const std::string &application, const std::string &section,
+                              const std::string &key, const std::string &text) = 0;
+};

@@ -1,0 +1,19 @@
+#include "shell/errorreport.h"
+
+#include "platform/imessagebox.h"
+#include "shell/productinfo.h"
+
+ErrorReport::ErrorReport(IMessageBox &messages) : m_messages(messages) {}
+
+std::string ErrorReport::buildMessage(const std::string &location, int line, const std::string &description)
+{
+    // Two bare CRs (not CR LF) keep the request as a block of its own in the box.
+    return description + "\r\n" + location + "at line " + std::to_string(line) + "\r\r" +
+           "Please email screenshot of this message to " + ProductInfo::SupportAddress;
+}
+
+void ErrorReport::reportError(const std::string &location, int line, const std::string &description)
+{
+    m_messages.showMessage(buildMessage(location, line, description), IMessageBox::Exclamation,
+                           "Application Error");
+}
