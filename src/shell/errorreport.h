@@ -10,9 +10,10 @@ class ErrorReport
 {
 public:
     explicit ErrorReport(IMessageBox &messages);
+    virtual ~ErrorReport() = default;
 
     static std::string buildMessage(const std::string &location, int line, const std::string &description);
-    void reportError(const std::string &location, int line, const std::string &description);
+    virtual void reportError(const std::string &location, int line, const std::string &description);
 
 private:
     IMessageBox &m_messages;

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class ExtractMode { LineFromEachFile, LineFromAllFiles, WordFromEachFile, WordFromAllFiles };

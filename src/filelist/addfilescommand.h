@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/services.h"
+
+class ErrorReport;
+class FileList;
+
+// "Add File(s)": the open dialog's picks appended to the file list.
+class AddFilesCommand
+{
+public:
+    AddFilesCommand(const Services &services, ErrorReport &report, FileList &files);
+    void pushButton1Click();
+
+private:
+    const Services &m_services;
+    ErrorReport &m_report;
+    FileList &m_files;
+};

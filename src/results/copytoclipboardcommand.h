@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/services.h"
+
+class ErrorReport;
+class ResultList;
+
+// The "Copy Results To Clipboard" button.
+class CopyToClipboardCommand
+{
+public:
+    CopyToClipboardCommand(const Services &services, ErrorReport &report, ResultList &results);
+    void pushButton8Click();
+
+private:
+    const Services &m_services;
+    ErrorReport &m_report;
+    ResultList &m_results;
+};
