@@ -1,8 +1,110 @@
 #include "results/commadelimitedwriter.h"
 
+#include "platform/filesystem.h"
+#include "platform/services.h"
 #include "results/listviewtable.h"
+#include "shell/numberedprocedure.h"
 
-std::string CommaDelimitedWriter::render(const ListviewTable &)
+namespace {
+void appendHeaderLine(std::string &line, const ListviewTable &table)
 {
-    return {};
+    for (int column = 1; column <= table.columnCount(); ++column) {
+        line += table.header(column);
+        line += ',';
+    }
+}
+
+// A one-column list joins its rows, so every row but the last carries the comma that leads to the next.
+void appendRowLine(std::string &line, const ListviewTable &table, int row)
+{
+    const int columns = table.columnCount();
+    for (int column = 1; column <= columns; ++column) {
+        line += table.cell(row, column);
+        if (column != columns)
+            line += ',';
+    }
+    if (columns <= 1 && row != table.rowCount())
+        line += ',';
+}
+} // namespace
+
+CommaDelimitedWriter::CommaDelimitedWriter(const Services &services, ErrorReport &report)
+    : m_services(services), m_report(report)
+{
+}
+
+std::string CommaDelimitedWriter::render(const ListviewTable &table)
+{
+    size_t length = 0;
+    if (table.columnCount() > 1) {
+        for (int column = 1; column <= table.columnCount(); ++column)
+            length += table.header(column).size() + 1;
+        length += 2;
+    }
+    for (int row = 1; row <= table.rowCount(); ++row) {
+        for (int column = 1; column <= table.columnCount(); ++column)
+            length += table.cell(row, column).size() + 1;
+        length += 3;
+    }
+
+    std::string text;
+    text.reserve(length);
+    if (table.columnCount() > 1) {
+        appendHeaderLine(text, table);
+        text += "\r\n";
+    }
+    for (int row = 1; row <= table.rowCount(); ++row) {
+        appendRowLine(text, table, row);
+        text += "\r\n";
+    }
+    return text;
+}
+
+void CommaDelimitedWriter::saveListviewAsCommaDelimToFile(const ListviewTable &table, const std::string &path)
+{
+    NumberedProcedure procedure(m_report, Location);
+
+    int answer = 0;
+    if (FileSystem::fileExists(path)) {
+        procedure.run(102, [&] {
+            answer = m_services.messages->showMessage("Are you sure you wish to overwrite " + path + " ?",
+                                                      IMessageBox::YesNo, m_services.applicationTitle);
+        });
+    } else {
+        answer = IMessageBox::Yes;
+    }
+    if (answer != IMessageBox::Yes)
+        return;
+
+    std::unique_ptr<ReplacingTextFile> file;
+    // A file that cannot be created gets no header, rows or close of its own to fail: one report is enough.
+    if (!procedure.run(120, [&] {
+            file = m_openFile(path);
+            file->create();
+        }))
+        return;
+
+    std::string line;
+    if (table.columnCount() > 1) {
+        procedure.run(128, [&] { appendHeaderLine(line, table); });
+        if (!procedure.run(132, [&] { file->writeLine(line); }))
+            return;
+    }
+
+    const int rows = table.rowCount();
+    for (int row = 1; row <= rows; ++row) {
+        procedure.run(136, [&] {
+            if (m_services.pump)
+                m_services.pump->processEvents();
+        });
+        line.clear();
+        procedure.run(154, [&] { appendRowLine(line, table, row); });
+        // After a failed write the rest of the file is lost anyway; stopping keeps it to one report, and the old
+        // file stays because nothing was committed.
+        if (!procedure.run(172, [&] { file->writeLine(line); }))
+            return;
+    }
+
+    // Committing with no rows written still gives the empty file the user agreed to.
+    procedure.run(182, [&] { file->commit(); });
 }

@@ -1,8 +1,28 @@
 #include "results/copytoclipboardcommand.h"
 
+#include "results/clipboardtext.h"
+#include "results/listviewtable.h"
+#include "results/resultlist.h"
+#include "shell/numberedprocedure.h"
+
 CopyToClipboardCommand::CopyToClipboardCommand(const Services &services, ErrorReport &report, ResultList &results)
     : m_services(services), m_report(report), m_results(results)
 {
 }
 
-void CopyToClipboardCommand::pushButton8Click() {}
+void CopyToClipboardCommand::pushButton8Click()
+{
+    NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton8_Click ");
+    procedure.run(106, [&] {
+        // The rows as they are now: a double-click while the copy yields cannot take a row from under it.
+        ClipboardText(m_services.clipboard, m_services.pump)
+            .copyListviewToClipboard(ListviewTable::fromList(m_results));
+    });
+    // Told every time, also when there was nothing to copy or the copy failed.
+    procedure.run(108, [&] {
+        m_services.messages->showMessage(std::string("Results have been copied to the clipboard.") + "\r\r" +
+                                             "Click a text area where you normally type and press Ctrl+V to paste "
+                                             "the clipboard.",
+                                         IMessageBox::OkOnly, m_services.applicationTitle);
+    });
+}

@@ -1,8 +1,49 @@
 #include "results/savealignedcommand.h"
 
+#include "platform/filesystem.h"
+#include "results/alignedtextwriter.h"
+#include "results/listviewtable.h"
+#include "results/resultlist.h"
+#include "shell/numberedprocedure.h"
+
 SaveAlignedCommand::SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results)
     : m_services(services), m_report(report), m_results(results)
 {
 }
 
-void SaveAlignedCommand::pushButton6Click() {}
+void SaveAlignedCommand::pushButton6Click()
+{
+    NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton6_Click ");
+
+    FileDialogSettings dialog;
+    // The dialog is not asked to confirm overwriting: the question below is the program's own.
+    procedure.run(106, [&] { dialog.flags = SaveDialogFlags; });
+    procedure.run(108, [&] { dialog.title = "Save"; });
+    procedure.run(110, [&] { dialog.filter = SaveDialogFilter; });
+    std::string chosen;
+    procedure.run(112, [&] { chosen = m_services.fileDialog->showSave(dialog); });
+    std::string path;
+    procedure.run(114, [&] { path = chosen; });
+    if (path.empty())
+        return;
+
+    int answer = 0;
+    if (FileSystem::fileExists(path)) {
+        procedure.run(120, [&] {
+            answer = m_services.messages->showMessage("Are you sure you wish to overwrite " + path + " ?",
+                                                      IMessageBox::YesNo, m_services.applicationTitle);
+        });
+    } else {
+        answer = IMessageBox::Yes;
+    }
+    if (answer != IMessageBox::Yes)
+        return;
+
+    procedure.run(126, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
+    procedure.run(128, [&] {
+        // The rows as they are now: clearing the list while the save yields cannot take a row from under it.
+        AlignedTextWriter writer(m_services, m_report);
+        writer.saveListviewProperlySpaced(ListviewTable::fromList(m_results), path);
+    });
+    procedure.run(130, [&] { m_services.pointer->setPointerMode(IMousePointer::Arrow); });
+}

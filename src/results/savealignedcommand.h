@@ -9,6 +9,10 @@ class ResultList;
 class SaveAlignedCommand
 {
 public:
+    // Explorer-style dialog, long file names, multiple selection, read-only box ticked; no overwrite prompt.
+    static constexpr long SaveDialogFlags = 2621953;
+    static constexpr const char *SaveDialogFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|";
+
     SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results);
     void pushButton6Click();
 

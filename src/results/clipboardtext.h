@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+class IClipboard;
+class IEventPump;
+class ListviewTable;
+
+// Puts a table on the clipboard as plain text: cells padded to their column's width (headers do not count) and
+// separated by TABs, each line without its final TAB and trailing spaces, every line ending with CR LF, no header.
+class ClipboardText
+{
+public:
+    // Attempts made on a busy clipboard before giving up.
+    static constexpr int MaxAttempts = 1000;
+
+    // Either may be null: no yielding, or no clipboard to place the text on.
+    ClipboardText(IClipboard *clipboard, IEventPump *pump);
+
+    // The clipboard text for this table, built at once (no yielding).
+    static std::string render(const ListviewTable &table);
+
+    // Builds the text, yielding once per cell, and then empties the clipboard and places the text on it. A table
+    // without rows leaves the clipboard as it was. Failures while reading the table are passed on.
+    void copyListviewToClipboard(const ListviewTable &table);
+
+    // Each retries a busy clipboard up to MaxAttempts attempts in all and then gives up without a word.
+    void clearClipboard();
+    void setClipboardText(const std::string &text);
+
+private:
+    static std::string build(const ListviewTable &table, IEventPump *pump);
+
+    IClipboard *m_clipboard;
+    IEventPump *m_pump;
+};
