@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Kestrand needs on Debian 12, when it is missing.
+# Extra package names given as arguments are added to the list (the asset tools under tools/ use this).
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-liberation xvfb xdotool x11-utils dpkg-dev file)
+          libbenchmark-dev fonts-liberation xvfb xdotool x11-utils libx11-dev dpkg-dev file "$@")
 
 missing=()
 for package in "${packages[@]}"; do
