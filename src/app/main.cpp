@@ -1,6 +1,9 @@
+#include "shell/gui/form1.h"
 #include "shell/productinfo.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,5 +25,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProductInfo::Name);
     QApplication::setApplicationVersion(ProductInfo::Version);
-    return 0;
+
+    // The program's own files lie beside the executable, wherever it was started from.
+    const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    Form1 window(QFile::encodeName(programFolder).toStdString());
+    window.formLoad();
+    window.centreOnScreen();
+    window.show();
+    return app.exec();
 }

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

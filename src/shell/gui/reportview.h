@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QTreeView>
+
+class TextListModel;
+
+// A report-style list with one column whose divider the user can drag, shown over a TextListModel without
+// one item object per row. The model's selected row and the view's selection follow each other both ways.
+class ReportView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit ReportView(QWidget *parent = nullptr);
+
+    void setListModel(TextListModel *model);
+    TextListModel *listModel() const { return m_list; }
+
+    // 1-based row under a point of the viewport, 0 over empty space.
+    int rowAt(const QPoint &viewportPos) const;
+    // Height of one row in pixels (all rows are alike).
+    int rowHeight() const;
+    // Scrolls so that the 1-based row is visible.
+    void ensureRowVisible(int row);
+
+signals:
+    // The pointer moved over the rows (viewport coordinates), with or without a button held.
+    void mouseMoved(const QPoint &viewportPos);
+    // A double-click anywhere in the list, on a row or not.
+    void doubleClickedAnywhere();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void showModelSelection(int row);
+    void takeViewSelection();
+
+    TextListModel *m_list = nullptr;
+    bool m_syncing = false;
+};
