@@ -2,7 +2,7 @@
 
 #include "platform/ieventpump.h"
 
-#include <QElapsedTimer>
+#include <cstdint>
 
 // Processes pending events, but skips a pass when the last one was only moments ago, so that an
 // operation yielding once per row stays as fast as one that never yields.
@@ -13,6 +13,6 @@ public:
     void processEvents() override;
 
 private:
-    QElapsedTimer m_sinceLast;
-    int m_minimumIntervalMs;
+    std::int64_t m_lastPassNs = 0;
+    std::int64_t m_minimumIntervalNs;
 };
