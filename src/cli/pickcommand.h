@@ -1,9 +1,42 @@
 #pragma once
 
-// The headless front end: parses the command line, runs the same extraction as the window and writes
-// the rows to standard output.
+#include "extract/extractmode.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The headless front end: parses the command line, builds the file list from files, folders and dropped paths
+// in command-line order, runs the same extraction as the window and writes the rows.
 class PickCommand
 {
 public:
+    // Exit status: 0 nothing failed, 1 something was reported, 2 a usage error or no files.
     int run(int argc, char **argv);
+
+    static std::string usage();
+
+private:
+    enum class Format { Plain, Aligned, Comma };
+
+    // One file-list intake, kept in command-line order.
+    struct Intake
+    {
+        enum Kind { File, Folder, Dropped } kind;
+        std::string path;
+        std::string extension; // the --ext in force, for folders
+    };
+
+    // Empty when the arguments are valid, else the usage error.
+    std::string parse(const std::vector<std::string> &arguments);
+
+    ExtractMode m_mode = ExtractMode::LineFromEachFile;
+    std::optional<std::uint64_t> m_seed;
+    Format m_format = Format::Plain;
+    std::string m_output;
+    bool m_list = false;
+    bool m_help = false;
+    bool m_version = false;
+    std::vector<Intake> m_intakes;
 };

@@ -1,5 +1,33 @@
 #include "extract/extractionrun.h"
 
+#include "extract/chunkreader.h"
+#include "extract/inputfile.h"
+#include "extract/linecounter.h"
+#include "extract/modeselection.h"
+#include "extract/randomsource.h"
+#include "extract/wordsplitter.h"
+#include "filelist/filelist.h"
+#include "results/resultlist.h"
+#include "shell/numberedprocedure.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One word of a chunk by the word rule; a chunk that leaves no word gives an empty row.
+std::string pickWord(RandomSource &random, std::string_view chunk)
+{
+    const std::uint64_t words = WordSplitter::countWords(chunk);
+    if (words == 0)
+        return {};
+    const std::int64_t index = random.randomNumberLong(0, std::int64_t(words - 1));
+    return WordSplitter::wordAt(chunk, std::uint64_t(index));
+}
+
+} // namespace
+
 ExtractionRun::ExtractionRun(const Services &services, ErrorReport &report, FileList &files, ResultList &results,
                              ModeSelection &modes, RandomSource &random)
     : m_services(services), m_report(report), m_files(files), m_results(results), m_modes(modes), m_random(random)
@@ -8,5 +36,162 @@ ExtractionRun::ExtractionRun(const Services &services, ErrorReport &report, File
 
 void ExtractionRun::pushButton7Click()
 {
-    // Filled in with the engine.
+    // 100: a click during a running run's event pass changes nothing.
+    if (m_extractBusy)
+        return;
+    NumberedProcedure procedure(m_report, Location);
+    procedure.run(102, [&] { m_extractBusy = true; });
+
+    bool anyFiles = true;
+    procedure.run(104, [&] { anyFiles = m_files.count() >= 1; });
+    if (anyFiles) {
+        procedure.run(106, [&] { m_results.clear(); });
+        // The mode is read once, before any file, so changing the option meanwhile does not touch this run.
+        std::optional<ExtractMode> mode;
+        procedure.run(108, [&] { mode = m_modes.selectedMode(); });
+        if (mode == ExtractMode::LineFromEachFile)
+            lineFromEachFile(procedure);
+        else if (mode == ExtractMode::LineFromAllFiles)
+            lineFromAllFiles(procedure);
+        else if (mode == ExtractMode::WordFromEachFile)
+            wordFromEachFile(procedure);
+        else if (mode == ExtractMode::WordFromAllFiles)
+            wordFromAllFiles(procedure);
+        procedure.run(224, [&] {
+            if (m_services.pointer)
+                m_services.pointer->setPointerMode(IMousePointer::Default);
+        });
+    } else {
+        procedure.run(226, [&] {
+            m_services.messages->showMessage("No files added.", IMessageBox::OkOnly, m_services.applicationTitle);
+        });
+    }
+    m_extractBusy = false; // 228
+}
+
+void ExtractionRun::beginFile(NumberedProcedure &procedure, int pumpLine)
+{
+    procedure.run(pumpLine, [&] {
+        if (m_services.pump)
+            m_services.pump->processEvents();
+    });
+    procedure.run(pumpLine + 2, [&] {
+        if (m_services.pointer)
+            m_services.pointer->setPointerMode(IMousePointer::Busy);
+    });
+}
+
+bool ExtractionRun::lookUpPath(NumberedProcedure &procedure, int line, int i, std::string &path)
+{
+    return procedure.run(line, [&] { path = m_files.textAt(i); });
+}
+
+void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
+{
+    LineCounter counter;
+    const int count = m_files.count(); // 110: rows added meanwhile are not this run's
+    for (int i = 1; i <= count; ++i) {
+        beginFile(procedure, 112);
+        // A file that cannot be looked up or read contributes nothing, and nothing of an earlier file is
+        // reused for it: its one failure is reported and the run goes on with the next file.
+        std::string path;
+        if (!lookUpPath(procedure, 116, i, path))
+            continue;
+        std::optional<InputFile> file;
+        std::optional<LineIndex> index;
+        if (!procedure.run(118, [&] {
+                file.emplace(path);
+                index = counter.count(*file);
+            }))
+            continue;
+        std::int64_t line = 0;
+        if (!procedure.run(120, [&] { line = m_random.randomNumberLong(0, std::int64_t(index->entryCount() - 1)); }))
+            continue;
+        procedure.run(122, [&] { m_results.append(counter.fetchLine(*file, *index, std::uint64_t(line))); });
+    }
+}
+
+void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
+{
+    // The pool is never held: each file is counted, and the chosen line is fetched from its file at the end.
+    LineCounter counter;
+    std::vector<LineIndex> pool; // 130
+    std::uint64_t pooled = 0;
+    const int count = m_files.count(); // 132
+    for (int i = 1; i <= count; ++i) {
+        beginFile(procedure, 134);
+        std::string path;
+        if (!lookUpPath(procedure, 138, i, path))
+            continue;
+        procedure.run(140, [&] {
+            InputFile file(path);
+            LineIndex index = counter.count(file);
+            const std::uint64_t entries = index.entryCount();
+            pool.push_back(std::move(index));
+            pooled += entries;
+        });
+    }
+    // 154: one read file is enough, even with a single line.
+    if (pool.empty())
+        return;
+    std::int64_t picked = 0;
+    if (!procedure.run(156, [&] { picked = m_random.randomNumberLong(0, std::int64_t(pooled - 1)); }))
+        return;
+    procedure.run(158, [&] {
+        std::uint64_t line = std::uint64_t(picked);
+        for (const LineIndex &index : pool) {
+            if (line < index.entryCount()) {
+                InputFile file(index.path);
+                if (!(file.identity() == index.identity))
+                    file.failChanged();
+                m_results.append(counter.fetchLine(file, index, line));
+                return;
+            }
+            line -= index.entryCount();
+        }
+    });
+}
+
+void ExtractionRun::wordFromEachFile(NumberedProcedure &procedure)
+{
+    ChunkReader reader;
+    const int count = m_files.count(); // 162
+    for (int i = 1; i <= count; ++i) {
+        beginFile(procedure, 164);
+        std::string path;
+        if (!lookUpPath(procedure, 168, i, path))
+            continue;
+        // Each chunk's word is drawn as soon as the chunk is read; the file's rows are added once the whole
+        // file was read, so a read that fails halfway adds none of them.
+        std::vector<std::string> words;
+        if (!procedure.run(170, [&] {
+                InputFile file(path);
+                reader.forEachChunk(file, [&](std::string_view chunk) { words.push_back(pickWord(m_random, chunk)); });
+            }))
+            continue;
+        procedure.run(178, [&] { m_results.appendMany(std::move(words)); });
+    }
+}
+
+void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
+{
+    // Nothing else draws between the reads and the final loop, so drawing each chunk's word as soon as its
+    // chunk is read gives the very words the pooled chunks would give; only the picked words are kept.
+    ChunkReader reader;
+    std::vector<std::string> pool;     // 188
+    const int count = m_files.count(); // 190
+    for (int i = 1; i <= count; ++i) {
+        beginFile(procedure, 192);
+        std::string path;
+        if (!lookUpPath(procedure, 196, i, path))
+            continue;
+        std::vector<std::string> words;
+        if (procedure.run(198, [&] {
+                InputFile file(path);
+                reader.forEachChunk(file, [&](std::string_view chunk) { words.push_back(pickWord(m_random, chunk)); });
+            }))
+            pool.insert(pool.end(), std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
+    }
+    // 214-222: the rows appear only now, after every file was read, with no event pass in between.
+    procedure.run(220, [&] { m_results.appendMany(std::move(pool)); });
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QSaveFile;
+
+// Where the tool's output goes: standard output, or a file that is replaced only once everything was written.
+// Writes are gathered into large blocks.
+class OutputSink
+{
+public:
+    // An empty path means standard output.
+    explicit OutputSink(const std::string &path);
+    ~OutputSink();
+
+    // False when the target cannot be opened; error() then says why.
+    bool open();
+    void write(std::string_view bytes);
+    // Writes what is gathered and, for a file, puts it in place. False on any failure so far.
+    bool finish();
+    const std::string &error() const { return m_error; }
+
+private:
+    void flush();
+
+    std::string m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    std::string m_pending;
+    std::string m_error;
+};

@@ -1,0 +1,25 @@
+#include "cli/stderrerrorreport.h"
+
+#include <cstdio>
+
+StderrErrorReport::StderrErrorReport(IMessageBox &messages, std::string prefix)
+    : ErrorReport(messages), m_prefix(std::move(prefix))
+{
+}
+
+void StderrErrorReport::reportError(const std::string &, int, const std::string &description)
+{
+    ++m_reports;
+    const std::string text = m_prefix + oneLine(description) + "\n";
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+std::string StderrErrorReport::oneLine(const std::string &text)
+{
+    std::string line = text;
+    for (char &c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return line;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/errorreport.h"
+
+#include <string>
+
+// The command line's error report: one line per failure on standard error instead of a message box, and a
+// count so the tool can say in its exit status whether anything failed.
+class StderrErrorReport : public ErrorReport
+{
+public:
+    StderrErrorReport(IMessageBox &messages, std::string prefix);
+
+    void reportError(const std::string &location, int line, const std::string &description) override;
+    int reports() const { return m_reports; }
+
+    // text on one line: line breaks become spaces.
+    static std::string oneLine(const std::string &text);
+
+private:
+    std::string m_prefix;
+    int m_reports = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The hot loops of the readers: counting and finding line feeds, word separators and carriage returns in a
+// buffer. Uses AVX2 when the processor has it, SSE2 or plain loops otherwise; every path gives the same answers.
+class ByteScanner
+{
+public:
+    struct WordBytes
+    {
+        std::uint64_t separators = 0;      // spaces and line feeds
+        std::uint64_t carriageReturns = 0; // removed by the word rule
+    };
+
+    static std::uint64_t countLineFeeds(const char *data, std::size_t size);
+    static WordBytes countWordBytes(const char *data, std::size_t size);
+    // Position of the nth (1-based) line feed, or size when there are fewer.
+    static std::size_t findNthLineFeed(const char *data, std::size_t size, std::uint64_t nth);
+    // Position of the nth (1-based) space or line feed, or size when there are fewer.
+    static std::size_t findNthSeparator(const char *data, std::size_t size, std::uint64_t nth);
+
+    // For tests: turn the vector paths off so the plain loops can be checked against them.
+    static void setVectorsEnabled(bool enabled);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class InputFile;
+
+// Streams a file as the chunk reader's blocks of 65,536 bytes, handing each to a callback while only a few of
+// them are held at a time. An empty file gives one empty chunk.
+class ChunkReader
+{
+public:
+    static constexpr std::size_t ChunksPerRead = 16;
+
+    ChunkReader();
+    ~ChunkReader();
+
+    void forEachChunk(InputFile &file, const std::function<void(std::string_view)> &chunk);
+
+private:
+    std::unique_ptr<char[]> m_buffer;
+};

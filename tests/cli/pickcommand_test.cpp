@@ -1,0 +1,173 @@
+#include "extract/runharness.h"
+#include "fakes/tempfolder.h"
+#include "results/alignedtextwriter.h"
+#include "results/commadelimitedwriter.h"
+#include "results/listviewtable.h"
+#include "shell/productinfo.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome pick(const std::vector<std::string> &arguments, bool limitMemory = false)
+{
+    QStringList list;
+    for (const std::string &argument : arguments)
+        list << QString::fromStdString(argument);
+    QProcess process;
+    if (limitMemory) {
+        process.setChildProcessModifier([] {
+            const rlimit limit{rlim_t(768) << 20, rlim_t(768) << 20};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    }
+    process.start(QStringLiteral(KESTRAND_PICK_PATH), list);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+const std::pair<const char *, ExtractMode> modeNames[] = {{"line-each", ExtractMode::LineFromEachFile},
+                                                          {"line-all", ExtractMode::LineFromAllFiles},
+                                                          {"word-each", ExtractMode::WordFromEachFile},
+                                                          {"word-all", ExtractMode::WordFromAllFiles}};
+
+// What the window's run gives for these files and this seed.
+std::unique_ptr<RunHarness> engineRun(ExtractMode mode, std::uint64_t seed, const std::vector<std::string> &files)
+{
+    auto harness = std::make_unique<RunHarness>(mode, seed);
+    harness->addFiles(files);
+    harness->run.pushButton7Click();
+    return harness;
+}
+
+} // namespace
+
+class PickCommandTest : public testing::Test
+{
+protected:
+    TempFolder folder;
+    std::vector<std::string> files = {folder.write("a.txt", "alpha beta\r\ngamma delta epsilon\r\nzeta\r\n"),
+                                      folder.write("b.txt", std::string(70000, 'x') + " y z\nlast line without break"),
+                                      folder.write("c.txt", "")};
+};
+
+TEST_F(PickCommandTest, PrintsTheEnginesRowsForTheSeedInEveryMode)
+{
+    for (const auto &[name, mode] : modeNames) {
+        std::vector<std::string> arguments = {"--mode", name, "--seed", "4242"};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const Outcome first = pick(arguments);
+        std::string expected;
+        for (const std::string &row : engineRun(mode, 4242, files)->rows())
+            expected += row + "\n";
+        EXPECT_EQ(first.exitCode, 0) << name << first.err;
+        EXPECT_EQ(first.out, expected) << name;
+        EXPECT_EQ(pick(arguments).out, first.out) << name << ": the same seed gives the same output";
+    }
+}
+
+TEST_F(PickCommandTest, ReportsFailuresOnStandardErrorAndGoesOn)
+{
+    const std::string missing = folder.file("missing.txt");
+    const Outcome outcome = pick({"--seed", "1", missing, files[0], folder.path()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << "the readable file still gives its row";
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), "kestrand-pick: File not found: " + missing + "\n");
+    EXPECT_NE(outcome.err.find("kestrand-pick: Path/File access error: a folder, not a text file: " + folder.path()),
+              std::string::npos)
+        << outcome.err;
+}
+
+TEST_F(PickCommandTest, UsageErrorsAndNoFilesExitWithTwo)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    for (const Case &c : {Case{"no files", {}, "kestrand-pick: No files added.\n"},
+                          Case{"unknown option", {"--colour", files[0]}, "kestrand-pick: unknown option --colour"},
+                          Case{"unknown mode", {"--mode", "all", files[0]}, "kestrand-pick: unknown mode 'all'"},
+                          Case{"seed not a number", {"--seed", "12x", files[0]}, "kestrand-pick: the seed must be"},
+                          Case{"missing value", {files[0], "--mode"}, "kestrand-pick: option --mode needs a value"}}) {
+        const Outcome outcome = pick(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << c.name;
+        EXPECT_TRUE(outcome.out.empty()) << c.name;
+        EXPECT_EQ(outcome.err.rfind(c.message, 0), 0u) << c.name << ": " << outcome.err;
+    }
+}
+
+TEST_F(PickCommandTest, HelpAndVersion)
+{
+    const Outcome help = pick({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: kestrand-pick", 0), 0u);
+    EXPECT_NE(help.out.find("--mode"), std::string::npos);
+    const Outcome version = pick({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("kestrand-pick ") + ProductInfo::Version + "\n");
+}
+
+TEST_F(PickCommandTest, WritesTheAlignedAndCommaFormatsToAReplacedFile)
+{
+    const auto engine = engineRun(ExtractMode::WordFromEachFile, 9, files);
+    engine->results.setColumnCaption("Results");
+    const ListviewTable table = ListviewTable::fromList(engine->results);
+    const std::string output = folder.write("out.txt", "an older file that is replaced");
+    struct Case
+    {
+        const char *format;
+        std::string expected;
+    };
+    for (const Case &c :
+         {Case{"aligned", AlignedTextWriter::render(table)}, Case{"comma", CommaDelimitedWriter::render(table)}}) {
+        std::vector<std::string> arguments = {"--mode",   "word-each", "--seed",   "9",
+                                              "--format", c.format,    "--output", output};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const Outcome outcome = pick(arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty());
+        EXPECT_EQ(TempFolder::read(output), c.expected) << c.format;
+    }
+}
+
+TEST_F(PickCommandTest, ListsFilesFoldersAndDropsInCommandLineOrder)
+{
+    folder.write("tree/one.txt", "1");
+    folder.write("tree/two.log", "2");
+    folder.write("tree/sub/three.txt", "3");
+    const std::string tree = folder.file("tree");
+    const Outcome outcome =
+        pick({"--list", files[2], "--folder", tree + "/", "--ext", "log", "--folder", tree, "--dropped", files[0]});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, files[2] + "\n" + tree + "/one.txt\n" + tree + "/sub/three.txt\n" + tree + "/two.log\n" +
+                               files[0] + "\n");
+}
+
+TEST_F(PickCommandTest, ALineTooLargeToHoldIsReportedAsOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
+#endif
+    // One line of a gigabyte of zero bytes (a sparse file) under a 768 MiB address-space limit.
+    const std::string huge = folder.file("huge.txt");
+    ASSERT_EQ(::truncate(folder.write("huge.txt", "").c_str(), off_t(1) << 30), 0);
+    const Outcome outcome = pick({huge, files[0]}, true);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.err, "kestrand-pick: Out of memory: the text is too large to hold: " + huge + "\n");
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1);
+}

@@ -1,0 +1,258 @@
+#include "extract/runharness.h"
+#include "fakes/tempfolder.h"
+#include "platform/failure.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+
+using Mode = ExtractMode;
+
+TEST(ExtractionRun, WithNoFilesSaysSoAndTouchesNothing)
+{
+    RunHarness harness(Mode::LineFromEachFile);
+    harness.results.append("earlier row");
+    harness.run.pushButton7Click();
+
+    ASSERT_EQ(harness.fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(harness.fakes.messages.shown[0].text, "No files added.");
+    EXPECT_EQ(harness.fakes.messages.shown[0].style, IMessageBox::OkOnly);
+    EXPECT_EQ(harness.fakes.messages.shown[0].title, harness.fakes.services.applicationTitle);
+    EXPECT_EQ(harness.rows(), std::vector<std::string>{"earlier row"});
+    EXPECT_TRUE(harness.fakes.pointer.history.empty());
+    EXPECT_EQ(harness.fakes.pump.passes, 0);
+    EXPECT_FALSE(harness.run.extractBusy());
+}
+
+TEST(ExtractionRun, EachModeAddsItsRowsInListOrderWithOnePassAndBusyPointerPerFile)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = {folder.write("a.txt", "alpha\r\n"), folder.write("b.txt", ""),
+                                            folder.write("c.txt", "gamma")};
+    struct Case
+    {
+        Mode mode;
+        std::vector<std::string> rows;
+    };
+    for (const Case &c :
+         {Case{Mode::LineFromEachFile, {"alpha", "", "gamma"}}, Case{Mode::WordFromEachFile, {"alpha", "", "gamma"}},
+          Case{Mode::WordFromAllFiles, {"alpha", "", "gamma"}}}) {
+        RunHarness harness(c.mode);
+        harness.addFiles(paths);
+        harness.results.append("from an earlier run");
+        // The word "alpha" is drawn from "alpha" and the empty word after the CR LF's space; pin it by
+        // dropping the line break for the word modes.
+        if (c.mode != Mode::LineFromEachFile)
+            harness.files.setTextAt(1, folder.write("a2.txt", "alpha"));
+        harness.run.pushButton7Click();
+        EXPECT_EQ(harness.rows(), c.rows) << int(c.mode);
+        EXPECT_EQ(harness.fakes.pump.passes, 3);
+        EXPECT_EQ(harness.fakes.pointer.history, (std::vector<int>{IMousePointer::Busy, IMousePointer::Busy,
+                                                                   IMousePointer::Busy, IMousePointer::Default}));
+        EXPECT_TRUE(harness.reports().empty());
+        EXPECT_FALSE(harness.run.extractBusy());
+    }
+}
+
+TEST(ExtractionRun, PooledLinePicksAsSoonAsOneFileWasRead)
+{
+    TempFolder folder;
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> files;
+        std::vector<std::string> rows;
+    };
+    const std::string missing = folder.file("missing.txt");
+    for (const Case &c : {Case{"one line", {folder.write("one.txt", "only\n")}, {"only"}},
+                          Case{"one empty file", {folder.write("empty.txt", "")}, {""}},
+                          Case{"nothing readable", {missing, folder.path()}, {}}}) {
+        RunHarness harness(Mode::LineFromAllFiles);
+        harness.addFiles(c.files);
+        harness.run.pushButton7Click();
+        EXPECT_EQ(harness.rows(), c.rows) << c.name;
+    }
+}
+
+TEST(ExtractionRun, UnreadableFileContributesNothingAndIsReportedOnce)
+{
+    TempFolder folder;
+    const std::string good = folder.write("good.txt", "kept");
+    const std::string missing = folder.file("gone.txt");
+    struct Case
+    {
+        Mode mode;
+        int readLine;
+    };
+    for (const Case &c : {Case{Mode::LineFromEachFile, 118}, Case{Mode::LineFromAllFiles, 140},
+                          Case{Mode::WordFromEachFile, 170}, Case{Mode::WordFromAllFiles, 198}}) {
+        for (const bool missingFirst : {true, false}) {
+            RunHarness harness(c.mode);
+            harness.addFiles(missingFirst ? std::vector<std::string>{missing, good}
+                                          : std::vector<std::string>{good, missing});
+            harness.run.pushButton7Click();
+            EXPECT_EQ(harness.rows(), std::vector<std::string>{"kept"}) << int(c.mode);
+            ASSERT_EQ(harness.reportLines(), std::vector<int>{c.readLine}) << int(c.mode);
+            EXPECT_EQ(harness.reports()[0].description.rfind("File not found", 0), 0u);
+            EXPECT_NE(harness.reports()[0].description.find(missing), std::string::npos);
+            EXPECT_EQ(harness.fakes.pointer.mode, IMousePointer::Default);
+            EXPECT_FALSE(harness.run.extractBusy());
+        }
+    }
+}
+
+TEST(ExtractionRun, ReportsTheMissingFileExactlyAsTheErrorReportBuildsIt)
+{
+    TempFolder folder;
+    RunHarness harness(Mode::LineFromEachFile);
+    harness.addFiles({folder.file("gone.txt")});
+    harness.run.pushButton7Click();
+    ASSERT_EQ(harness.fakes.messages.shown.size(), 1u);
+    const auto &shown = harness.fakes.messages.shown[0];
+    EXPECT_EQ(shown.text, ErrorReport::buildMessage("in Kestrand2021/08/31.Form1.PushButton7_Click ", 118,
+                                                    "File not found: " + folder.file("gone.txt")));
+    EXPECT_EQ(shown.title, "Application Error");
+}
+
+TEST(ExtractionRun, NonRegularFilesFailAtOnceInEveryMode)
+{
+    TempFolder folder;
+    const std::string fifo = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const Mode mode :
+         {Mode::LineFromEachFile, Mode::LineFromAllFiles, Mode::WordFromEachFile, Mode::WordFromAllFiles}) {
+        RunHarness harness(mode);
+        harness.addFiles({fifo, "/dev/zero", folder.path()});
+        harness.run.pushButton7Click();
+        EXPECT_TRUE(harness.rows().empty());
+        ASSERT_EQ(harness.reports().size(), 3u);
+        for (const auto &report : harness.reports())
+            EXPECT_EQ(report.description.rfind("Path/File access error", 0), 0u) << report.description;
+    }
+}
+
+TEST(ExtractionRun, ASecondClickDuringTheEventPassIsRefused)
+{
+    TempFolder folder;
+    RunHarness harness(Mode::LineFromEachFile);
+    harness.addFiles({folder.write("a.txt", "a"), folder.write("b.txt", "b")});
+    harness.fakes.pump.everyPass = [&] {
+        EXPECT_TRUE(harness.run.extractBusy());
+        harness.run.pushButton7Click();
+    };
+    harness.run.pushButton7Click();
+    EXPECT_EQ(harness.rows(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(harness.fakes.pump.passes, 2);
+    EXPECT_FALSE(harness.run.extractBusy());
+}
+
+TEST(ExtractionRun, KeepsItsModeAndCountWhenTheWindowChangesThingsMeanwhile)
+{
+    TempFolder folder;
+    RunHarness harness(Mode::LineFromEachFile);
+    harness.addFiles({folder.write("a.txt", "a"), folder.write("b.txt", "b"), folder.write("c.txt", "c")});
+    harness.fakes.pump.actions[2] = [&] {
+        harness.modes.optionClick(3);
+        harness.files.append(folder.write("d.txt", "added meanwhile"));
+        harness.files.removeAt(1); // b moves up to row 1, so row 3 is the new d; row 4 is gone
+    };
+    harness.run.pushButton7Click();
+    EXPECT_EQ(harness.rows(), (std::vector<std::string>{"a", "c", "added meanwhile"}));
+    EXPECT_TRUE(harness.reports().empty());
+
+    harness.fakes.pump.actions[4] = [&] { harness.files.clear(); };
+    harness.run.pushButton7Click(); // now a word mode, and rows 2.. vanish in the first pass
+    EXPECT_TRUE(harness.rows().empty());
+    EXPECT_EQ(harness.reportLines(), (std::vector<int>{168, 168, 168}));
+}
+
+TEST(ExtractionRun, WithNoOptionSelectedEmptiesTheResultsAndReadsNothing)
+{
+    TempFolder folder;
+    RunHarness harness(Mode::LineFromEachFile);
+    harness.modes.setOption(1, false);
+    harness.addFiles({folder.write("a.txt", "a")});
+    harness.results.append("old");
+    harness.run.pushButton7Click();
+    EXPECT_TRUE(harness.rows().empty());
+    EXPECT_EQ(harness.fakes.pump.passes, 0);
+    EXPECT_EQ(harness.fakes.pointer.history, std::vector<int>{IMousePointer::Default});
+}
+
+TEST(ExtractionRun, WordFromAllFilesAddsRowsOnlyAfterEveryFileWasRead)
+{
+    TempFolder folder;
+    RunHarness harness(Mode::WordFromAllFiles);
+    harness.addFiles({folder.write("a.txt", "first"), folder.write("b.txt", "second")});
+    std::vector<int> rowsSeen;
+    harness.fakes.pump.everyPass = [&] { rowsSeen.push_back(harness.results.count()); };
+    harness.run.pushButton7Click();
+    EXPECT_EQ(rowsSeen, (std::vector<int>{0, 0}));
+    EXPECT_EQ(harness.rows(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(ExtractionRun, WordModesGiveOneRowPerStartedBlock)
+{
+    TempFolder folder;
+    for (const Mode mode : {Mode::WordFromEachFile, Mode::WordFromAllFiles}) {
+        RunHarness harness(mode);
+        harness.addFiles({folder.write("exact.txt", std::string(65536, 'w')),
+                          folder.write("over.txt", std::string(65536, 'v') + "x")});
+        harness.run.pushButton7Click();
+        EXPECT_EQ(harness.rows(), (std::vector<std::string>{std::string(65536, 'w'), std::string(65536, 'v'), "x"}));
+    }
+}
+
+TEST(ExtractionRun, AFileThatChangedBeforeThePooledPickFailsClearly)
+{
+    TempFolder folder;
+    const std::string path = folder.write("a.txt", "one\ntwo\nthree\nfour\n");
+    RunHarness harness(Mode::LineFromAllFiles);
+    harness.addFiles({path, folder.write("b.txt", "")});
+    harness.fakes.pump.actions[2] = [&] { ::truncate(path.c_str(), 5); };
+    harness.run.pushButton7Click();
+    // Either the pick fell on the second file's empty line, or on the first file, which changed.
+    if (harness.rows().empty()) {
+        ASSERT_EQ(harness.reportLines(), std::vector<int>{158});
+        EXPECT_NE(harness.reports()[0].description.find("changed"), std::string::npos);
+    } else {
+        EXPECT_EQ(harness.rows(), std::vector<std::string>{""});
+    }
+}
+
+// Each entry equally likely: the counts over many runs stay within five standard deviations.
+TEST(ExtractionRun, PicksUniformlyInEachMode)
+{
+    TempFolder folder;
+    struct Case
+    {
+        const char *name;
+        Mode mode;
+        std::vector<std::string> files;
+        std::vector<std::string> outcomes;
+    };
+    for (const Case &c : {Case{"two lines", Mode::LineFromEachFile, {folder.write("ab.txt", "A\nB")}, {"A", "B"}},
+                          Case{"two one-line files pooled",
+                               Mode::LineFromAllFiles,
+                               {folder.write("l1.txt", "L1\r\nL2\r\n"), folder.write("l3.txt", "L3\nL4")},
+                               {"L1", "L2", "L3", "L4"}},
+                          Case{"two words and a break",
+                               Mode::WordFromEachFile,
+                               {folder.write("w.txt", "w1 w2\r\n")},
+                               {"w1", "w2", ""}}}) {
+        RunHarness harness(c.mode, 77);
+        harness.addFiles(c.files);
+        std::map<std::string, int> counts;
+        const int runs = 3000;
+        for (int i = 0; i < runs; ++i) {
+            harness.run.pushButton7Click();
+            ASSERT_EQ(harness.rows().size(), 1u);
+            ++counts[harness.rows()[0]];
+        }
+        const double p = 1.0 / double(c.outcomes.size());
+        ASSERT_EQ(counts.size(), c.outcomes.size()) << c.name;
+        for (const std::string &outcome : c.outcomes)
+            EXPECT_NEAR(counts[outcome], runs * p, 5 * std::sqrt(runs * p * (1 - p))) << c.name << ": " << outcome;
+    }
+}

@@ -1,0 +1,71 @@
+#include "extract/inputfile.h"
+#include "extract/linecounter.h"
+#include "extract/runharness.h"
+#include "fakes/tempfolder.h"
+#include "platform/failure.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// A seed whose first draw from 0..1 gives want.
+std::uint64_t seedDrawing(std::int64_t want)
+{
+    for (std::uint64_t seed = 1; seed < 1000; ++seed)
+        if (RandomSource::seeded(seed).randomNumberLong(0, 1) == want)
+            return seed;
+    return 0;
+}
+
+} // namespace
+
+// Reads a few gigabytes of a sparse file; set KESTRAND_SKIP_LONG_TESTS to leave it out.
+TEST(LongRunning, StreamsASparseFileOfSeveralGigabytes)
+{
+    if (std::getenv("KESTRAND_SKIP_LONG_TESTS"))
+        GTEST_SKIP() << "KESTRAND_SKIP_LONG_TESTS is set";
+    TempFolder folder;
+    const std::string path = folder.file("sparse.txt");
+    const std::string tail = "\nlast line\r\n";
+    const off_t holeSize = off_t(3) << 30;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), holeSize), ssize_t(tail.size()));
+        ::close(fd);
+    }
+    // Two lines: three gigabytes of zero bytes, then the last line, which the seed picks.
+    RunHarness harness(ExtractMode::LineFromEachFile, seedDrawing(1));
+    harness.addFiles({path});
+    harness.run.pushButton7Click();
+    EXPECT_EQ(harness.rows(), std::vector<std::string>{"last line"});
+    EXPECT_TRUE(harness.reports().empty());
+}
+
+TEST(LineCounter, AFileThatShrankAfterCountingFailsClearly)
+{
+    TempFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "line " + std::to_string(i) + "\n";
+    const std::string path = folder.write("shrinking.txt", bytes);
+    InputFile file(path);
+    LineCounter counter;
+    const LineIndex index = counter.count(file);
+    ASSERT_EQ(index.entryCount(), 100000u);
+    EXPECT_EQ(counter.fetchLine(file, index, 99999), "line 99999");
+
+    ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+    EXPECT_EQ(counter.fetchLine(file, index, 3), "line 3") << "the prefix still holds";
+    try {
+        counter.fetchLine(file, index, 50000);
+        FAIL() << "no failure";
+    } catch (const Failure &failure) {
+        EXPECT_EQ(failure.number(), Failure::PathFileAccessError);
+        EXPECT_NE(failure.description().find("changed"), std::string::npos);
+        EXPECT_NE(failure.description().find(path), std::string::npos);
+    }
+}
