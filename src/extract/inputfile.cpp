@@ -64,7 +64,9 @@ InputFile::InputFile(const std::string &path) : m_path(path)
     }
     m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
                   std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
-    ::posix_fadvise(m_descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Read-ahead advice only pays on files larger than one read; most listed files are small.
+    if (info.st_size > 1024 * 1024)
+        ::posix_fadvise(m_descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 InputFile::~InputFile()

@@ -30,6 +30,12 @@ LineIndex LineCounter::count(InputFile &file)
             break;
     }
     index.endsWithLineFeed = lastByte == '\n';
+    m_wholeFile.reset();
+    if (index.size < BufferSize) {
+        m_wholeFile = LineIndex::Checkpoint{index.size, index.lineFeeds};
+        m_wholePath = index.path;
+        m_wholeIdentity = index.identity;
+    }
     return index;
 }
 
@@ -37,6 +43,8 @@ std::string LineCounter::fetchLine(InputFile &file, const LineIndex &index, std:
 {
     if (line >= index.entryCount())
         file.failChanged();
+    if (std::optional<std::string> text = takeFromBuffer(index, line))
+        return std::move(*text);
     char *buffer = m_buffer.get();
 
     // The line starts after the line-th line feed; begin at the last checkpoint with fewer before it.
@@ -92,6 +100,21 @@ std::string LineCounter::fetchLine(InputFile &file, const LineIndex &index, std:
     }
     if (file.readAt(text.data(), text.size(), start) != text.size())
         file.failChanged();
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
+}
+
+std::optional<std::string> LineCounter::takeFromBuffer(const LineIndex &index, std::uint64_t line) const
+{
+    if (!m_wholeFile || m_wholeFile->offset != index.size || m_wholeFile->lineFeedsBefore != index.lineFeeds ||
+        m_wholePath != index.path || !(m_wholeIdentity == index.identity))
+        return std::nullopt;
+    const char *buffer = m_buffer.get();
+    const std::size_t size = std::size_t(index.size);
+    const std::size_t start = line == 0 ? 0 : ByteScanner::findNthLineFeed(buffer, size, line) + 1;
+    const std::size_t end = start + ByteScanner::findNthLineFeed(buffer + start, size - start, 1);
+    std::string text(buffer + start, std::min(end, size) - start);
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
     return text;

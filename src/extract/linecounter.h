@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class InputFile;
@@ -24,5 +25,12 @@ public:
     std::string fetchLine(InputFile &file, const LineIndex &index, std::uint64_t line);
 
 private:
+    // A line of the file whose whole text is still in the buffer from counting, or none.
+    std::optional<std::string> takeFromBuffer(const LineIndex &index, std::uint64_t line) const;
+
     std::unique_ptr<char[]> m_buffer;
+    // Set when the last counted file fit in one buffer: fetching from it then needs no second read.
+    std::optional<LineIndex::Checkpoint> m_wholeFile;
+    std::string m_wholePath;
+    InputFile::Identity m_wholeIdentity;
 };
