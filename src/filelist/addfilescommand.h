@@ -2,6 +2,8 @@
 
 #include "platform/services.h"
 
+#include <string>
+
 class ErrorReport;
 class FileList;
 
@@ -11,6 +13,8 @@ class AddFilesCommand
 public:
     AddFilesCommand(const Services &services, ErrorReport &report, FileList &files);
     void pushButton1Click();
+
+    static std::string tooManyFilesMessage();
 
 private:
     const Services &m_services;

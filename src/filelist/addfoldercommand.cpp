@@ -1,10 +1,123 @@
 #include "filelist/addfoldercommand.h"
 
+#include "filelist/filelist.h"
+#include "filelist/pathcleanup.h"
+#include "platform/filesystem.h"
+#include "shell/errorreport.h"
+#include "shell/numberedprocedure.h"
+#include "shell/productinfo.h"
+
+namespace {
+constexpr const char *ButtonLocation = "in Kestrand2021/08/31.Form1.PushButton4_Click ";
+// A regular file whose name starts with '.': such files are the program's and the desktop's own.
+constexpr int HiddenFile = FileSystem::Archive | FileSystem::Hidden;
+
+// Runs one numbered step: reported through proc when there is one, otherwise passed over quietly.
+template <typename Step> bool runStep(NumberedProcedure *proc, int line, Step &&step)
+{
+    if (proc)
+        return proc->run(line, std::forward<Step>(step));
+    try {
+        step();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
 AddFolderCommand::AddFolderCommand(const Services &services, ErrorReport &report, FileList &files)
-    : m_services(services), m_report(report), m_files(files)
+    : m_services(services), m_report(report), m_files(files), m_scan(services, report)
 {
 }
 
-void AddFolderCommand::pushButton4Click() {}
-void AddFolderCommand::addFolderTree(const std::string &, const std::string &) {}
-void AddFolderCommand::dropPaths(const std::vector<std::string> &) {}
+std::string AddFolderCommand::extensionPrompt()
+{
+    return std::string("Enter file extension to load:") + "\r\r" +
+           "(* for all files, txt for all txt files, doc for all doc files, etc.)";
+}
+
+std::string AddFolderCommand::readSetting(const std::string &key, const std::string &defaultValue) const
+{
+    return m_services.settings->readSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, key,
+                                            defaultValue);
+}
+
+void AddFolderCommand::writeSetting(const std::string &key, const std::string &text) const
+{
+    m_services.settings->writeSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, key, text);
+}
+
+void AddFolderCommand::pushButton4Click()
+{
+    NumberedProcedure proc(m_report, ButtonLocation);
+    std::string answer;
+    proc.run(100, [&] {
+        const std::string extension = readSetting("Extension", "txt");
+        answer = m_services.prompt->askText(extensionPrompt(), m_services.applicationTitle, extension);
+        if (!answer.empty())
+            writeSetting("Extension", answer);
+    });
+    if (answer.empty()) // 102: cancelled, or confirmed with nothing typed
+        return;
+    proc.run(104, [&] { writeSetting("Extension", answer); });
+
+    std::string folder;
+    proc.run(106, [&] { folder = m_scan.browseForFolder("Please select folder:", readSetting("LastFolder", "")); });
+    if (folder.empty()) // 108
+        return;
+    proc.run(333, [&] { m_lastFolder = folder; });
+    proc.run(334, [&] { writeSetting("LastFolder", m_lastFolder); });
+
+    proc.run(110, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
+    addFolderTree(folder, "*." + answer, &proc);
+    proc.run(132, [&] { m_services.pointer->setPointerMode(IMousePointer::Default); });
+}
+
+void AddFolderCommand::addFolderTree(const std::string &folder, const std::string &pattern)
+{
+    NumberedProcedure proc(m_report, ButtonLocation);
+    addFolderTree(folder, pattern, &proc);
+}
+
+void AddFolderCommand::addFolderTree(const std::string &folder, const std::string &pattern, NumberedProcedure *proc)
+{
+    std::vector<std::string> walk;
+    // Every walk entry ends with exactly one '/'; the root already has its own.
+    runStep(proc, 112, [&] { walk.push_back(!folder.empty() && folder.back() == '/' ? folder : folder + "/"); });
+    runStep(proc, 114, [&] { m_scan.getSubDirectories2016(walk, true); });
+    for (const std::string &entry : walk) {
+        std::string base;
+        runStep(proc, 118, [&] { base = entry.substr(0, entry.size() - 1); });
+        std::vector<std::string> names{""};
+        runStep(proc, 120, [&] { names = FolderScan::listFolderFiles(base, pattern); });
+        for (size_t i = 1; i < names.size(); ++i) {
+            const std::string &name = names[i];
+            if (name.empty() || name[0] == '~') // 124: editors' and office programs' temporary files
+                continue;
+            const std::string path = base + "/" + name;
+            runStep(proc, 128, [&] {
+                if (FolderScan::isExistingFile(path) && FileSystem::attributes(path) != HiddenFile)
+                    m_files.append(PathCleanup::removeDoubleBackslashes(path));
+            });
+        }
+    }
+}
+
+void AddFolderCommand::dropPaths(const std::vector<std::string> &paths)
+{
+    for (const std::string &path : paths) {
+        // A folder is walked whatever the "Extension" setting says; anything else is taken as it is, even a
+        // path that no longer exists. An item whose attributes cannot be read is passed over.
+        if (FileSystem::fileExists(path)) {
+            const int attributes = FileSystem::attributes(path);
+            if (attributes < 0)
+                continue;
+            if (attributes & FileSystem::Folder) {
+                addFolderTree(path, "*.*", nullptr);
+                continue;
+            }
+        }
+        m_files.append(path);
+    }
+}

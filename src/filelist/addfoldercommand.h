@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filelist/folderscan.h"
 #include "platform/services.h"
 
 #include <string>
@@ -7,6 +8,7 @@
 
 class ErrorReport;
 class FileList;
+class NumberedProcedure;
 
 // "Add All File(s) In Folder" and the drop intake of the file list.
 class AddFolderCommand
@@ -19,8 +21,20 @@ public:
     // Dropped paths in the drop's order: folders are walked with "*.*", anything else appended unchanged.
     void dropPaths(const std::vector<std::string> &paths);
 
+    // The folder chosen last by this command.
+    const std::string &lastFolder() const { return m_lastFolder; }
+
+    static std::string extensionPrompt();
+
 private:
+    // With proc, each failing step is reported and the rest goes on; without, failing steps are passed over quietly.
+    void addFolderTree(const std::string &folder, const std::string &pattern, NumberedProcedure *proc);
+    std::string readSetting(const std::string &key, const std::string &defaultValue) const;
+    void writeSetting(const std::string &key, const std::string &text) const;
+
     const Services &m_services;
     ErrorReport &m_report;
     FileList &m_files;
+    FolderScan m_scan;
+    std::string m_lastFolder;
 };

@@ -1,10 +1,105 @@
 #include "shell/samplefiles.h"
 
+#include "filelist/filelist.h"
+#include "filelist/folderscan.h"
+#include "platform/filesystem.h"
+#include "shell/errorreport.h"
+#include "shell/numberedprocedure.h"
+#include "shell/productinfo.h"
+#include "shell/textscrambler.h"
+
+#include <QString>
+#include <vector>
+
+namespace {
+constexpr const char *ButtonLocation = "in Kestrand2021/08/31.Form1.PushButton11_Click ";
+constexpr const char *CatalogueKey = "Snapshot";
+
+std::vector<std::string> splitAtBar(const std::string &text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = text.find('|', start);
+        if (bar == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+}
+} // namespace
+
 SampleFiles::SampleFiles(const Services &services, ErrorReport &report, FileList &files)
     : m_services(services), m_report(report), m_files(files)
 {
 }
 
-void SampleFiles::buildSampleCatalogue() {}
-void SampleFiles::loadSamples() {}
-void SampleFiles::pushButton11Click() {}
+std::string SampleFiles::samplesFolder() const
+{
+    return m_services.programFolder + "/Samples";
+}
+
+std::string SampleFiles::openFolderQuestion()
+{
+    return "Would you like this software to open the folder where these sample files are stored (so that you can "
+           "view them before working with them)?";
+}
+
+std::string SampleFiles::toStoredText(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).toStdString();
+}
+
+std::string SampleFiles::fromStoredText(const std::string &text)
+{
+    return QString::fromStdString(text).toLatin1().toStdString();
+}
+
+void SampleFiles::buildSampleCatalogue()
+{
+    const std::vector<std::string> names = FolderScan::listFolderFiles(samplesFolder(), "*.*");
+    std::string catalogue;
+    for (size_t i = 1; i < names.size(); ++i)
+        catalogue += samplesFolder() + "/" + names[i] + "|";
+    if (!catalogue.empty())
+        catalogue.pop_back();
+    const std::string scrambled = TextScrambler::scrambleText(catalogue, TextScrambler::CatalogueKey, m_services.pump);
+    m_services.settings->writeSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, CatalogueKey,
+                                      toStoredText(scrambled));
+}
+
+void SampleFiles::loadSamples()
+{
+    const std::string stored = m_services.settings->readSetting(ProductInfo::SettingsApplication,
+                                                                ProductInfo::SettingsSection, CatalogueKey, "False");
+    const std::string catalogue =
+        TextScrambler::unscrambleText(fromStoredText(stored), TextScrambler::CatalogueKey, m_services.pump);
+    for (const std::string &path : splitAtBar(catalogue)) {
+        if (FileSystem::fileExists(path) && !fileListContains(m_files, path))
+            m_files.append(path);
+    }
+    const int answer =
+        m_services.messages->showMessage(openFolderQuestion(), IMessageBox::YesNo, m_services.applicationTitle);
+    // Always the folder beside the program as it is now, wherever the catalogued files once were.
+    if (answer == IMessageBox::Yes)
+        m_services.desktop->openFolder(samplesFolder() + "/");
+}
+
+void SampleFiles::pushButton11Click()
+{
+    NumberedProcedure proc(m_report, ButtonLocation);
+    proc.run(100, [&] { loadSamples(); });
+}
+
+bool SampleFiles::fileListContains(const FileList &list, const std::string &text)
+{
+    bool found = false;
+    const int rows = list.count();
+    for (int row = 1; row <= rows; ++row) {
+        if (list.textAt(row) == text)
+            found = true;
+    }
+    return found;
+}

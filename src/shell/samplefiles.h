@@ -14,10 +14,23 @@ public:
     SampleFiles(const Services &services, ErrorReport &report, FileList &files);
     // Start-up calls this when the "Snapshot" setting reads empty. Throws on failure (start-up reports it).
     void buildSampleCatalogue();
+    // Throws on failure (the button reports it).
     void loadSamples();
     void pushButton11Click();
 
+    // Some row of the list holds exactly text (letter case counts).
+    static bool fileListContains(const FileList &list, const std::string &text);
+
+    // The catalogue's plain form as the store holds it, and back: each byte is one character of the
+    // single-byte code page, while the store keeps text as UTF-8.
+    static std::string toStoredText(const std::string &bytes);
+    static std::string fromStoredText(const std::string &text);
+
+    static std::string openFolderQuestion();
+
 private:
+    std::string samplesFolder() const;
+
     const Services &m_services;
     ErrorReport &m_report;
     FileList &m_files;

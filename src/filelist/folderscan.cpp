@@ -1,0 +1,374 @@
+#include "filelist/folderscan.h"
+
+#include "platform/displaytext.h"
+#include "platform/failure.h"
+#include "platform/filesystem.h"
+#include "shell/errorreport.h"
+#include "shell/numberedprocedure.h"
+
+#include <QString>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <new>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+constexpr const char *WalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
+// Hidden system folders, and hidden system links to folders, are never entered (unless they are the root).
+constexpr int HiddenSystemFolder = FileSystem::Folder | FileSystem::System | FileSystem::Hidden;
+constexpr int HiddenSystemLink = HiddenSystemFolder | FileSystem::ReparsePoint;
+
+using Identity = std::pair<dev_t, ino_t>;
+
+struct FolderInfo
+{
+    int attributes = 0;
+    Identity identity;
+};
+
+struct Caught
+{
+    int number;
+    std::string description;
+};
+
+// Names and paths are measured in characters, as a person counts them, not in bytes.
+qsizetype characterCount(const std::string &path)
+{
+    return DisplayText::fromPath(path).size();
+}
+
+bool isRootFolder(const std::string &folder)
+{
+    return !folder.empty() && folder.find_first_not_of('/') == std::string::npos;
+}
+
+// A folder that is not there is a missing path (76), which the walk treats like a folder it may not read.
+Failure folderFailure(int err, const std::string &path)
+{
+    if (err == ENOENT)
+        return Failure(Failure::PathNotFound, std::string("Path not found: ") + std::strerror(err) + ": " + path);
+    return Failure::fromErrno(err, path);
+}
+
+FolderInfo lookUpFolder(const std::string &folder)
+{
+    struct stat st
+    {
+    };
+    if (::stat(folder.c_str(), &st) != 0)
+        throw folderFailure(errno, folder);
+    FolderInfo info;
+    info.identity = {st.st_dev, st.st_ino};
+    info.attributes = FileSystem::attributes(folder);
+    if (info.attributes < 0)
+        throw Failure(Failure::PathNotFound, "Path not found: " + folder);
+    return info;
+}
+
+std::optional<Identity> identityOf(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return Identity{st.st_dev, st.st_ino};
+}
+
+Caught describeCurrentFailure()
+{
+    try {
+        throw;
+    } catch (const Failure &failure) {
+        return {failure.number(), failure.description()};
+    } catch (const std::bad_alloc &) {
+        return {Failure::OutOfMemory, "Out of memory"};
+    } catch (const std::exception &error) {
+        return {Failure::InvalidCall, error.what()};
+    } catch (...) {
+        return {Failure::InvalidCall, "Unknown error"};
+    }
+}
+
+class DirectoryHandle
+{
+public:
+    explicit DirectoryHandle(const std::string &folder) : m_dir(::opendir(folder.c_str())) {}
+    ~DirectoryHandle()
+    {
+        if (m_dir)
+            ::closedir(m_dir);
+    }
+    DirectoryHandle(const DirectoryHandle &) = delete;
+    DirectoryHandle &operator=(const DirectoryHandle &) = delete;
+
+    DIR *get() const { return m_dir; }
+
+private:
+    DIR *m_dir;
+};
+
+bool isSubfolderEntry(const std::string &folder, const dirent &entry)
+{
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    // Links to folders count as subfolders, so the walk follows them (and must not loop through them).
+    struct stat st
+    {
+    };
+    return ::stat((folder + entry.d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Calls each(name) for every subfolder of folder (which ends with '/'), in the order the file system
+// lists them; throws Failure when the folder cannot be read.
+template <typename Each> void forEachSubfolder(const std::string &folder, Each &&each)
+{
+    DirectoryHandle dir(folder);
+    if (!dir.get())
+        throw folderFailure(errno, folder);
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0)
+                throw folderFailure(errno, folder);
+            return;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (isSubfolderEntry(folder, *entry))
+            each(name);
+    }
+}
+
+bool globMatch(const QString &name, const QString &pattern)
+{
+    qsizetype n = 0;
+    qsizetype p = 0;
+    qsizetype starAt = -1;
+    qsizetype resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (starAt >= 0) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+} // namespace
+
+struct FolderScan::WalkState
+{
+    std::set<Identity> entered;
+    std::set<Identity> queued;
+};
+
+FolderScan::FolderScan(const Services &services, ErrorReport &report) : m_services(services), m_report(report) {}
+
+std::string FolderScan::browseForFolder(const std::string &title, const std::string &startFolder)
+{
+    m_startFolder = startFolder;
+    if (!m_services.folderChooser)
+        return {};
+    std::string chosen = m_services.folderChooser->chooseFolder(title, m_startFolder);
+    const auto nul = chosen.find('\0');
+    if (nul != std::string::npos)
+        chosen.resize(nul);
+    return chosen;
+}
+
+void FolderScan::getSubDirectories2016(std::vector<std::string> &folderWalk, bool recurse)
+{
+    WalkState state;
+    walk(folderWalk, recurse, state);
+}
+
+void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &state)
+{
+    NumberedProcedure proc(m_report, WalkLocation);
+    const auto yieldToEvents = [this] {
+        if (m_services.pump)
+            m_services.pump->processEvents();
+    };
+    std::vector<std::string> found;
+    bool listingStarted = false;
+
+    // Until the first listing starts, a failure is reported and the walk goes on; from then on it is
+    // handled quietly: a folder that may not be read, or is gone, leaves the walk, any other trouble
+    // only ends that folder's listing. Returns the index of the entry removed from list, if any.
+    const auto handleFailure = [&](int line, const std::string &folder) -> std::optional<size_t> {
+        const Caught caught = describeCurrentFailure();
+        if (!listingStarted) {
+            m_report.reportError(WalkLocation, line, caught.description);
+            return std::nullopt;
+        }
+        if (caught.number != Failure::PermissionDenied && caught.number != Failure::PathNotFound)
+            return std::nullopt;
+        for (size_t j = 0; j < list.size(); ++j) {
+            if (list[j] == folder) {
+                list.erase(list.begin() + std::ptrdiff_t(j));
+                return j;
+            }
+        }
+        return std::nullopt;
+    };
+
+    size_t i = 0;
+    while (i < list.size()) {
+        const std::string folder = list[i];
+        std::optional<size_t> removedAt;
+        [&] {
+            if (!isFolder(folder) || characterCount(folder) >= LongPathLength)
+                return; // an over-long folder stays in the list but is not expanded
+            int line = 112;
+            try {
+                const FolderInfo info = lookUpFolder(folder);
+                line = 114;
+                yieldToEvents();
+                line = 116;
+                if (!isRootFolder(folder) &&
+                    (info.attributes == HiddenSystemFolder || info.attributes == HiddenSystemLink))
+                    return;
+                if (!state.entered.insert(info.identity).second)
+                    return; // reached again through a link: entering it twice would list its files twice
+                line = 118;
+                listingStarted = true;
+                forEachSubfolder(folder, [&](const std::string &name) {
+                    yieldToEvents();
+                    if (characterCount(name) >= LongPathLength || hasUnsafeChars(name) ||
+                        name.find('?') != std::string::npos || name == "." || name == "..")
+                        return;
+                    std::string subfolder = folder + name + "/";
+                    if (const auto identity = identityOf(subfolder)) {
+                        if (state.entered.count(*identity) || !state.queued.insert(*identity).second)
+                            return;
+                    }
+                    found.push_back(std::move(subfolder));
+                });
+            } catch (...) {
+                removedAt = handleFailure(line, folder);
+            }
+        }();
+        // An erased entry at or before this one shifts the next entry into this index.
+        if (!(removedAt && *removedAt <= i))
+            ++i;
+    }
+
+    proc.run(150, [&] {
+        if (recurse && !found.empty())
+            walk(found, true, state);
+    });
+
+    for (const std::string &folder : found) {
+        if (!isFolder(folder))
+            continue;
+        proc.run(156, yieldToEvents);
+        int attributes = 0;
+        proc.run(158, [&] { attributes = lookUpFolder(folder).attributes; });
+        if (isRootFolder(folder) || (attributes != HiddenSystemFolder && attributes != HiddenSystemLink))
+            list.push_back(folder);
+    }
+}
+
+std::vector<std::string> FolderScan::listFolderFiles(const std::string &folder, const std::string &pattern)
+{
+    std::string base = folder;
+    if (base.empty() || base.back() != '/')
+        base.push_back('/');
+    std::vector<std::string> names;
+    names.reserve(101); // room for 100 names, so that ordinary folders never reallocate
+    names.emplace_back();
+    DirectoryHandle dir(base);
+    if (!dir.get()) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return names; // a folder that is not there has no files
+        throw folderFailure(errno, base);
+    }
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0)
+                throw folderFailure(errno, base);
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (entry->d_type == DT_DIR || !matchesPattern(name, pattern))
+            continue;
+        if (isExistingFile(base + name))
+            names.push_back(name);
+    }
+    names.shrink_to_fit();
+    return names;
+}
+
+bool FolderScan::matchesPattern(const std::string &name, const std::string &pattern)
+{
+    const QString foldedName = DisplayText::fromPath(name).toCaseFolded();
+    const QString foldedPattern = DisplayText::fromPath(pattern).toCaseFolded();
+    if (globMatch(foldedName, foldedPattern))
+        return true;
+    // A final ".*" also stands for no extension at all.
+    return foldedPattern.endsWith(u".*") && !foldedName.contains(u'.') &&
+           globMatch(foldedName, foldedPattern.chopped(2));
+}
+
+bool FolderScan::isExistingFile(const std::string &path)
+{
+    return FileSystem::isExistingFile(path);
+}
+
+bool FolderScan::isFolder(const std::string &path)
+{
+    return FileSystem::isFolder(path);
+}
+
+int FolderScan::windows1252Code(char16_t character)
+{
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+        return character;
+    // The 27 characters Windows-1252 places in 0x80-0x9F instead of the control characters.
+    static constexpr std::pair<char16_t, int> upperControlRange[] = {
+        {u'\u20AC', 0x80}, {u'\u201A', 0x82}, {u'\u0192', 0x83}, {u'\u201E', 0x84}, {u'\u2026', 0x85},
+        {u'\u2020', 0x86}, {u'\u2021', 0x87}, {u'\u02C6', 0x88}, {u'\u2030', 0x89}, {u'\u0160', 0x8A},
+        {u'\u2039', 0x8B}, {u'\u0152', 0x8C}, {u'\u017D', 0x8E}, {u'\u2018', 0x91}, {u'\u2019', 0x92},
+        {u'\u201C', 0x93}, {u'\u201D', 0x94}, {u'\u2022', 0x95}, {u'\u2013', 0x96}, {u'\u2014', 0x97},
+        {u'\u02DC', 0x98}, {u'\u2122', 0x99}, {u'\u0161', 0x9A}, {u'\u203A', 0x9B}, {u'\u0153', 0x9C},
+        {u'\u017E', 0x9E}, {u'\u0178', 0x9F},
+    };
+    for (const auto &[unicode, code] : upperControlRange) {
+        if (unicode == character)
+            return code;
+    }
+    return '?';
+}
+
+bool FolderScan::hasUnsafeChars(const std::string &name)
+{
+    // A name that is not valid in the file-name encoding decodes to replacement characters, which are unsafe.
+    const QString decoded = DisplayText::fromPath(name);
+    for (const QChar character : decoded) {
+        const int code = windows1252Code(character.unicode());
+        if (code < 32 || code == '?' || (code >= 127 && code <= 159))
+            return true;
+    }
+    return false;
+}
