@@ -89,15 +89,18 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
     for (const std::string &entry : walk) {
         std::string base;
         runStep(proc, 118, [&] { base = entry.substr(0, entry.size() - 1); });
-        std::vector<std::string> names{""};
-        runStep(proc, 120, [&] { names = FolderScan::listFolderFiles(base, pattern); });
-        for (size_t i = 1; i < names.size(); ++i) {
-            const std::string &name = names[i];
+        std::vector<FolderScan::FileEntry> entries;
+        runStep(proc, 120, [&] { entries = FolderScan::listFolderEntries(base, pattern); });
+        for (const FolderScan::FileEntry &entry : entries) {
+            const std::string &name = entry.name;
             if (name.empty() || name[0] == '~') // 124: editors' and office programs' temporary files
                 continue;
             const std::string path = base + "/" + name;
             runStep(proc, 128, [&] {
-                if (FolderScan::isExistingFile(path) && FileSystem::attributes(path) != HiddenFile)
+                // The listing already vouched for plain regular files; only links and the like are probed.
+                const int attributes = entry.listedAsRegular ? FileSystem::regularFileAttributes(name)
+                                                             : FileSystem::attributes(path);
+                if ((entry.listedAsRegular || FolderScan::isExistingFile(path)) && attributes != HiddenFile)
                     m_files.append(PathCleanup::removeDoubleBackslashes(path));
             });
         }

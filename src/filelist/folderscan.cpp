@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -173,6 +174,77 @@ bool globMatch(const QString &name, const QString &pattern)
         ++p;
     return p == pattern.size();
 }
+bool isAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool asciiGlobMatch(std::string_view name, std::string_view pattern)
+{
+    size_t n = 0;
+    size_t p = 0;
+    size_t starAt = std::string_view::npos;
+    size_t resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == lowerAscii(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// One pattern matched against every name of a folder: prepared once, and plain ASCII names (nearly all of
+// them) are matched on their bytes without decoding.
+class PatternMatcher
+{
+public:
+    explicit PatternMatcher(const std::string &pattern)
+        : m_pattern(pattern), m_matchesAll(pattern == "*" || pattern == "*.*"), m_asciiPattern(isAscii(pattern))
+    {
+        m_lowered = pattern;
+        for (char &c : m_lowered)
+            c = lowerAscii(c);
+        m_endsWithAnyExtension = m_lowered.size() >= 2 && m_lowered.compare(m_lowered.size() - 2, 2, ".*") == 0;
+    }
+
+    bool matches(const std::string &name) const
+    {
+        if (m_matchesAll)
+            return true;
+        if (!m_asciiPattern || !isAscii(name))
+            return FolderScan::matchesPattern(name, m_pattern);
+        if (asciiGlobMatch(name, m_lowered))
+            return true;
+        return m_endsWithAnyExtension && name.find('.') == std::string::npos &&
+               asciiGlobMatch(name, std::string_view(m_lowered).substr(0, m_lowered.size() - 2));
+    }
+
+private:
+    std::string m_pattern;
+    std::string m_lowered;
+    bool m_matchesAll;
+    bool m_asciiPattern;
+    bool m_endsWithAnyExtension = false;
+};
 } // namespace
 
 struct FolderScan::WalkState
@@ -290,18 +362,29 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
 
 std::vector<std::string> FolderScan::listFolderFiles(const std::string &folder, const std::string &pattern)
 {
+    const std::vector<FileEntry> entries = listFolderEntries(folder, pattern);
+    std::vector<std::string> names;
+    names.reserve(entries.size() + 1);
+    names.emplace_back();
+    for (const FileEntry &entry : entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+std::vector<FolderScan::FileEntry> FolderScan::listFolderEntries(const std::string &folder, const std::string &pattern)
+{
     std::string base = folder;
     if (base.empty() || base.back() != '/')
         base.push_back('/');
-    std::vector<std::string> names;
-    names.reserve(101); // room for 100 names, so that ordinary folders never reallocate
-    names.emplace_back();
+    std::vector<FileEntry> entries;
+    entries.reserve(100); // room for 100 names, so that ordinary folders never reallocate
     DirectoryHandle dir(base);
     if (!dir.get()) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return names; // a folder that is not there has no files
+            return entries; // a folder that is not there has no files
         throw folderFailure(errno, base);
     }
+    const PatternMatcher matcher(pattern);
     for (;;) {
         errno = 0;
         const dirent *entry = ::readdir(dir.get());
@@ -310,14 +393,17 @@ std::vector<std::string> FolderScan::listFolderFiles(const std::string &folder, 
                 throw folderFailure(errno, base);
             break;
         }
-        const std::string name = entry->d_name;
-        if (entry->d_type == DT_DIR || !matchesPattern(name, pattern))
+        if (entry->d_type == DT_DIR)
             continue;
-        if (isExistingFile(base + name))
-            names.push_back(name);
+        std::string name = entry->d_name;
+        if (!matcher.matches(name))
+            continue;
+        // A name the listing calls a regular file needs no probe; links and unknown types are probed.
+        const bool listedAsRegular = entry->d_type == DT_REG;
+        if (listedAsRegular || isExistingFile(base + name))
+            entries.push_back({std::move(name), listedAsRegular});
     }
-    names.shrink_to_fit();
-    return names;
+    return entries;
 }
 
 bool FolderScan::matchesPattern(const std::string &name, const std::string &pattern)

@@ -30,6 +30,15 @@ public:
     // empty string and is no name, so {""} means none. A missing folder gives none; other failures of
     // the enumeration throw Failure.
     static std::vector<std::string> listFolderFiles(const std::string &folder, const std::string &pattern);
+
+    struct FileEntry
+    {
+        std::string name;
+        // The listing itself said it is a regular file (not a link), so no probe of the path is needed.
+        bool listedAsRegular = false;
+    };
+    // The same files as listFolderFiles, from index 0, with what the listing told about each.
+    static std::vector<FileEntry> listFolderEntries(const std::string &folder, const std::string &pattern);
     // '*' any run, '?' any one character, letter case ignored; "*.*" (any pattern ending ".*") also takes
     // names without a dot.
     static bool matchesPattern(const std::string &name, const std::string &pattern);

@@ -3,6 +3,11 @@
 #include <sys/stat.h>
 
 namespace {
+bool isHiddenName(const std::string &name)
+{
+    return name.size() > 1 && name[0] == '.' && name != "..";
+}
+
 std::string baseName(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -46,8 +51,12 @@ int FileSystem::attributes(const std::string &path)
         value |= Folder;
     else if (S_ISREG(st.st_mode))
         value |= Archive;
-    const std::string name = baseName(path);
-    if (name.size() > 1 && name[0] == '.' && name != "..")
+    if (isHiddenName(baseName(path)))
         value |= Hidden;
     return value;
+}
+
+int FileSystem::regularFileAttributes(const std::string &name)
+{
+    return Archive | (isHiddenName(name) ? Hidden : 0);
 }

@@ -16,4 +16,6 @@ public:
     static bool isFolder(const std::string &path);
     // Folder 16, hidden 2 (name starts with '.'), archive 32 (regular file), reparse point 1024 (symbolic link); -1 when the path cannot be queried.
     static int attributes(const std::string &path);
+    // The attributes of a regular file (not a link) with this name, known without asking the file system.
+    static int regularFileAttributes(const std::string &name);
 };
