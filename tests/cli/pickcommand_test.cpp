@@ -1,5 +1,9 @@
 #include "extract/runharness.h"
+#include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
+#include "filelist/addfoldercommand.h"
+#include "filelist/filelist.h"
+#include "shell/errorreport.h"
 #include "results/alignedtextwriter.h"
 #include "results/commadelimitedwriter.h"
 #include "results/listviewtable.h"
@@ -156,6 +160,29 @@ TEST_F(PickCommandTest, ListsFilesFoldersAndDropsInCommandLineOrder)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out, files[2] + "\n" + tree + "/one.txt\n" + tree + "/sub/three.txt\n" + tree + "/two.log\n" +
                                files[0] + "\n");
+}
+
+TEST_F(PickCommandTest, ListsAFolderExactlyAsTheAddFolderButtonFillsTheList)
+{
+    for (const char *name : {"tree/b.txt", "tree/a.TXT", "tree/~lock.txt", "tree/.hidden.txt", "tree/notes.log",
+                             "tree/x/deep.txt", "tree/x/y/deeper.txt", "tree/w/other.txt", "tree/w/.dotdir/in.txt"})
+        folder.write(name, "text");
+    const std::string tree = folder.file("tree");
+
+    FakeServices fakes;
+    fakes.prompt.answers = {"txt"};
+    fakes.folderChooser.results = {tree};
+    ErrorReport report(fakes.messages);
+    FileList files;
+    AddFolderCommand(fakes.services, report, files).pushButton4Click();
+    ASSERT_GT(files.count(), 3);
+    std::string expected;
+    for (const std::string &path : files.snapshot())
+        expected += path + "\n";
+
+    const Outcome outcome = pick({"--list", "--folder", tree});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, expected);
 }
 
 TEST_F(PickCommandTest, ALineTooLargeToHoldIsReportedAsOutOfMemory)
