@@ -1,8 +1,8 @@
 #include "results/commadelimitedwriter.h"
 
-#include "platform/filesystem.h"
 #include "platform/services.h"
 #include "results/listviewtable.h"
+#include "results/overwritequestion.h"
 #include "shell/numberedprocedure.h"
 
 namespace {
@@ -64,16 +64,7 @@ void CommaDelimitedWriter::saveListviewAsCommaDelimToFile(const ListviewTable &t
 {
     NumberedProcedure procedure(m_report, Location);
 
-    int answer = 0;
-    if (FileSystem::fileExists(path)) {
-        procedure.run(102, [&] {
-            answer = m_services.messages->showMessage("Are you sure you wish to overwrite " + path + " ?",
-                                                      IMessageBox::YesNo, m_services.applicationTitle);
-        });
-    } else {
-        answer = IMessageBox::Yes;
-    }
-    if (answer != IMessageBox::Yes)
+    if (!OverwriteQuestion::confirm(m_services, procedure, 102, path))
         return;
 
     std::unique_ptr<ReplacingTextFile> file;

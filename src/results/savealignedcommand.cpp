@@ -1,8 +1,8 @@
 #include "results/savealignedcommand.h"
 
-#include "platform/filesystem.h"
 #include "results/alignedtextwriter.h"
 #include "results/listviewtable.h"
+#include "results/overwritequestion.h"
 #include "results/resultlist.h"
 #include "shell/numberedprocedure.h"
 
@@ -27,16 +27,7 @@ void SaveAlignedCommand::pushButton6Click()
     if (path.empty())
         return;
 
-    int answer = 0;
-    if (FileSystem::fileExists(path)) {
-        procedure.run(120, [&] {
-            answer = m_services.messages->showMessage("Are you sure you wish to overwrite " + path + " ?",
-                                                      IMessageBox::YesNo, m_services.applicationTitle);
-        });
-    } else {
-        answer = IMessageBox::Yes;
-    }
-    if (answer != IMessageBox::Yes)
+    if (!OverwriteQuestion::confirm(m_services, procedure, 120, path))
         return;
 
     procedure.run(126, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
