@@ -3,6 +3,7 @@
 #include "fakes/tempfolder.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -19,6 +20,12 @@ struct EngineCase
     const char *name;
     std::vector<Input> inputs;
 };
+
+// Test names and failure messages show the case by its name, not its bytes.
+void PrintTo(const EngineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 Input text(std::string bytes)
 {

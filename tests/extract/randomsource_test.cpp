@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <map>
 
 namespace {
@@ -14,6 +15,12 @@ struct BoundsCase
     std::int64_t lower;
     std::int64_t upper;
 };
+
+// Test names and failure messages show the case by its name, not its bytes.
+void PrintTo(const BoundsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::string caseName(const testing::TestParamInfo<BoundsCase> &info)
 {

@@ -3,6 +3,7 @@
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,12 @@ struct LinesCase
     std::string bytes;
     std::vector<std::string> lines;
 };
+
+// Test names and failure messages show the case by its name, not its bytes.
+void PrintTo(const LinesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ReadFileLines : public testing::TestWithParam<LinesCase>
 {

@@ -2,6 +2,7 @@
 #include "extract/wordsplitter.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 
 namespace {
@@ -12,6 +13,12 @@ struct WordsCase
     std::string text;
     std::vector<std::string> words;
 };
+
+// Test names and failure messages show the case by its name, not its bytes.
+void PrintTo(const WordsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SplitIntoWords : public testing::TestWithParam<WordsCase>
 {
