@@ -90,7 +90,10 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
         std::string base;
         runStep(proc, 118, [&] { base = entry.substr(0, entry.size() - 1); });
         std::vector<FolderScan::FileEntry> entries;
-        runStep(proc, 120, [&] { entries = FolderScan::listFolderEntries(base, pattern); });
+        runStep(proc, 120, [&] { entries = m_scan.listWalkedFolderFiles(base, pattern); });
+        // A folder's files go into the list together: nothing yields between them, and one insertion is far
+        // cheaper for the list's views than ten thousand.
+        std::vector<std::string> accepted;
         for (const FolderScan::FileEntry &entry : entries) {
             const std::string &name = entry.name;
             if (name.empty() || name[0] == '~') // 124: editors' and office programs' temporary files
@@ -101,9 +104,10 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
                 const int attributes = entry.listedAsRegular ? FileSystem::regularFileAttributes(name)
                                                              : FileSystem::attributes(path);
                 if ((entry.listedAsRegular || FolderScan::isExistingFile(path)) && attributes != HiddenFile)
-                    m_files.append(PathCleanup::removeDoubleBackslashes(path));
+                    accepted.push_back(PathCleanup::removeDoubleBackslashes(path));
             });
         }
+        runStep(proc, 128, [&] { m_files.appendMany(std::move(accepted)); });
     }
 }
 

@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string_view>
 #include <sys/stat.h>
 #include <utility>
@@ -27,6 +28,7 @@ using Identity = std::pair<dev_t, ino_t>;
 
 struct FolderInfo
 {
+    bool isFolder = false;
     int attributes = 0;
     Identity identity;
 };
@@ -56,29 +58,38 @@ Failure folderFailure(int err, const std::string &path)
     return Failure::fromErrno(err, path);
 }
 
+// One lstat (and a stat only for a link) tells all the walk asks of a folder: whether it is one, what it is,
+// its attributes.
 FolderInfo lookUpFolder(const std::string &folder)
 {
+    std::string unslashed = folder;
+    while (unslashed.size() > 1 && unslashed.back() == '/')
+        unslashed.pop_back();
     struct stat st
     {
     };
-    if (::stat(folder.c_str(), &st) != 0)
+    if (::lstat(unslashed.c_str(), &st) != 0)
+        throw folderFailure(errno, folder);
+    const bool isLink = S_ISLNK(st.st_mode);
+    if (isLink && ::stat(folder.c_str(), &st) != 0)
         throw folderFailure(errno, folder);
     FolderInfo info;
+    info.isFolder = S_ISDIR(st.st_mode);
     info.identity = {st.st_dev, st.st_ino};
-    info.attributes = FileSystem::attributes(folder);
-    if (info.attributes < 0)
-        throw Failure(Failure::PathNotFound, "Path not found: " + folder);
+    info.attributes = FileSystem::attributesOf(unslashed, isLink, info.isFolder, S_ISREG(st.st_mode));
     return info;
 }
 
-std::optional<Identity> identityOf(const std::string &path)
+// The folder test of the walk: never fails, and hands on what it learned.
+std::optional<FolderInfo> folderInfoIfFolder(const std::string &path)
 {
-    struct stat st
-    {
-    };
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return Identity{st.st_dev, st.st_ino};
+    try {
+        FolderInfo info = lookUpFolder(path);
+        if (info.isFolder)
+            return info;
+    } catch (const Failure &) {
+    }
+    return std::nullopt;
 }
 
 Caught describeCurrentFailure()
@@ -127,9 +138,10 @@ bool isSubfolderEntry(const std::string &folder, const dirent &entry)
     return ::stat((folder + entry.d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Calls each(name) for every subfolder of folder (which ends with '/'), in the order the file system
-// lists them; throws Failure when the folder cannot be read.
-template <typename Each> void forEachSubfolder(const std::string &folder, Each &&each)
+// Calls eachFolder(name) for every subfolder and eachOther(name, type) for every other entry of folder (which
+// ends with '/'), in the order the file system lists them; throws Failure when the folder cannot be read.
+template <typename EachFolder, typename EachOther>
+void forEachEntry(const std::string &folder, EachFolder &&eachFolder, EachOther &&eachOther)
 {
     DirectoryHandle dir(folder);
     if (!dir.get())
@@ -146,7 +158,9 @@ template <typename Each> void forEachSubfolder(const std::string &folder, Each &
         if (name == "." || name == "..")
             continue;
         if (isSubfolderEntry(folder, *entry))
-            each(name);
+            eachFolder(name);
+        else
+            eachOther(name, entry->d_type);
     }
 }
 
@@ -245,12 +259,39 @@ private:
     bool m_asciiPattern;
     bool m_endsWithAnyExtension = false;
 };
+std::string withSlash(const std::string &folder)
+{
+    return folder.empty() || folder.back() != '/' ? folder + "/" : folder;
+}
+
+// A listed name that matches and is a file joins entries. A name the listing calls a regular file needs no
+// probe; links and unknown types are probed.
+void addIfFile(const std::string &base, const std::string &name, unsigned char type, const PatternMatcher &matcher,
+               std::vector<FolderScan::FileEntry> &entries)
+{
+    if (!matcher.matches(name))
+        return;
+    const bool listedAsRegular = type == DT_REG;
+    if (listedAsRegular || FolderScan::isExistingFile(base + name))
+        entries.push_back({name, listedAsRegular});
+}
 } // namespace
 
 struct FolderScan::WalkState
 {
     std::set<Identity> entered;
     std::set<Identity> queued;
+    // What one walk learned of each folder path: the walk asks the same questions of a folder up to three
+    // times (when it is found, when it is entered, when it is kept), and one probe answers them all.
+    std::unordered_map<std::string, std::optional<FolderInfo>> probed;
+
+    const std::optional<FolderInfo> &probe(const std::string &folder)
+    {
+        auto found = probed.find(folder);
+        if (found == probed.end())
+            found = probed.emplace(folder, folderInfoIfFolder(folder)).first;
+        return found->second;
+    }
 };
 
 FolderScan::FolderScan(const Services &services, ErrorReport &report) : m_services(services), m_report(report) {}
@@ -269,6 +310,7 @@ std::string FolderScan::browseForFolder(const std::string &title, const std::str
 
 void FolderScan::getSubDirectories2016(std::vector<std::string> &folderWalk, bool recurse)
 {
+    m_walkListings.clear();
     WalkState state;
     walk(folderWalk, recurse, state);
 }
@@ -308,12 +350,13 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
         const std::string folder = list[i];
         std::optional<size_t> removedAt;
         [&] {
-            if (!isFolder(folder) || characterCount(folder) >= LongPathLength)
+            // The folder test and the look-up (112) share one probe.
+            const std::optional<FolderInfo> probed = state.probe(folder);
+            if (!probed || characterCount(folder) >= LongPathLength)
                 return; // an over-long folder stays in the list but is not expanded
-            int line = 112;
+            int line = 114;
             try {
-                const FolderInfo info = lookUpFolder(folder);
-                line = 114;
+                const FolderInfo &info = *probed;
                 yieldToEvents();
                 line = 116;
                 if (!isRootFolder(folder) &&
@@ -323,18 +366,21 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
                     return; // reached again through a link: entering it twice would list its files twice
                 line = 118;
                 listingStarted = true;
-                forEachSubfolder(folder, [&](const std::string &name) {
+                std::vector<ListedEntry> others;
+                forEachEntry(folder, [&](const std::string &name) {
                     yieldToEvents();
                     if (characterCount(name) >= LongPathLength || hasUnsafeChars(name) ||
                         name.find('?') != std::string::npos || name == "." || name == "..")
                         return;
                     std::string subfolder = folder + name + "/";
-                    if (const auto identity = identityOf(subfolder)) {
-                        if (state.entered.count(*identity) || !state.queued.insert(*identity).second)
+                    if (const auto &info = state.probe(subfolder)) {
+                        if (state.entered.count(info->identity) || !state.queued.insert(info->identity).second)
                             return;
                     }
                     found.push_back(std::move(subfolder));
-                });
+                }, [&](const std::string &name, unsigned char type) { others.push_back({name, type}); });
+                // The files of the folder come from this same listing when the folder add asks for them.
+                m_walkListings[folder] = std::move(others);
             } catch (...) {
                 removedAt = handleFailure(line, folder);
             }
@@ -350,11 +396,11 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
     });
 
     for (const std::string &folder : found) {
-        if (!isFolder(folder))
+        const std::optional<FolderInfo> &info = state.probe(folder);
+        if (!info)
             continue;
         proc.run(156, yieldToEvents);
-        int attributes = 0;
-        proc.run(158, [&] { attributes = lookUpFolder(folder).attributes; });
+        const int attributes = info->attributes; // 158
         if (isRootFolder(folder) || (attributes != HiddenSystemFolder && attributes != HiddenSystemLink))
             list.push_back(folder);
     }
@@ -373,9 +419,7 @@ std::vector<std::string> FolderScan::listFolderFiles(const std::string &folder, 
 
 std::vector<FolderScan::FileEntry> FolderScan::listFolderEntries(const std::string &folder, const std::string &pattern)
 {
-    std::string base = folder;
-    if (base.empty() || base.back() != '/')
-        base.push_back('/');
+    const std::string base = withSlash(folder);
     std::vector<FileEntry> entries;
     entries.reserve(100); // room for 100 names, so that ordinary folders never reallocate
     DirectoryHandle dir(base);
@@ -393,16 +437,24 @@ std::vector<FolderScan::FileEntry> FolderScan::listFolderEntries(const std::stri
                 throw folderFailure(errno, base);
             break;
         }
-        if (entry->d_type == DT_DIR)
-            continue;
-        std::string name = entry->d_name;
-        if (!matcher.matches(name))
-            continue;
-        // A name the listing calls a regular file needs no probe; links and unknown types are probed.
-        const bool listedAsRegular = entry->d_type == DT_REG;
-        if (listedAsRegular || isExistingFile(base + name))
-            entries.push_back({std::move(name), listedAsRegular});
+        if (entry->d_type != DT_DIR)
+            addIfFile(base, entry->d_name, entry->d_type, matcher, entries);
     }
+    return entries;
+}
+
+std::vector<FolderScan::FileEntry> FolderScan::listWalkedFolderFiles(const std::string &folder,
+                                                                    const std::string &pattern) const
+{
+    const std::string base = withSlash(folder);
+    const auto listed = m_walkListings.find(base);
+    if (listed == m_walkListings.end())
+        return listFolderEntries(folder, pattern);
+    std::vector<FileEntry> entries;
+    entries.reserve(listed->second.size());
+    const PatternMatcher matcher(pattern);
+    for (const ListedEntry &entry : listed->second)
+        addIfFile(base, entry.name, entry.type, matcher, entries);
     return entries;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/services.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ErrorReport;
@@ -39,6 +40,9 @@ public:
     };
     // The same files as listFolderFiles, from index 0, with what the listing told about each.
     static std::vector<FileEntry> listFolderEntries(const std::string &folder, const std::string &pattern);
+    // The same for a folder the last walk entered, from the listing the walk already made (a folder the walk
+    // did not list is listed now).
+    std::vector<FileEntry> listWalkedFolderFiles(const std::string &folder, const std::string &pattern) const;
     // '*' any run, '?' any one character, letter case ignored; "*.*" (any pattern ending ".*") also takes
     // names without a dot.
     static bool matchesPattern(const std::string &name, const std::string &pattern);
@@ -55,9 +59,16 @@ public:
 
 private:
     struct WalkState;
+    struct ListedEntry
+    {
+        std::string name;
+        unsigned char type; // as the directory listing gave it
+    };
     void walk(std::vector<std::string> &list, bool recurse, WalkState &state);
 
     const Services &m_services;
     ErrorReport &m_report;
     std::string m_startFolder;
+    // The non-folder entries of every folder the last walk listed, keyed by the folder's path.
+    std::unordered_map<std::string, std::vector<ListedEntry>> m_walkListings;
 };

@@ -5,6 +5,9 @@ constexpr char Separator = '/';
 
 std::string replacePairs(const std::string &text, size_t from)
 {
+    // Nearly every path has no pair at all; copy those whole.
+    if (text.find("//", from) == std::string::npos)
+        return text.substr(from);
     std::string result;
     result.reserve(text.size() - from);
     for (size_t i = from; i < text.size(); ++i) {

@@ -40,16 +40,19 @@ int FileSystem::attributes(const std::string &path)
     struct stat linkStat {};
     if (path.empty() || ::lstat(path.c_str(), &linkStat) != 0)
         return -1;
-    int value = 0;
     struct stat st = linkStat;
-    if (S_ISLNK(linkStat.st_mode)) {
-        value |= ReparsePoint;
-        if (::stat(path.c_str(), &st) != 0)
-            return value;
-    }
-    if (S_ISDIR(st.st_mode))
+    const bool isLink = S_ISLNK(linkStat.st_mode);
+    if (isLink && ::stat(path.c_str(), &st) != 0)
+        return ReparsePoint;
+    return attributesOf(path, isLink, S_ISDIR(st.st_mode), S_ISREG(st.st_mode));
+}
+
+int FileSystem::attributesOf(const std::string &path, bool isLink, bool isFolder, bool isRegular)
+{
+    int value = isLink ? ReparsePoint : 0;
+    if (isFolder)
         value |= Folder;
-    else if (S_ISREG(st.st_mode))
+    else if (isRegular)
         value |= Archive;
     if (isHiddenName(baseName(path)))
         value |= Hidden;

@@ -18,4 +18,6 @@ public:
     static int attributes(const std::string &path);
     // The attributes of a regular file (not a link) with this name, known without asking the file system.
     static int regularFileAttributes(const std::string &name);
+    // The attributes of a path whose kind is already known (for a link: the kind of what it points to).
+    static int attributesOf(const std::string &path, bool isLink, bool isFolder, bool isRegular);
 };
