@@ -75,11 +75,13 @@ InputFile::~InputFile()
         ::close(m_descriptor);
 }
 
-std::size_t InputFile::read(char *buffer, std::size_t count)
+// Reads until count bytes are in or the file ends, going on after interruptions and short reads.
+template <typename ReadSome>
+std::size_t InputFile::readFully(char *buffer, std::size_t count, ReadSome &&readSome) const
 {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t got = ::read(m_descriptor, buffer + done, count - done);
+        const ssize_t got = readSome(buffer + done, count - done, done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -92,21 +94,17 @@ std::size_t InputFile::read(char *buffer, std::size_t count)
     return done;
 }
 
+std::size_t InputFile::read(char *buffer, std::size_t count)
+{
+    return readFully(buffer, count,
+                     [this](char *into, std::size_t size, std::size_t) { return ::read(m_descriptor, into, size); });
+}
+
 std::size_t InputFile::readAt(char *buffer, std::size_t count, std::uint64_t offset)
 {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(m_descriptor, buffer + done, count - done, off_t(offset + done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Failure::fromErrno(errno, m_path);
-        }
-        if (got == 0)
-            break;
-        done += std::size_t(got);
-    }
-    return done;
+    return readFully(buffer, count, [this, offset](char *into, std::size_t size, std::size_t done) {
+        return ::pread(m_descriptor, into, size, off_t(offset + done));
+    });
 }
 
 void InputFile::failChanged() const

@@ -40,6 +40,8 @@ public:
     [[noreturn]] void failTooLarge() const;
 
 private:
+    template <typename ReadSome> std::size_t readFully(char *buffer, std::size_t count, ReadSome &&readSome) const;
+
     std::string m_path;
     int m_descriptor = -1;
     Identity m_identity;
