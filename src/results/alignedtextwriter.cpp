@@ -17,13 +17,19 @@ void appendPadded(std::string &line, const std::string &entry, size_t width)
     line += '\t';
 }
 
-std::vector<size_t> columnWidths(const ListviewTable &table)
+// Each column as wide as its widest entry, header included; beforeCell runs before each cell is measured.
+template <typename BeforeCell>
+std::vector<size_t> columnWidths(const ListviewTable &table, BeforeCell &&beforeCell)
 {
-    std::vector<size_t> widths(size_t(table.columnCount()), 0);
-    for (int column = 1; column <= table.columnCount(); ++column) {
+    const int columns = table.columnCount();
+    const int rows = table.rowCount();
+    std::vector<size_t> widths(size_t(columns), 0);
+    for (int column = 1; column <= columns; ++column) {
         size_t width = table.header(column).size();
-        for (int row = 1; row <= table.rowCount(); ++row)
+        for (int row = 1; row <= rows; ++row) {
+            beforeCell();
             width = std::max(width, table.cell(row, column).size());
+        }
         widths[size_t(column - 1)] = width;
     }
     return widths;
@@ -37,7 +43,7 @@ AlignedTextWriter::AlignedTextWriter(const Services &services, ErrorReport &repo
 
 std::string AlignedTextWriter::render(const ListviewTable &table)
 {
-    const std::vector<size_t> widths = columnWidths(table);
+    const std::vector<size_t> widths = columnWidths(table, [] {});
     size_t lineLength = 2; // CR LF
     for (const size_t width : widths)
         lineLength += width + 1;
@@ -61,16 +67,7 @@ void AlignedTextWriter::saveListviewProperlySpaced(const ListviewTable &table, c
     NumberedProcedure procedure(m_report, Location);
 
     const int columns = table.columnCount();
-    std::vector<size_t> widths(size_t(columns), 0);
-    for (int column = 1; column <= columns; ++column) {
-        size_t width = table.header(column).size();
-        const int rows = table.rowCount();
-        for (int row = 1; row <= rows; ++row) {
-            procedure.run(122, [&] { yield(); });
-            width = std::max(width, table.cell(row, column).size());
-        }
-        widths[size_t(column - 1)] = width;
-    }
+    const std::vector<size_t> widths = columnWidths(table, [&] { procedure.run(122, [&] { yield(); }); });
 
     std::string line;
     std::unique_ptr<ReplacingTextFile> file;
