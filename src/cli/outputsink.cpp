@@ -27,8 +27,17 @@ bool OutputSink::open()
     return true;
 }
 
+void OutputSink::abandon()
+{
+    m_abandoned = true;
+    m_pending.clear();
+    m_file.reset(); // an uncommitted temporary file goes with it
+}
+
 void OutputSink::write(std::string_view bytes)
 {
+    if (m_abandoned)
+        return;
     if (m_pending.size() + bytes.size() > BlockSize)
         flush();
     if (bytes.size() >= BlockSize) {
@@ -56,6 +65,8 @@ void OutputSink::flush()
 
 bool OutputSink::finish()
 {
+    if (m_abandoned)
+        return m_error.empty();
     flush();
     if (m_file) {
         if (!m_error.empty()) {

@@ -20,6 +20,8 @@ public:
     void write(std::string_view bytes);
     // Writes what is gathered and, for a file, puts it in place. False on any failure so far.
     bool finish();
+    // Drops everything written so far and leaves an existing target as it was; later writes are ignored.
+    void abandon();
     const std::string &error() const { return m_error; }
 
 private:
@@ -29,4 +31,5 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     std::string m_pending;
     std::string m_error;
+    bool m_abandoned = false;
 };
