@@ -2,15 +2,14 @@
 // include the view's own bookkeeping and the layout it does on the next event pass.
 
 #include "filelist/filelist.h"
+#include "filelist/gui/textlistmodel.h"
 #include "platform/qteventpump.h"
 #include "results/resultlist.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QTreeView>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,9 +35,10 @@ const std::vector<std::string> &sampleRows()
     return rows;
 }
 
-void attachView(QTreeView &view, QAbstractItemModel &model)
+// The model belongs to the view, so it goes before the list it watches.
+void attachView(QTreeView &view, TextList &list)
 {
-    view.setModel(&model);
+    view.setModel(new TextListModel(list, &view));
     view.setUniformRowHeights(true);
     view.setRootIsDecorated(false);
     view.resize(520, 240);
@@ -54,8 +54,7 @@ void settle()
 }
 
 // One row at a time with a yield after each, as the extraction run and the folder add fill the lists.
-template <typename List>
-void BM_AppendEachWithYields(benchmark::State &state)
+template <typename List> void BM_AppendEachWithYields(benchmark::State &state)
 {
     const auto &rows = sampleRows();
     for (auto _ : state) {
@@ -80,8 +79,7 @@ void BM_AppendEachWithYields(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
-template <typename List>
-void BM_AppendMany(benchmark::State &state)
+template <typename List> void BM_AppendMany(benchmark::State &state)
 {
     const auto &rows = sampleRows();
     for (auto _ : state) {
@@ -102,8 +100,7 @@ void BM_AppendMany(benchmark::State &state)
     }
 }
 
-template <typename List>
-void BM_Clear(benchmark::State &state)
+template <typename List> void BM_Clear(benchmark::State &state)
 {
     List list;
     QTreeView view;
@@ -120,8 +117,7 @@ void BM_Clear(benchmark::State &state)
     }
 }
 
-template <typename List>
-void BM_RemoveMiddle(benchmark::State &state)
+template <typename List> void BM_RemoveMiddle(benchmark::State &state)
 {
     List list;
     QTreeView view;
@@ -142,8 +138,7 @@ void BM_RemoveMiddle(benchmark::State &state)
 }
 
 // A jump of the scroll bar and the repaint that follows, as dragging the thumb through a full list does.
-template <typename List>
-void BM_ScrollAndPaint(benchmark::State &state)
+template <typename List> void BM_ScrollAndPaint(benchmark::State &state)
 {
     List list;
     QTreeView view;

@@ -5,6 +5,7 @@
 #include "fakes/fakefiledialog.h"
 #include "fakes/fakemessagebox.h"
 #include "fakes/fakemousepointer.h"
+#include "filelist/gui/textlistmodel.h"
 #include "nulleventpump.h"
 #include "platform/qteventpump.h"
 #include "platform/services.h"
@@ -15,9 +16,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTreeView>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -41,14 +40,13 @@ std::vector<std::string> resultRows()
     return rows;
 }
 
-template <typename Pump>
-void BM_SaveAligned(benchmark::State &state)
+template <typename Pump> void BM_SaveAligned(benchmark::State &state)
 {
     ResultList results;
     results.setColumnCaption("Results");
     results.appendMany(resultRows());
     QTreeView view;
-    view.setModel(&results);
+    view.setModel(new TextListModel(results, &view));
     view.setUniformRowHeights(true);
     view.setRootIsDecorated(false);
     view.resize(520, 240);
@@ -75,7 +73,9 @@ void BM_SaveAligned(benchmark::State &state)
         command.pushButton6Click();
     }
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
         state.SkipWithError("the save wrote no file");
         return;

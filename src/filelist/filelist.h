@@ -1,12 +1,8 @@
 #pragma once
 
-#include "filelist/textlistmodel.h"
+#include "filelist/textlist.h"
 
 // The input files, one full path per row, in the order they were added; duplicates allowed.
-class FileList : public TextListModel
+class FileList : public TextList
 {
-    Q_OBJECT
-
-public:
-    using TextListModel::TextListModel;
 };

@@ -1,13 +1,13 @@
 #include "results/listviewtable.h"
 
-#include "filelist/textlistmodel.h"
+#include "filelist/textlist.h"
 
 ListviewTable::ListviewTable(std::vector<std::string> headers, std::vector<std::vector<std::string>> rows)
     : m_headers(std::move(headers)), m_rows(std::move(rows))
 {
 }
 
-ListviewTable ListviewTable::fromList(const TextListModel &list)
+ListviewTable ListviewTable::fromList(const TextList &list)
 {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(size_t(list.count()));

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "filelist/textlistmodel.h"
+#include "filelist/textlist.h"
 
 // The rows the latest extraction run picked, one text per row.
-class ResultList : public TextListModel
+class ResultList : public TextList
 {
-    Q_OBJECT
-
-public:
-    using TextListModel::TextListModel;
 };

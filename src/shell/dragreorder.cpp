@@ -1,10 +1,10 @@
 #include "shell/dragreorder.h"
 
-#include "filelist/textlistmodel.h"
+#include "filelist/textlist.h"
 
 #include <string>
 
-DragReorder::DragReorder(TextListModel &list) : m_list(list) {}
+DragReorder::DragReorder(TextList &list) : m_list(list) {}
 
 void DragReorder::itemClick()
 {

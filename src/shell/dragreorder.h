@@ -1,13 +1,13 @@
 #pragma once
 
-class TextListModel;
+class TextList;
 
 // Moving an entry through a list by dragging: while the button is held, every row the pointer passes over
 // exchanges its text with the row that carries the dragged entry, and the selection follows the entry.
 class DragReorder
 {
 public:
-    explicit DragReorder(TextListModel &list);
+    explicit DragReorder(TextList &list);
 
     bool dragActive() const { return m_dragActive; }
     // The row that carries the dragged entry, 0 for none.
@@ -27,7 +27,7 @@ public:
     static int autoScrollTarget(int y, int areaHeight, int rowHeight, int hoveredRow, int rowCount);
 
 private:
-    TextListModel &m_list;
+    TextList &m_list;
     bool m_dragActive = false;
     int m_dragRow = 0;
 };

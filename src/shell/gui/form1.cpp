@@ -132,7 +132,7 @@ void Form1::createControls()
     m_listView1->setObjectName(QStringLiteral("ListView1"));
     m_listView1->setGeometry(pixels(120), pixels(120), pixels(7800), pixels(1935));
     m_listView1->setToolTip(QString::fromLatin1(ListView1Tip));
-    m_listView1->setListModel(&m_files);
+    m_listView1->setListModel(&m_fileModel);
 
     addPushButton(1, "Add File(s)", 120, 2150, 3840, 405);
     addPushButton(4, "Add All File(s) In Folder", 4080, 2150, 3840, 405);
@@ -162,7 +162,7 @@ void Form1::createControls()
     m_listView2->setObjectName(QStringLiteral("ListView2"));
     m_listView2->setGeometry(pixels(120), pixels(5535), pixels(7800), pixels(1935));
     m_listView2->setToolTip(QString::fromLatin1(ListView2Tip));
-    m_listView2->setListModel(&m_results);
+    m_listView2->setListModel(&m_resultModel);
 
     addPushButton(6, "Save Results As Text File", 120, 7560, 3840, 405);
     addPushButton(2, "Save As Comma Delimited", 4080, 7560, 3840, 405);

@@ -6,6 +6,7 @@
 #include "filelist/addfilescommand.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
+#include "filelist/gui/textlistmodel.h"
 #include "platform/imousepointer.h"
 #include "platform/services.h"
 #include "results/copytoclipboardcommand.h"
@@ -129,6 +130,8 @@ private:
     ErrorReport m_report;
     FileList m_files;
     ResultList m_results;
+    TextListModel m_fileModel{m_files};
+    TextListModel m_resultModel{m_results};
     ModeSelection m_modes;
     RandomSource m_random;
     ExtractionRun m_run;

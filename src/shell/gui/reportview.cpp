@@ -1,6 +1,7 @@
 #include "shell/gui/reportview.h"
 
-#include "filelist/textlistmodel.h"
+#include "filelist/gui/textlistmodel.h"
+#include "filelist/textlist.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -31,7 +32,7 @@ void ReportView::setListModel(TextListModel *model)
     setModel(model);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { takeViewSelection(); });
     connect(model, &TextListModel::selectedChanged, this, [this](int row) { showModelSelection(row); });
-    showModelSelection(model->selected());
+    showModelSelection(model->list().selected());
 }
 
 void ReportView::showModelSelection(int row)
@@ -54,7 +55,7 @@ void ReportView::takeViewSelection()
         return;
     m_syncing = true;
     const QModelIndexList rows = selectionModel()->selectedRows();
-    m_list->setSelected(rows.isEmpty() ? 0 : rows.first().row() + 1);
+    m_list->list().setSelected(rows.isEmpty() ? 0 : rows.first().row() + 1);
     m_syncing = false;
 }
 

@@ -32,7 +32,7 @@ protected:
 
     std::vector<std::string> rows() { return form.fileList().snapshot(); }
     QWidget *viewport() const { return form.listView1()->viewport(); }
-    QPoint centreOf(int row) { return form.listView1()->visualRect(form.fileList().index(row - 1, 0)).center(); }
+    QPoint centreOf(int row) { return form.listView1()->visualRect(form.listView1()->model()->index(row - 1, 0)).center(); }
     void select(int row) { UserInput::click(viewport(), centreOf(row)); }
 
     FakeServices fakes;

@@ -27,7 +27,7 @@ protected:
 
     std::vector<std::string> rows() { return form.resultList().snapshot(); }
     QWidget *viewport() const { return form.listView2()->viewport(); }
-    QPoint centreOf(int row) { return form.listView2()->visualRect(form.resultList().index(row - 1, 0)).center(); }
+    QPoint centreOf(int row) { return form.listView2()->visualRect(form.listView2()->model()->index(row - 1, 0)).center(); }
 
     FakeServices fakes;
     TestForm1 form;

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QAbstractListModel>
-
 #include <string>
-#include <string_view>
 #include <vector>
 
-// A one-column list of byte strings, shown through Qt's model/view without one item object per row.
-// Operations are 1-based; the selection is held here so the logic can read and move it without a view.
-class TextListModel : public QAbstractListModel
-{
-    Q_OBJECT
+class TextListObserver;
 
+// A one-column list of byte strings. Operations are 1-based; the selection is held here so the logic can read
+// and move it without a view. Views follow it through a TextListObserver.
+class TextList
+{
 public:
-    explicit TextListModel(QObject *parent = nullptr);
+    TextList() = default;
+    virtual ~TextList() = default;
+    TextList(const TextList &) = delete;
+    TextList &operator=(const TextList &) = delete;
 
     void append(std::string text);
     void appendMany(std::vector<std::string> texts);
@@ -30,20 +30,18 @@ public:
     // The rows as they are now; outputs work on such a copy so later changes cannot touch them.
     std::vector<std::string> snapshot() const { return m_rows; }
 
-    std::string columnCaption() const { return m_caption; }
+    const std::string &columnCaption() const { return m_caption; }
     void setColumnCaption(std::string caption);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-signals:
-    void selectedChanged(int index);
+    void addObserver(TextListObserver *observer);
+    void removeObserver(TextListObserver *observer);
 
 private:
     void checkIndex(int index) const;
+    template <typename Notify> void notify(Notify &&notify) const;
 
     std::vector<std::string> m_rows;
     int m_selected = 0;
     std::string m_caption;
+    std::vector<TextListObserver *> m_observers;
 };
