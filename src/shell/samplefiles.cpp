@@ -8,7 +8,7 @@
 #include "shell/productinfo.h"
 #include "shell/textscrambler.h"
 
-#include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -47,14 +47,56 @@ std::string SampleFiles::openFolderQuestion()
            "view them before working with them)?";
 }
 
+// Each byte stands for the character of the same value (Latin-1), written as UTF-8.
 std::string SampleFiles::toStoredText(const std::string &bytes)
 {
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).toStdString();
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const unsigned char value = static_cast<unsigned char>(byte);
+        if (value < 0x80) {
+            text += byte;
+        } else {
+            text += char(0xC0 | (value >> 6));
+            text += char(0x80 | (value & 0x3F));
+        }
+    }
+    return text;
 }
 
+// The way back: a character beyond Latin-1, or a byte that is no UTF-8, becomes '?'.
 std::string SampleFiles::fromStoredText(const std::string &text)
 {
-    return QString::fromStdString(text).toLatin1().toStdString();
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+        if (length == 0 || i + length > text.size()) {
+            bytes += '?';
+            ++i;
+            continue;
+        }
+        std::uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            value = (value << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            bytes += '?';
+            ++i;
+            continue;
+        }
+        bytes += value <= 0xFF ? char(value) : '?';
+        i += length;
+    }
+    return bytes;
 }
 
 void SampleFiles::buildSampleCatalogue()
