@@ -1,7 +1,8 @@
 #include "cli/outputsink.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "platform/failure.h"
+#include "results/replacingtextfile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,16 +13,19 @@ constexpr std::size_t BlockSize = 1 << 20;
 
 OutputSink::OutputSink(const std::string &path) : m_path(path) {}
 
-OutputSink::~OutputSink() = default;
+OutputSink::~OutputSink() = default; // an unfinished file leaves the old one as it was
 
 bool OutputSink::open()
 {
     m_pending.reserve(BlockSize);
     if (m_path.empty())
         return true;
-    m_file = std::make_unique<QSaveFile>(QFile::decodeName(m_path.c_str()));
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        m_error = "Cannot write " + m_path + ": " + m_file->errorString().toStdString();
+    m_file = ReplacingTextFile::open(m_path);
+    try {
+        m_file->create();
+    } catch (const Failure &failure) {
+        m_file.reset();
+        m_error = failure.description();
         return false;
     }
     return true;
@@ -31,7 +35,7 @@ void OutputSink::abandon()
 {
     m_abandoned = true;
     m_pending.clear();
-    m_file.reset(); // an uncommitted temporary file goes with it
+    m_file.reset();
 }
 
 void OutputSink::write(std::string_view bytes)
@@ -54,8 +58,11 @@ void OutputSink::flush()
         return;
     if (m_error.empty()) {
         if (m_file) {
-            if (m_file->write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size()))
-                m_error = "Cannot write " + m_path + ": " + m_file->errorString().toStdString();
+            try {
+                m_file->write(m_pending);
+            } catch (const Failure &failure) {
+                m_error = failure.description();
+            }
         } else if (std::fwrite(m_pending.data(), 1, m_pending.size(), stdout) != m_pending.size()) {
             m_error = std::string("Cannot write the output: ") + std::strerror(errno);
         }
@@ -69,16 +76,15 @@ bool OutputSink::finish()
         return m_error.empty();
     flush();
     if (m_file) {
-        if (!m_error.empty()) {
-            m_file->cancelWriting();
-            m_file->commit();
-            return false;
+        if (m_error.empty()) {
+            try {
+                m_file->commit();
+            } catch (const Failure &failure) {
+                m_error = failure.description();
+            }
         }
-        if (!m_file->commit()) {
-            m_error = "Cannot write " + m_path + ": " + m_file->errorString().toStdString();
-            return false;
-        }
-        return true;
+        m_file.reset();
+        return m_error.empty();
     }
     if (std::fflush(stdout) != 0 && m_error.empty())
         m_error = std::string("Cannot write the output: ") + std::strerror(errno);

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-class QSaveFile;
+class ReplacingTextFile;
 
-// Where the tool's output goes: standard output, or a file that is replaced only once everything was written.
-// Writes are gathered into large blocks.
+// Where the tool's output goes: standard output, or a file replaced as the window's saves replace theirs (only
+// once everything was written; a device, FIFO or terminal is written into). Writes are gathered into large blocks.
 class OutputSink
 {
 public:
@@ -28,7 +28,7 @@ private:
     void flush();
 
     std::string m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<ReplacingTextFile> m_file;
     std::string m_pending;
     std::string m_error;
     bool m_abandoned = false;

@@ -1,5 +1,7 @@
 #include "cli/stderrerrorreport.h"
 
+#include "platform/escapedtext.h"
+
 #include <cstdio>
 
 StderrErrorReport::StderrErrorReport(IMessageBox &messages, std::string prefix)
@@ -17,7 +19,8 @@ void StderrErrorReport::reportError(const std::string &, int, const std::string 
 
 std::string StderrErrorReport::oneLine(const std::string &text)
 {
-    std::string line = text;
+    // A terminal would turn a stray byte of a file name into a replacement sign; spelled out it names the file.
+    std::string line = EscapedText::escapeInvalidUtf8(text);
     for (char &c : line)
         if (c == '\r' || c == '\n')
             c = ' ';

@@ -14,7 +14,7 @@ public:
     void reportError(const std::string &location, int line, const std::string &description) override;
     int reports() const { return m_reports; }
 
-    // text on one line: line breaks become spaces.
+    // text on one line: line breaks become spaces, and bytes that are not valid UTF-8 are spelled out as \xhh.
     static std::string oneLine(const std::string &text);
 
 private:

@@ -8,23 +8,33 @@ Failure::Failure(int number, std::string description)
 {
 }
 
+namespace {
+// The number's own description, then the system's reason unless it only says the same again.
+Failure describe(int number, const std::string &description, int err, const std::string &path)
+{
+    const std::string reason = std::strerror(err);
+    if (reason == description)
+        return Failure(number, description + ": " + path);
+    return Failure(number, description + ": " + reason + ": " + path);
+}
+} // namespace
+
 Failure Failure::fromErrno(int err, const std::string &path)
 {
-    const std::string detail = std::string(": ") + std::strerror(err) + ": " + path;
     switch (err) {
     case ENOENT:
-        return Failure(FileNotFound, "File not found" + detail);
+        return describe(FileNotFound, "File not found", err, path);
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return Failure(PathNotFound, "Path not found" + detail);
+        return describe(PathNotFound, "Path not found", err, path);
     case EACCES:
     case EPERM:
     case EROFS:
-        return Failure(PermissionDenied, "Permission denied" + detail);
+        return describe(PermissionDenied, "Permission denied", err, path);
     case ENOMEM:
-        return Failure(OutOfMemory, "Out of memory" + detail);
+        return describe(OutOfMemory, "Out of memory", err, path);
     default:
-        return Failure(PathFileAccessError, "Path/File access error" + detail);
+        return describe(PathFileAccessError, "Path/File access error", err, path);
     }
 }

@@ -1,5 +1,6 @@
 #include "shell/errorreport.h"
 
+#include "platform/escapedtext.h"
 #include "platform/imessagebox.h"
 #include "shell/productinfo.h"
 
@@ -8,12 +9,12 @@ ErrorReport::ErrorReport(IMessageBox &messages) : m_messages(messages) {}
 std::string ErrorReport::buildMessage(const std::string &location, int line, const std::string &description)
 {
     // Two bare CRs (not CR LF) keep the request as a block of its own in the box.
-    return description + "\r\n" + location + "at line " + std::to_string(line) + "\r\r" +
-           "Please email screenshot of this message to " + ProductInfo::SupportAddress;
+    // A file name in the description may be in any encoding; its stray bytes are shown, not replaced.
+    return EscapedText::escapeInvalidUtf8(description) + "\r\n" + location + "at line " + std::to_string(line) +
+           "\r\r" + "Please email screenshot of this message to " + ProductInfo::SupportAddress;
 }
 
 void ErrorReport::reportError(const std::string &location, int line, const std::string &description)
 {
-    m_messages.showMessage(buildMessage(location, line, description), IMessageBox::Exclamation,
-                           "Application Error");
+    m_messages.showMessage(buildMessage(location, line, description), IMessageBox::Exclamation, "Application Error");
 }
