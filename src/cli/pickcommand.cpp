@@ -4,6 +4,7 @@
 #include "cli/idleeventpump.h"
 #include "cli/outputsink.h"
 #include "cli/pointerholder.h"
+#include "cli/rowstreamwriter.h"
 #include "cli/sessionsettingsstore.h"
 #include "cli/stderrerrorreport.h"
 #include "extract/extractionrun.h"
@@ -11,10 +12,6 @@
 #include "extract/randomsource.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
-#include "results/alignedtextwriter.h"
-#include "results/commadelimitedwriter.h"
-#include "results/listviewtable.h"
-#include "results/resultlist.h"
 #include "shell/productinfo.h"
 
 #include <algorithm>
@@ -192,12 +189,15 @@ int PickCommand::run(int argc, char **argv)
 
     FileList files;
     for (const Intake &intake : m_intakes) {
+        // Unlike the window, the command line names every folder it cannot walk.
+        AddFolderCommand intakeCommand(services, report, files);
+        intakeCommand.setReportsUnreadableFolders(true);
         if (intake.kind == Intake::File)
             files.append(intake.path);
         else if (intake.kind == Intake::Folder)
-            AddFolderCommand(services, report, files).addFolderTree(intake.path, "*." + intake.extension);
+            intakeCommand.addFolderTree(intake.path, "*." + intake.extension);
         else
-            AddFolderCommand(services, report, files).dropPaths({intake.path});
+            intakeCommand.dropPaths({intake.path});
     }
 
     OutputSink output(m_output);
@@ -218,32 +218,32 @@ int PickCommand::run(int argc, char **argv)
     }
 
     const bool noFiles = files.count() == 0;
-    ResultList results;
-    results.setColumnCaption("Results");
+    // Rows go to the output as the run picks them; a picked line is copied from its file, never held.
+    const RowStreamWriter::Layout layout = m_format == Format::Aligned ? RowStreamWriter::Layout::Aligned
+                                           : m_format == Format::Comma ? RowStreamWriter::Layout::Comma
+                                                                       : RowStreamWriter::Layout::Plain;
+    RowStreamWriter rows(output, layout, "Results");
     ModeSelection modes(settings);
     modes.setOption(int(m_mode) + 1, true);
     RandomSource random = m_seed ? RandomSource::seeded(*m_seed) : RandomSource();
-    ExtractionRun(services, report, files, results, modes, random).pushButton7Click();
+    ExtractionRun run(services, report, files, rows, modes, random);
+    run.pushButton7Click();
     if (noFiles)
         return 2;
+    // Nothing could be read: an existing output keeps what it holds.
+    if (run.filesRead() == 0) {
+        output.abandon();
+        return report.reports() > 0 ? 1 : 0;
+    }
 
-    if (!output.open()) {
+    const bool opened = rows.finish();
+    for (const std::string &failure : rows.lateFailures())
+        printError(failure);
+    if (!opened || !output.finish()) {
         printError(output.error());
         return 1;
     }
-    if (m_format == Format::Plain) {
-        for (int i = 1; i <= results.count(); ++i) {
-            output.write(results.textAt(i));
-            output.write("\n");
-        }
-    } else {
-        const ListviewTable table = ListviewTable::fromList(results);
-        output.write(m_format == Format::Aligned ? AlignedTextWriter::render(table)
-                                                 : CommaDelimitedWriter::render(table));
-    }
-    if (!output.finish()) {
-        printError(output.error());
+    if (!rows.lateFailures().empty())
         return 1;
-    }
     return report.reports() > 0 ? 1 : 0;
 }

@@ -8,7 +8,8 @@
 class InputFile;
 
 // Streams a file as the chunk reader's blocks of 65,536 bytes, handing each to a callback while only a few of
-// them are held at a time. An empty file gives one empty chunk.
+// them are held at a time. An empty file gives one empty chunk. A file that ends before the size it had when it was
+// opened fails once all of it was handed out.
 class ChunkReader
 {
 public:

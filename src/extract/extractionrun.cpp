@@ -5,9 +5,10 @@
 #include "extract/linecounter.h"
 #include "extract/modeselection.h"
 #include "extract/randomsource.h"
+#include "extract/resultlistrowsink.h"
+#include "extract/rowsink.h"
 #include "extract/wordsplitter.h"
 #include "filelist/filelist.h"
-#include "results/resultlist.h"
 #include "shell/numberedprocedure.h"
 
 #include <optional>
@@ -26,13 +27,29 @@ std::string pickWord(RandomSource &random, std::string_view chunk)
     return WordSplitter::wordAt(chunk, std::uint64_t(index));
 }
 
+// A counted file of a pooled line run; file is empty when it had to be closed after counting.
+struct PooledFile
+{
+    std::shared_ptr<InputFile> file;
+    LineIndex index;
+};
+
 } // namespace
 
 ExtractionRun::ExtractionRun(const Services &services, ErrorReport &report, FileList &files, ResultList &results,
                              ModeSelection &modes, RandomSource &random)
-    : m_services(services), m_report(report), m_files(files), m_results(results), m_modes(modes), m_random(random)
+    : m_services(services), m_report(report), m_files(files), m_ownRows(std::make_unique<ResultListRowSink>(results)),
+      m_rows(*m_ownRows), m_modes(modes), m_random(random)
 {
 }
+
+ExtractionRun::ExtractionRun(const Services &services, ErrorReport &report, FileList &files, RowSink &rows,
+                             ModeSelection &modes, RandomSource &random)
+    : m_services(services), m_report(report), m_files(files), m_rows(rows), m_modes(modes), m_random(random)
+{
+}
+
+ExtractionRun::~ExtractionRun() = default;
 
 void ExtractionRun::pushButton7Click()
 {
@@ -41,11 +58,12 @@ void ExtractionRun::pushButton7Click()
         return;
     NumberedProcedure procedure(m_report, Location);
     procedure.run(102, [&] { m_extractBusy = true; });
+    m_filesRead = 0;
 
     bool anyFiles = true;
     procedure.run(104, [&] { anyFiles = m_files.count() >= 1; });
     if (anyFiles) {
-        procedure.run(106, [&] { m_results.clear(); });
+        procedure.run(106, [&] { m_rows.clear(); });
         // The mode is read once, before any file, so changing the option meanwhile does not touch this run.
         std::optional<ExtractMode> mode;
         procedure.run(108, [&] { mode = m_modes.selectedMode(); });
@@ -86,6 +104,17 @@ bool ExtractionRun::lookUpPath(NumberedProcedure &procedure, int line, int i, st
     return procedure.run(line, [&] { path = m_files.textAt(i); });
 }
 
+void ExtractionRun::appendLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
+                               std::uint64_t line)
+{
+    if (std::optional<std::string> text = counter.heldLine(index, line)) {
+        m_rows.appendRow(std::move(*text));
+        return;
+    }
+    const LineCounter::Span span = counter.locateLine(*file, index, line);
+    m_rows.appendLine(file, span.offset, span.length);
+}
+
 void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
 {
     LineCounter counter;
@@ -97,26 +126,34 @@ void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
         std::string path;
         if (!lookUpPath(procedure, 116, i, path))
             continue;
-        std::optional<InputFile> file;
+        std::shared_ptr<InputFile> file;
         std::optional<LineIndex> index;
         if (!procedure.run(118, [&] {
-                file.emplace(path);
+                file = std::make_shared<InputFile>(path);
                 index = counter.count(*file);
+                ++m_filesRead;
             }))
             continue;
         std::int64_t line = 0;
         if (!procedure.run(120, [&] { line = m_random.randomNumberLong(0, std::int64_t(index->entryCount() - 1)); }))
             continue;
-        procedure.run(122, [&] { m_results.append(counter.fetchLine(*file, *index, std::uint64_t(line))); });
+        procedure.run(122, [&] { appendLine(counter, file, *index, std::uint64_t(line)); });
     }
 }
 
 void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
 {
-    // The pool is never held: each file is counted, and the chosen line is fetched from its file at the end.
+    // The pool is never held: each file is counted and kept open, and the chosen line is fetched from its open
+    // file at the end, within the bytes counted. A file appended to, renamed or replaced meanwhile thus gives the
+    // line it held when it was read. Should descriptors run short, the files past the limit are closed after
+    // counting and opened again only for the pick, which then takes them only if they are still the same file
+    // holding at least the bytes counted.
+    const std::uint64_t limit = InputFile::raiseDescriptorLimit();
+    const std::uint64_t keepAtMost = limit > 2 * ReservedDescriptors ? limit - ReservedDescriptors : limit / 2;
     LineCounter counter;
-    std::vector<LineIndex> pool; // 130
+    std::vector<PooledFile> pool; // 130
     std::uint64_t pooled = 0;
+    std::uint64_t kept = 0;
     const int count = m_files.count(); // 132
     for (int i = 1; i <= count; ++i) {
         beginFile(procedure, 134);
@@ -124,32 +161,50 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
         if (!lookUpPath(procedure, 138, i, path))
             continue;
         procedure.run(140, [&] {
-            InputFile file(path);
-            LineIndex index = counter.count(file);
+            auto file = std::make_shared<InputFile>(path);
+            LineIndex index = counter.count(*file);
             const std::uint64_t entries = index.entryCount();
-            pool.push_back(std::move(index));
+            if (kept < keepAtMost)
+                ++kept;
+            else
+                file.reset();
+            pool.push_back({std::move(file), std::move(index)});
             pooled += entries;
+            ++m_filesRead;
         });
     }
     // 154: one read file is enough, even with a single line.
-    if (pool.empty())
-        return;
-    std::int64_t picked = 0;
-    if (!procedure.run(156, [&] { picked = m_random.randomNumberLong(0, std::int64_t(pooled - 1)); }))
-        return;
-    procedure.run(158, [&] {
+    while (!pool.empty()) {
+        std::int64_t picked = 0;
+        if (!procedure.run(156, [&] { picked = m_random.randomNumberLong(0, std::int64_t(pooled - 1)); }))
+            return;
+        std::size_t owner = 0;
         std::uint64_t line = std::uint64_t(picked);
-        for (const LineIndex &index : pool) {
-            if (line < index.entryCount()) {
-                InputFile file(index.path);
-                if (!(file.identity() == index.identity))
-                    file.failChanged();
-                m_results.append(counter.fetchLine(file, index, line));
-                return;
-            }
-            line -= index.entryCount();
-        }
-    });
+        while (line >= pool[owner].index.entryCount())
+            line -= pool[owner++].index.entryCount();
+        if (procedure.run(158, [&] {
+                const LineIndex &index = pool[owner].index;
+                std::shared_ptr<InputFile> file = pool[owner].file;
+                if (!file) {
+                    file = std::make_shared<InputFile>(index.path);
+                    if (file->identity().device != index.identity.device ||
+                        file->identity().inode != index.identity.inode)
+                        file->failChanged();
+                }
+                // Growth is harmless, since only the counted bytes are used; a shrunk or deleted file is not
+                // what was counted any more, whether or not the picked line survived.
+                if (!file->holdsAtLeast(index.identity, index.size))
+                    file->failShrank();
+                if (!file->stillListed())
+                    file->failVanished();
+                appendLine(counter, file, index, line);
+            }))
+            return;
+        // The picked file no longer holds what was counted: its failure was reported once, and the pick is
+        // drawn again among the lines of the other files.
+        pooled -= pool[owner].index.entryCount();
+        pool.erase(pool.begin() + std::ptrdiff_t(owner));
+    }
 }
 
 void ExtractionRun::wordFromEachFile(NumberedProcedure &procedure)
@@ -167,9 +222,10 @@ void ExtractionRun::wordFromEachFile(NumberedProcedure &procedure)
         if (!procedure.run(170, [&] {
                 InputFile file(path);
                 reader.forEachChunk(file, [&](std::string_view chunk) { words.push_back(pickWord(m_random, chunk)); });
+                ++m_filesRead;
             }))
             continue;
-        procedure.run(178, [&] { m_results.appendMany(std::move(words)); });
+        procedure.run(178, [&] { m_rows.appendRows(std::move(words)); });
     }
 }
 
@@ -189,9 +245,10 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
         if (procedure.run(198, [&] {
                 InputFile file(path);
                 reader.forEachChunk(file, [&](std::string_view chunk) { words.push_back(pickWord(m_random, chunk)); });
+                ++m_filesRead;
             }))
             pool.insert(pool.end(), std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
     }
     // 214-222: the rows appear only now, after every file was read, with no event pass in between.
-    procedure.run(220, [&] { m_results.appendMany(std::move(pool)); });
+    procedure.run(220, [&] { m_rows.appendRows(std::move(pool)); });
 }

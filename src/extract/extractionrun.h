@@ -2,12 +2,19 @@
 
 #include "platform/services.h"
 
+#include <cstdint>
+#include <memory>
+
 class ErrorReport;
 class FileList;
+class InputFile;
+class LineCounter;
 class ModeSelection;
 class NumberedProcedure;
 class RandomSource;
 class ResultList;
+class RowSink;
+struct LineIndex;
 
 // The extraction run behind "Start Extracting Line Or Word". Every mode streams its files: memory does not grow
 // with their size, and the rows are those the plain readers and the same random draws would give.
@@ -16,9 +23,17 @@ class ExtractionRun
 public:
     ExtractionRun(const Services &services, ErrorReport &report, FileList &files, ResultList &results,
                   ModeSelection &modes, RandomSource &random);
+    ExtractionRun(const Services &services, ErrorReport &report, FileList &files, RowSink &rows, ModeSelection &modes,
+                  RandomSource &random);
+    ~ExtractionRun();
 
     void pushButton7Click();
     bool extractBusy() const { return m_extractBusy; }
+    // How many listed files the latest run read in whole.
+    int filesRead() const { return m_filesRead; }
+
+    // Descriptors a pooled line run leaves free for everything else when it keeps its files open.
+    static constexpr std::uint64_t ReservedDescriptors = 64;
 
     static constexpr const char *Location = "in Kestrand2021/08/31.Form1.PushButton7_Click ";
 
@@ -32,12 +47,17 @@ private:
     void lineFromAllFiles(NumberedProcedure &procedure);
     void wordFromEachFile(NumberedProcedure &procedure);
     void wordFromAllFiles(NumberedProcedure &procedure);
+    // Hands line of the counted file to the rows: its text when the counter still holds it, else where it lies.
+    void appendLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
+                    std::uint64_t line);
 
     const Services &m_services;
     ErrorReport &m_report;
     FileList &m_files;
-    ResultList &m_results;
+    std::unique_ptr<RowSink> m_ownRows;
+    RowSink &m_rows;
     ModeSelection &m_modes;
     RandomSource &m_random;
     bool m_extractBusy = false;
+    int m_filesRead = 0;
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +112,48 @@ void InputFile::failChanged() const
 {
     throw Failure(Failure::PathFileAccessError,
                   "Path/File access error: the file changed while it was read: " + m_path);
+}
+
+void InputFile::failShrank() const
+{
+    throw Failure(Failure::PathFileAccessError, "Path/File access error: the file shrank while it was read: " + m_path);
+}
+
+bool InputFile::holdsAtLeast(const Identity &counted, std::uint64_t size) const
+{
+    struct stat info;
+    if (::fstat(m_descriptor, &info) != 0)
+        return false;
+    return std::uint64_t(info.st_dev) == counted.device && std::uint64_t(info.st_ino) == counted.inode &&
+           std::uint64_t(info.st_size) >= size;
+}
+
+bool InputFile::stillListed() const
+{
+    struct stat info;
+    return ::stat(m_path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+void InputFile::failVanished() const
+{
+    throw Failure(Failure::FileNotFound, "File not found: the file was deleted while it was read: " + m_path);
+}
+
+std::uint64_t InputFile::raiseDescriptorLimit()
+{
+    static const std::uint64_t limit = [] {
+        rlimit limits{};
+        if (::getrlimit(RLIMIT_NOFILE, &limits) != 0)
+            return std::uint64_t(1024);
+        if (limits.rlim_cur != limits.rlim_max) {
+            rlimit raised = limits;
+            raised.rlim_cur = limits.rlim_max;
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                limits = raised;
+        }
+        return limits.rlim_cur == RLIM_INFINITY ? UINT64_MAX : std::uint64_t(limits.rlim_cur);
+    }();
+    return limit;
 }
 
 void InputFile::failTooLarge() const

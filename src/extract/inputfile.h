@@ -35,9 +35,20 @@ public:
     // The same at a given offset; the current position stays.
     std::size_t readAt(char *buffer, std::size_t count, std::uint64_t offset);
 
+    // Whether this open file is the counted one, still holding at least size bytes.
+    bool holdsAtLeast(const Identity &counted, std::uint64_t size) const;
+    // Whether the path this was opened by still names a file (a deleted file stays readable while open).
+    bool stillListed() const;
+
     // Descriptions the readers share.
     [[noreturn]] void failChanged() const;
+    [[noreturn]] void failShrank() const;
+    [[noreturn]] void failVanished() const;
     [[noreturn]] void failTooLarge() const;
+
+    // Raises the soft limit on open descriptors to the hard one, once per process, so that a run can keep
+    // thousands of files open; returns the soft limit in force.
+    static std::uint64_t raiseDescriptorLimit();
 
 private:
     template <typename ReadSome> std::size_t readFully(char *buffer, std::size_t count, ReadSome &&readSome) const;

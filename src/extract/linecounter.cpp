@@ -18,19 +18,26 @@ LineIndex LineCounter::count(InputFile &file)
     index.identity = file.identity();
     char *buffer = m_buffer.get();
     char lastByte = 0;
+    m_wholeFile.reset();
+    m_loadedSize = 0;
     for (;;) {
         const std::size_t got = file.read(buffer, BufferSize);
         if (got == 0)
             break;
-        index.checkpoints.push_back({index.size, index.lineFeeds});
-        index.lineFeeds += ByteScanner::countLineFeeds(buffer, got);
+        const std::uint64_t here = ByteScanner::countLineFeeds(buffer, got);
+        index.checkpoints.push_back(
+            {index.size, index.lineFeeds,
+             here == 0 ? LineIndex::NoLineFeed : index.size + ByteScanner::findNthLineFeed(buffer, got, 1)});
+        index.lineFeeds += here;
         lastByte = buffer[got - 1];
         index.size += got;
         if (got < BufferSize)
             break;
     }
+    // A file cut short while it was read would give lines it never held together.
+    if (index.size < index.identity.size)
+        file.failShrank();
     index.endsWithLineFeed = lastByte == '\n';
-    m_wholeFile.reset();
     if (index.size < BufferSize) {
         m_wholeFile = LineIndex::Checkpoint{index.size, index.lineFeeds};
         m_wholePath = index.path;
@@ -39,76 +46,78 @@ LineIndex LineCounter::count(InputFile &file)
     return index;
 }
 
-std::string LineCounter::fetchLine(InputFile &file, const LineIndex &index, std::uint64_t line)
+void LineCounter::loadBlock(InputFile &file, const LineIndex &index, std::size_t checkpoint)
+{
+    const std::uint64_t offset = index.checkpoints[checkpoint].offset;
+    if (m_loadedSize != 0 && m_loadedOffset == offset)
+        return;
+    const std::uint64_t end =
+        checkpoint + 1 < index.checkpoints.size() ? index.checkpoints[checkpoint + 1].offset : index.size;
+    // The buffer no longer holds the last counted file.
+    m_wholeFile.reset();
+    m_loadedSize = 0;
+    // A block cut short still serves the lines it holds; what is missing fails when it is looked for.
+    const std::size_t got = file.readAt(m_buffer.get(), std::size_t(end - offset), offset);
+    if (got == 0)
+        file.failChanged();
+    m_loadedOffset = offset;
+    m_loadedSize = got;
+}
+
+char LineCounter::byteAt(InputFile &file, std::uint64_t offset)
+{
+    if (m_loadedSize != 0 && offset >= m_loadedOffset && offset - m_loadedOffset < m_loadedSize)
+        return m_buffer[std::size_t(offset - m_loadedOffset)];
+    char byte = 0;
+    if (file.readAt(&byte, 1, offset) != 1)
+        file.failChanged();
+    return byte;
+}
+
+std::uint64_t LineCounter::findLineFeed(InputFile &file, const LineIndex &index, std::uint64_t nth)
+{
+    // The block holding it is the last one with fewer line feeds before it.
+    const auto after = std::partition_point(index.checkpoints.begin(), index.checkpoints.end(),
+                                            [&](const LineIndex::Checkpoint &c) { return c.lineFeedsBefore < nth; });
+    if (after == index.checkpoints.begin())
+        file.failChanged();
+    const LineIndex::Checkpoint &block = *std::prev(after);
+    std::uint64_t position = 0;
+    if (block.lineFeedsBefore + 1 == nth && block.firstLineFeed != LineIndex::NoLineFeed) {
+        position = block.firstLineFeed;
+    } else {
+        loadBlock(file, index, std::size_t(std::prev(after) - index.checkpoints.begin()));
+        const std::size_t found =
+            ByteScanner::findNthLineFeed(m_buffer.get(), m_loadedSize, nth - block.lineFeedsBefore);
+        if (found == m_loadedSize)
+            file.failChanged();
+        position = m_loadedOffset + found;
+    }
+    if (byteAt(file, position) != '\n')
+        file.failChanged();
+    return position;
+}
+
+LineCounter::Span LineCounter::locateLine(InputFile &file, const LineIndex &index, std::uint64_t line)
 {
     if (line >= index.entryCount())
         file.failChanged();
-    if (std::optional<std::string> text = takeFromBuffer(index, line))
-        return std::move(*text);
-    char *buffer = m_buffer.get();
-
-    // The line starts after the line-th line feed; begin at the last checkpoint with fewer before it.
-    std::uint64_t start = 0;
-    if (line > 0) {
-        const auto after =
-            std::partition_point(index.checkpoints.begin(), index.checkpoints.end(),
-                                 [&](const LineIndex::Checkpoint &c) { return c.lineFeedsBefore < line; });
-        if (after == index.checkpoints.begin())
-            file.failChanged();
-        std::uint64_t offset = std::prev(after)->offset;
-        std::uint64_t wanted = line - std::prev(after)->lineFeedsBefore;
-        for (;;) {
-            const std::size_t want = std::size_t(std::min<std::uint64_t>(BufferSize, index.size - offset));
-            const std::size_t got = want == 0 ? 0 : file.readAt(buffer, want, offset);
-            if (got == 0)
-                file.failChanged();
-            const std::uint64_t here = ByteScanner::countLineFeeds(buffer, got);
-            if (here >= wanted) {
-                start = offset + ByteScanner::findNthLineFeed(buffer, got, wanted) + 1;
-                break;
-            }
-            wanted -= here;
-            offset += got;
-        }
-    }
-
-    // The line ends at the next line feed or at the end of what was counted.
-    std::uint64_t end = start;
-    bool endedByLineFeed = false;
-    while (end < index.size) {
-        const std::size_t want = std::size_t(std::min<std::uint64_t>(BufferSize, index.size - end));
-        const std::size_t got = file.readAt(buffer, want, end);
-        if (got == 0)
-            file.failChanged();
-        const std::size_t found = ByteScanner::findNthLineFeed(buffer, got, 1);
-        end += found;
-        if (found < got) {
-            endedByLineFeed = true;
-            break;
-        }
-    }
-    if (!endedByLineFeed && end != index.size)
+    m_loadedSize = 0;
+    // Line k starts after the kth line feed and ends at the next one, or at the end of what was counted.
+    const std::uint64_t start = line == 0 ? 0 : findLineFeed(file, index, line) + 1;
+    const std::uint64_t end = line + 1 <= index.lineFeeds ? findLineFeed(file, index, line + 1) : index.size;
+    if (end < start)
         file.failChanged();
-
-    std::string text;
-    try {
-        text.resize(std::size_t(end - start));
-    } catch (const std::bad_alloc &) {
-        file.failTooLarge();
-    } catch (const std::length_error &) {
-        file.failTooLarge();
-    }
-    if (file.readAt(text.data(), text.size(), start) != text.size())
-        file.failChanged();
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
-    return text;
+    std::uint64_t length = end - start;
+    if (length > 0 && byteAt(file, end - 1) == '\r')
+        --length;
+    return {start, length};
 }
 
-std::optional<std::string> LineCounter::takeFromBuffer(const LineIndex &index, std::uint64_t line) const
+std::optional<std::string> LineCounter::heldLine(const LineIndex &index, std::uint64_t line) const
 {
     if (!m_wholeFile || m_wholeFile->offset != index.size || m_wholeFile->lineFeedsBefore != index.lineFeeds ||
-        m_wholePath != index.path || !(m_wholeIdentity == index.identity))
+        m_wholePath != index.path || !(m_wholeIdentity == index.identity) || line >= index.entryCount())
         return std::nullopt;
     const char *buffer = m_buffer.get();
     const std::size_t size = std::size_t(index.size);
@@ -117,5 +126,27 @@ std::optional<std::string> LineCounter::takeFromBuffer(const LineIndex &index, s
     std::string text(buffer + start, std::min(end, size) - start);
     if (!text.empty() && text.back() == '\r')
         text.pop_back();
+    return text;
+}
+
+std::string LineCounter::fetchLine(InputFile &file, const LineIndex &index, std::uint64_t line)
+{
+    if (std::optional<std::string> text = heldLine(index, line))
+        return std::move(*text);
+    return readSpan(file, locateLine(file, index, line));
+}
+
+std::string LineCounter::readSpan(InputFile &file, Span span)
+{
+    std::string text;
+    try {
+        text.resize(std::size_t(span.length));
+    } catch (const std::bad_alloc &) {
+        file.failTooLarge();
+    } catch (const std::length_error &) {
+        file.failTooLarge();
+    }
+    if (file.readAt(text.data(), text.size(), span.offset) != text.size())
+        file.failChanged();
     return text;
 }

@@ -9,28 +9,49 @@
 
 class InputFile;
 
-// Counts a file's lines in one streaming pass, noting checkpoints on the way, and later fetches one line by
-// its index. Memory stays at one read buffer whatever the file's size.
+// Counts a file's lines in one streaming pass, noting checkpoints on the way, and later finds one line by its
+// index. Memory stays at one read buffer whatever the file's size or the length of its lines.
 class LineCounter
 {
 public:
     static constexpr std::size_t BufferSize = 256 * 1024;
 
+    // Where a line's text lies in its file, its line break (LF, and a CR before it or at the file's end) left out.
+    struct Span
+    {
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+    };
+
     LineCounter();
     ~LineCounter();
 
+    // Fails when the file ends before the size it had when it was opened.
     LineIndex count(InputFile &file);
-    // Line index (0-based) of the counted file, read through file (the same file, perhaps opened again).
-    // Fails clearly when the file no longer holds what was counted.
+    // Where line (0-based) of the counted file lies, read through file (the very file that was counted). Reads
+    // at most a buffer or two around the line's ends, never the line itself; fails clearly when the file no
+    // longer holds what was counted there.
+    Span locateLine(InputFile &file, const LineIndex &index, std::uint64_t line);
+    // The line's text when the counted file is still whole in the buffer from counting: no read at all.
+    std::optional<std::string> heldLine(const LineIndex &index, std::uint64_t line) const;
+    // The line's text, held or read.
     std::string fetchLine(InputFile &file, const LineIndex &index, std::uint64_t line);
+    // The bytes of span, read into one string; fails when they cannot be held or are no longer there.
+    static std::string readSpan(InputFile &file, Span span);
 
 private:
-    // A line of the file whose whole text is still in the buffer from counting, or none.
-    std::optional<std::string> takeFromBuffer(const LineIndex &index, std::uint64_t line) const;
+    // The file offset of the nth (1-based) line feed of the counted file.
+    std::uint64_t findLineFeed(InputFile &file, const LineIndex &index, std::uint64_t nth);
+    // The byte at offset, from the block in the buffer when it holds it.
+    char byteAt(InputFile &file, std::uint64_t offset);
+    void loadBlock(InputFile &file, const LineIndex &index, std::size_t checkpoint);
 
     std::unique_ptr<char[]> m_buffer;
     // Set when the last counted file fit in one buffer: fetching from it then needs no second read.
     std::optional<LineIndex::Checkpoint> m_wholeFile;
     std::string m_wholePath;
     InputFile::Identity m_wholeIdentity;
+    // The block of the file being located that the buffer holds, while locating.
+    std::uint64_t m_loadedOffset = 0;
+    std::size_t m_loadedSize = 0;
 };

@@ -9,11 +9,15 @@
 // What one counting pass learned about a file's lines: enough to find any line again without holding the file.
 struct LineIndex
 {
-    // A place in the file the counting pass passed through, and the line feeds before it.
+    static constexpr std::uint64_t NoLineFeed = UINT64_MAX;
+
+    // A place in the file the counting pass passed through, the line feeds before it, and where the first line
+    // feed of the block read from there lies: a long line's ends are then found without reading it through.
     struct Checkpoint
     {
         std::uint64_t offset = 0;
         std::uint64_t lineFeedsBefore = 0;
+        std::uint64_t firstLineFeed = NoLineFeed;
     };
 
     std::string path;

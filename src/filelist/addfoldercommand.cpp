@@ -7,6 +7,10 @@
 #include "shell/numberedprocedure.h"
 #include "shell/productinfo.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace {
 constexpr const char *ButtonLocation = "in Kestrand2021/08/31.Form1.PushButton4_Click ";
 // A regular file whose name starts with '.': such files are the program's and the desktop's own.
@@ -29,6 +33,24 @@ template <typename Step> bool runStep(NumberedProcedure *proc, int line, Step &&
 AddFolderCommand::AddFolderCommand(const Services &services, ErrorReport &report, FileList &files)
     : m_services(services), m_report(report), m_files(files), m_scan(services, report)
 {
+}
+
+void AddFolderCommand::setReportsUnreadableFolders(bool reports)
+{
+    m_reportsUnreadableFolders = reports;
+    m_scan.setReportsUnlistedFolders(reports);
+}
+
+bool AddFolderCommand::checkStartingFolder(const std::string &folder)
+{
+    struct stat st
+    {
+    };
+    const int err = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (err == 0)
+        return true;
+    m_report.reportError(ButtonLocation, 112, "Cannot add folder " + folder + ": " + std::strerror(err));
+    return false;
 }
 
 std::string AddFolderCommand::extensionPrompt()
@@ -82,6 +104,8 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
 
 void AddFolderCommand::addFolderTree(const std::string &folder, const std::string &pattern, NumberedProcedure *proc)
 {
+    if (m_reportsUnreadableFolders && !checkStartingFolder(folder))
+        return;
     std::vector<std::string> walk;
     // Every walk entry ends with exactly one '/'; the root already has its own.
     runStep(proc, 112, [&] { walk.push_back(!folder.empty() && folder.back() == '/' ? folder : folder + "/"); });
@@ -89,10 +113,12 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
     for (const std::string &entry : walk) {
         std::string base;
         runStep(proc, 118, [&] { base = entry.substr(0, entry.size() - 1); });
+        // Each folder's files are listed when its turn comes, not from the walk's earlier look: the event loop
+        // ran during the walk, and files may have come and gone meanwhile.
         std::vector<FolderScan::FileEntry> entries;
-        runStep(proc, 120, [&] { entries = m_scan.listWalkedFolderFiles(base, pattern); });
-        // A folder's files go into the list together: nothing yields between them, and one insertion is far
-        // cheaper for the list's views than ten thousand.
+        runStep(proc, 120, [&] { entries = FolderScan::listFolderEntries(base, pattern); });
+        // A folder's files go into the list together: nothing yields between the listing and the append, and one
+        // insertion is far cheaper for the list's views than ten thousand.
         std::vector<std::string> accepted;
         for (const FolderScan::FileEntry &entry : entries) {
             const std::string &name = entry.name;
@@ -101,8 +127,8 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
             const std::string path = base + "/" + name;
             runStep(proc, 128, [&] {
                 // The listing already vouched for plain regular files; only links and the like are probed.
-                const int attributes = entry.listedAsRegular ? FileSystem::regularFileAttributes(name)
-                                                             : FileSystem::attributes(path);
+                const int attributes =
+                    entry.listedAsRegular ? FileSystem::regularFileAttributes(name) : FileSystem::attributes(path);
                 if ((entry.listedAsRegular || FolderScan::isExistingFile(path)) && attributes != HiddenFile)
                     accepted.push_back(PathCleanup::removeDoubleBackslashes(path));
             });

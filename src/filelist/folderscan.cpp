@@ -1,21 +1,21 @@
 #include "filelist/folderscan.h"
 
-#include "platform/displaytext.h"
+#include "filelist/folderlisting.h"
+#include "filelist/namerules.h"
+#include "filelist/wildcardpattern.h"
 #include "platform/failure.h"
 #include "platform/filesystem.h"
 #include "shell/errorreport.h"
 #include "shell/numberedprocedure.h"
 
-#include <QString>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <new>
 #include <optional>
 #include <set>
-#include <unordered_map>
-#include <string_view>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -38,12 +38,6 @@ struct Caught
     int number;
     std::string description;
 };
-
-// Names and paths are measured in characters, as a person counts them, not in bytes.
-qsizetype characterCount(const std::string &path)
-{
-    return DisplayText::fromPath(path).size();
-}
 
 bool isRootFolder(const std::string &folder)
 {
@@ -107,158 +101,6 @@ Caught describeCurrentFailure()
     }
 }
 
-class DirectoryHandle
-{
-public:
-    explicit DirectoryHandle(const std::string &folder) : m_dir(::opendir(folder.c_str())) {}
-    ~DirectoryHandle()
-    {
-        if (m_dir)
-            ::closedir(m_dir);
-    }
-    DirectoryHandle(const DirectoryHandle &) = delete;
-    DirectoryHandle &operator=(const DirectoryHandle &) = delete;
-
-    DIR *get() const { return m_dir; }
-
-private:
-    DIR *m_dir;
-};
-
-bool isSubfolderEntry(const std::string &folder, const dirent &entry)
-{
-    if (entry.d_type == DT_DIR)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
-    // Links to folders count as subfolders, so the walk follows them (and must not loop through them).
-    struct stat st
-    {
-    };
-    return ::stat((folder + entry.d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Calls eachFolder(name) for every subfolder and eachOther(name, type) for every other entry of folder (which
-// ends with '/'), in the order the file system lists them; throws Failure when the folder cannot be read.
-template <typename EachFolder, typename EachOther>
-void forEachEntry(const std::string &folder, EachFolder &&eachFolder, EachOther &&eachOther)
-{
-    DirectoryHandle dir(folder);
-    if (!dir.get())
-        throw folderFailure(errno, folder);
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                throw folderFailure(errno, folder);
-            return;
-        }
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (isSubfolderEntry(folder, *entry))
-            eachFolder(name);
-        else
-            eachOther(name, entry->d_type);
-    }
-}
-
-bool globMatch(const QString &name, const QString &pattern)
-{
-    qsizetype n = 0;
-    qsizetype p = 0;
-    qsizetype starAt = -1;
-    qsizetype resumeAt = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starAt = p++;
-            resumeAt = n;
-        } else if (starAt >= 0) {
-            p = starAt + 1;
-            n = ++resumeAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-bool isAscii(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool asciiGlobMatch(std::string_view name, std::string_view pattern)
-{
-    size_t n = 0;
-    size_t p = 0;
-    size_t starAt = std::string_view::npos;
-    size_t resumeAt = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == lowerAscii(name[n]))) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starAt = p++;
-            resumeAt = n;
-        } else if (starAt != std::string_view::npos) {
-            p = starAt + 1;
-            n = ++resumeAt;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
-}
-
-// One pattern matched against every name of a folder: prepared once, and plain ASCII names (nearly all of
-// them) are matched on their bytes without decoding.
-class PatternMatcher
-{
-public:
-    explicit PatternMatcher(const std::string &pattern)
-        : m_pattern(pattern), m_matchesAll(pattern == "*" || pattern == "*.*"), m_asciiPattern(isAscii(pattern))
-    {
-        m_lowered = pattern;
-        for (char &c : m_lowered)
-            c = lowerAscii(c);
-        m_endsWithAnyExtension = m_lowered.size() >= 2 && m_lowered.compare(m_lowered.size() - 2, 2, ".*") == 0;
-    }
-
-    bool matches(const std::string &name) const
-    {
-        if (m_matchesAll)
-            return true;
-        if (!m_asciiPattern || !isAscii(name))
-            return FolderScan::matchesPattern(name, m_pattern);
-        if (asciiGlobMatch(name, m_lowered))
-            return true;
-        return m_endsWithAnyExtension && name.find('.') == std::string::npos &&
-               asciiGlobMatch(name, std::string_view(m_lowered).substr(0, m_lowered.size() - 2));
-    }
-
-private:
-    std::string m_pattern;
-    std::string m_lowered;
-    bool m_matchesAll;
-    bool m_asciiPattern;
-    bool m_endsWithAnyExtension = false;
-};
 std::string withSlash(const std::string &folder)
 {
     return folder.empty() || folder.back() != '/' ? folder + "/" : folder;
@@ -266,7 +108,7 @@ std::string withSlash(const std::string &folder)
 
 // A listed name that matches and is a file joins entries. A name the listing calls a regular file needs no
 // probe; links and unknown types are probed.
-void addIfFile(const std::string &base, const std::string &name, unsigned char type, const PatternMatcher &matcher,
+void addIfFile(const std::string &base, const std::string &name, unsigned char type, const WildcardPattern &matcher,
                std::vector<FolderScan::FileEntry> &entries)
 {
     if (!matcher.matches(name))
@@ -310,7 +152,6 @@ std::string FolderScan::browseForFolder(const std::string &title, const std::str
 
 void FolderScan::getSubDirectories2016(std::vector<std::string> &folderWalk, bool recurse)
 {
-    m_walkListings.clear();
     WalkState state;
     walk(folderWalk, recurse, state);
 }
@@ -326,14 +167,15 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
     bool listingStarted = false;
 
     // Until the first listing starts, a failure is reported and the walk goes on; from then on it is
-    // handled quietly: a folder that may not be read, or is gone, leaves the walk, any other trouble
-    // only ends that folder's listing. Returns the index of the entry removed from list, if any.
+    // handled quietly (named only when the caller asks for it): a folder that may not be read, or is gone,
+    // leaves the walk, any other trouble only ends that folder's listing. Returns the index of the entry
+    // removed from list, if any.
     const auto handleFailure = [&](int line, const std::string &folder) -> std::optional<size_t> {
         const Caught caught = describeCurrentFailure();
-        if (!listingStarted) {
+        if (!listingStarted || m_reportsUnlistedFolders)
             m_report.reportError(WalkLocation, line, caught.description);
+        if (!listingStarted)
             return std::nullopt;
-        }
         if (caught.number != Failure::PermissionDenied && caught.number != Failure::PathNotFound)
             return std::nullopt;
         for (size_t j = 0; j < list.size(); ++j) {
@@ -352,7 +194,7 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
         [&] {
             // The folder test and the look-up (112) share one probe.
             const std::optional<FolderInfo> probed = state.probe(folder);
-            if (!probed || characterCount(folder) >= LongPathLength)
+            if (!probed || NameRules::characterCount(folder) >= NameRules::LongPathLength)
                 return; // an over-long folder stays in the list but is not expanded
             int line = 114;
             try {
@@ -366,21 +208,22 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
                     return; // reached again through a link: entering it twice would list its files twice
                 line = 118;
                 listingStarted = true;
-                std::vector<ListedEntry> others;
-                forEachEntry(folder, [&](const std::string &name) {
+                for (const FolderListing::Entry &entry : FolderListing::read(folder)) {
+                    if (!FolderListing::isSubfolder(folder, entry))
+                        continue;
                     yieldToEvents();
-                    if (characterCount(name) >= LongPathLength || hasUnsafeChars(name) ||
-                        name.find('?') != std::string::npos || name == "." || name == "..")
-                        return;
+                    const std::string &name = entry.name;
+                    if (NameRules::characterCount(name) >= NameRules::LongPathLength ||
+                        NameRules::hasUnsafeChars(name) || name.find('?') != std::string::npos || name == "." ||
+                        name == "..")
+                        continue;
                     std::string subfolder = folder + name + "/";
                     if (const auto &info = state.probe(subfolder)) {
                         if (state.entered.count(info->identity) || !state.queued.insert(info->identity).second)
-                            return;
+                            continue;
                     }
                     found.push_back(std::move(subfolder));
-                }, [&](const std::string &name, unsigned char type) { others.push_back({name, type}); });
-                // The files of the folder come from this same listing when the folder add asks for them.
-                m_walkListings[folder] = std::move(others);
+                }
             } catch (...) {
                 removedAt = handleFailure(line, folder);
             }
@@ -422,51 +265,20 @@ std::vector<FolderScan::FileEntry> FolderScan::listFolderEntries(const std::stri
     const std::string base = withSlash(folder);
     std::vector<FileEntry> entries;
     entries.reserve(100); // room for 100 names, so that ordinary folders never reallocate
-    DirectoryHandle dir(base);
-    if (!dir.get()) {
-        if (errno == ENOENT || errno == ENOTDIR)
+    std::vector<FolderListing::Entry> listed;
+    try {
+        listed = FolderListing::read(base);
+    } catch (const Failure &failure) {
+        if (failure.number() == Failure::PathNotFound)
             return entries; // a folder that is not there has no files
-        throw folderFailure(errno, base);
+        throw;
     }
-    const PatternMatcher matcher(pattern);
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                throw folderFailure(errno, base);
-            break;
-        }
-        if (entry->d_type != DT_DIR)
-            addIfFile(base, entry->d_name, entry->d_type, matcher, entries);
+    const WildcardPattern matcher(pattern);
+    for (const FolderListing::Entry &entry : listed) {
+        if (entry.type != DT_DIR)
+            addIfFile(base, entry.name, entry.type, matcher, entries);
     }
     return entries;
-}
-
-std::vector<FolderScan::FileEntry> FolderScan::listWalkedFolderFiles(const std::string &folder,
-                                                                    const std::string &pattern) const
-{
-    const std::string base = withSlash(folder);
-    const auto listed = m_walkListings.find(base);
-    if (listed == m_walkListings.end())
-        return listFolderEntries(folder, pattern);
-    std::vector<FileEntry> entries;
-    entries.reserve(listed->second.size());
-    const PatternMatcher matcher(pattern);
-    for (const ListedEntry &entry : listed->second)
-        addIfFile(base, entry.name, entry.type, matcher, entries);
-    return entries;
-}
-
-bool FolderScan::matchesPattern(const std::string &name, const std::string &pattern)
-{
-    const QString foldedName = DisplayText::fromPath(name).toCaseFolded();
-    const QString foldedPattern = DisplayText::fromPath(pattern).toCaseFolded();
-    if (globMatch(foldedName, foldedPattern))
-        return true;
-    // A final ".*" also stands for no extension at all.
-    return foldedPattern.endsWith(u".*") && !foldedName.contains(u'.') &&
-           globMatch(foldedName, foldedPattern.chopped(2));
 }
 
 bool FolderScan::isExistingFile(const std::string &path)
@@ -477,36 +289,4 @@ bool FolderScan::isExistingFile(const std::string &path)
 bool FolderScan::isFolder(const std::string &path)
 {
     return FileSystem::isFolder(path);
-}
-
-int FolderScan::windows1252Code(char16_t character)
-{
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
-        return character;
-    // The 27 characters Windows-1252 places in 0x80-0x9F instead of the control characters.
-    static constexpr std::pair<char16_t, int> upperControlRange[] = {
-        {u'\u20AC', 0x80}, {u'\u201A', 0x82}, {u'\u0192', 0x83}, {u'\u201E', 0x84}, {u'\u2026', 0x85},
-        {u'\u2020', 0x86}, {u'\u2021', 0x87}, {u'\u02C6', 0x88}, {u'\u2030', 0x89}, {u'\u0160', 0x8A},
-        {u'\u2039', 0x8B}, {u'\u0152', 0x8C}, {u'\u017D', 0x8E}, {u'\u2018', 0x91}, {u'\u2019', 0x92},
-        {u'\u201C', 0x93}, {u'\u201D', 0x94}, {u'\u2022', 0x95}, {u'\u2013', 0x96}, {u'\u2014', 0x97},
-        {u'\u02DC', 0x98}, {u'\u2122', 0x99}, {u'\u0161', 0x9A}, {u'\u203A', 0x9B}, {u'\u0153', 0x9C},
-        {u'\u017E', 0x9E}, {u'\u0178', 0x9F},
-    };
-    for (const auto &[unicode, code] : upperControlRange) {
-        if (unicode == character)
-            return code;
-    }
-    return '?';
-}
-
-bool FolderScan::hasUnsafeChars(const std::string &name)
-{
-    // A name that is not valid in the file-name encoding decodes to replacement characters, which are unsafe.
-    const QString decoded = DisplayText::fromPath(name);
-    for (const QChar character : decoded) {
-        const int code = windows1252Code(character.unicode());
-        if (code < 32 || code == '?' || (code >= 127 && code <= 159))
-            return true;
-    }
-    return false;
 }

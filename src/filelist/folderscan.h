@@ -3,7 +3,6 @@
 #include "platform/services.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ErrorReport;
@@ -21,15 +20,18 @@ public:
     const std::string &startFolder() const { return m_startFolder; }
 
     // Breadth-first walk: every entry of folderWalk ends with '/'; the subfolders the walk accepts are
-    // appended level by level, in the order the file system lists them. A folder whose subfolders
-    // cannot be read for want of permission (or that vanished) is removed from folderWalk. A folder
-    // already entered once in this walk (the same device and inode, reached again through a link) is
-    // neither entered nor listed again.
+    // appended level by level, each folder's in the order of a listing (FolderListing). A folder whose
+    // subfolders cannot be read for want of permission (or that vanished) is removed from folderWalk; so is a
+    // folder that may be read but not searched, whose files could not be opened. A folder already entered once
+    // in this walk (the same device and inode, reached again through a link) is neither entered nor listed again.
     void getSubDirectories2016(std::vector<std::string> &folderWalk, bool recurse);
+    // Whether the walk names each folder it cannot list through the error report. The window passes over
+    // such folders quietly; the command line names them.
+    void setReportsUnlistedFolders(bool reports) { m_reportsUnlistedFolders = reports; }
 
-    // Names (not paths) of the files in folder that match pattern, at indexes 1..n; index 0 holds an
-    // empty string and is no name, so {""} means none. A missing folder gives none; other failures of
-    // the enumeration throw Failure.
+    // Names (not paths) of the files in folder that match pattern (WildcardPattern), at indexes 1..n, in the
+    // order of a listing; index 0 holds an empty string and is no name, so {""} means none. A missing folder
+    // gives none; other failures of the enumeration throw Failure.
     static std::vector<std::string> listFolderFiles(const std::string &folder, const std::string &pattern);
 
     struct FileEntry
@@ -40,35 +42,16 @@ public:
     };
     // The same files as listFolderFiles, from index 0, with what the listing told about each.
     static std::vector<FileEntry> listFolderEntries(const std::string &folder, const std::string &pattern);
-    // The same for a folder the last walk entered, from the listing the walk already made (a folder the walk
-    // did not list is listed now).
-    std::vector<FileEntry> listWalkedFolderFiles(const std::string &folder, const std::string &pattern) const;
-    // '*' any run, '?' any one character, letter case ignored; "*.*" (any pattern ending ".*") also takes
-    // names without a dot.
-    static bool matchesPattern(const std::string &name, const std::string &pattern);
 
     static bool isExistingFile(const std::string &path);
     static bool isFolder(const std::string &path);
-    // A name the walk refuses: a character whose Windows-1252 value is below 32, 63 ('?', also any
-    // character that code page lacks) or 127 to 159.
-    static bool hasUnsafeChars(const std::string &name);
-    // The value of a character in Windows-1252; 63 when that code page cannot represent it.
-    static int windows1252Code(char16_t character);
-
-    static constexpr int LongPathLength = 260;
 
 private:
     struct WalkState;
-    struct ListedEntry
-    {
-        std::string name;
-        unsigned char type; // as the directory listing gave it
-    };
     void walk(std::vector<std::string> &list, bool recurse, WalkState &state);
 
     const Services &m_services;
     ErrorReport &m_report;
     std::string m_startFolder;
-    // The non-folder entries of every folder the last walk listed, keyed by the folder's path.
-    std::unordered_map<std::string, std::vector<ListedEntry>> m_walkListings;
+    bool m_reportsUnlistedFolders = false;
 };

@@ -3,10 +3,10 @@
 #include "fakes/tempfolder.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
-#include "shell/errorreport.h"
 #include "results/alignedtextwriter.h"
 #include "results/commadelimitedwriter.h"
 #include "results/listviewtable.h"
+#include "shell/errorreport.h"
 #include "shell/productinfo.h"
 
 #include <QProcess>
@@ -93,6 +93,14 @@ TEST_F(PickCommandTest, ReportsFailuresOnStandardErrorAndGoesOn)
     EXPECT_NE(outcome.err.find("kestrand-pick: Path/File access error: a folder, not a text file: " + folder.path()),
               std::string::npos)
         << outcome.err;
+}
+
+TEST_F(PickCommandTest, AnOutputFileStaysAsItWasWhenNoInputCouldBeRead)
+{
+    const std::string output = folder.write("out.txt", "yesterday's picks\n");
+    const Outcome outcome = pick({"--output", output, folder.file("missing.txt"), folder.path()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(TempFolder::read(output), "yesterday's picks\n");
 }
 
 TEST_F(PickCommandTest, UsageErrorsAndNoFilesExitWithTwo)
@@ -185,7 +193,39 @@ TEST_F(PickCommandTest, ListsAFolderExactlyAsTheAddFolderButtonFillsTheList)
     EXPECT_EQ(outcome.out, expected);
 }
 
-TEST_F(PickCommandTest, ALineTooLargeToHoldIsReportedAsOutOfMemory)
+// Lines longer than the read buffer are copied from their file: the rows match the engine's in every mode and
+// layout, and a line larger than the memory allowed is written out whole.
+TEST_F(PickCommandTest, LongLinesAreCopiedFromTheirFileNotHeld)
+{
+    const std::vector<std::string> longLines = {
+        folder.write("long.txt", "short\n" + std::string(600'000, 'L') + "\r\nend\n" + std::string(300'000, 'M')),
+        files[0]};
+    for (const auto &[name, mode] : modeNames) {
+        for (const std::uint64_t seed : {1, 2, 3, 5, 8}) {
+            std::vector<std::string> arguments = {"--mode", name, "--seed", std::to_string(seed)};
+            arguments.insert(arguments.end(), longLines.begin(), longLines.end());
+            const std::vector<std::string> rows = engineRun(mode, seed, longLines)->rows();
+            std::string expected;
+            for (const std::string &row : rows)
+                expected += row + "\n";
+            EXPECT_EQ(pick(arguments).out, expected) << name << " seed " << seed;
+
+            const auto engine = engineRun(mode, seed, longLines);
+            engine->results.setColumnCaption("Results");
+            const ListviewTable table = ListviewTable::fromList(engine->results);
+            const std::string output = folder.file("out.txt");
+            for (const auto &[format, bytes] : {std::pair{"aligned", AlignedTextWriter::render(table)},
+                                                std::pair{"comma", CommaDelimitedWriter::render(table)}}) {
+                std::vector<std::string> withFormat = arguments;
+                withFormat.insert(withFormat.begin(), {"--format", format, "--output", output});
+                EXPECT_EQ(pick(withFormat).exitCode, 0);
+                EXPECT_EQ(TempFolder::read(output), bytes) << name << " seed " << seed << " " << format;
+            }
+        }
+    }
+}
+
+TEST_F(PickCommandTest, ALineLargerThanTheMemoryAllowedIsWrittenOutWhole)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot run under an address-space limit";
@@ -193,8 +233,7 @@ TEST_F(PickCommandTest, ALineTooLargeToHoldIsReportedAsOutOfMemory)
     // One line of a gigabyte of zero bytes (a sparse file) under a 768 MiB address-space limit.
     const std::string huge = folder.file("huge.txt");
     ASSERT_EQ(::truncate(folder.write("huge.txt", "").c_str(), off_t(1) << 30), 0);
-    const Outcome outcome = pick({huge, files[0]}, true);
-    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
-    EXPECT_EQ(outcome.err, "kestrand-pick: Out of memory: the text is too large to hold: " + huge + "\n");
-    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1);
+    const Outcome outcome = pick({"--mode", "line-all", "--output", "/dev/null", huge}, true);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
 }

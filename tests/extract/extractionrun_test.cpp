@@ -204,20 +204,41 @@ TEST(ExtractionRun, WordModesGiveOneRowPerStartedBlock)
     }
 }
 
-TEST(ExtractionRun, AFileThatChangedBeforeThePooledPickFailsClearly)
+// The pooled pick is made from each file's counted bytes: growth is ignored, while a file that shrank or was
+// deleted after counting is reported once and the pick is drawn again among the rest.
+TEST(ExtractionRun, PooledPickUsesTheCountedBytesAndReportsFilesThatShrankOrVanished)
 {
     TempFolder folder;
-    const std::string path = folder.write("a.txt", "one\ntwo\nthree\nfour\n");
-    RunHarness harness(Mode::LineFromAllFiles);
-    harness.addFiles({path, folder.write("b.txt", "")});
-    harness.fakes.pump.actions[2] = [&] { ::truncate(path.c_str(), 5); };
-    harness.run.pushButton7Click();
-    // Either the pick fell on the second file's empty line, or on the first file, which changed.
-    if (harness.rows().empty()) {
-        ASSERT_EQ(harness.reportLines(), std::vector<int>{158});
-        EXPECT_NE(harness.reports()[0].description.find("changed"), std::string::npos);
-    } else {
-        EXPECT_EQ(harness.rows(), std::vector<std::string>{""});
+    {
+        // Rewritten with more lines after it was counted: still one row, the counted line.
+        const std::string growing = folder.write("grows.txt", "only");
+        RunHarness harness(Mode::LineFromAllFiles);
+        // A second, missing file gives the run a pass between counting and picking; it adds no line.
+        harness.addFiles({growing, folder.file("missing.txt")});
+        harness.fakes.pump.actions[2] = [&] { folder.write("grows.txt", "only\nmore\nand more\n"); };
+        harness.run.pushButton7Click();
+        EXPECT_EQ(harness.rows(), std::vector<std::string>{"only"});
+        EXPECT_EQ(harness.reportLines(), std::vector<int>{140});
+    }
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        // Whichever changed file is drawn fails once, and the draw falls at last on c.txt's one empty line.
+        const std::string shrinking = folder.write("shrinks.txt", "one\ntwo\nthree\nfour");
+        const std::string deleted = folder.write("deleted.txt", "gone\n");
+        RunHarness harness(Mode::LineFromAllFiles, seed);
+        harness.addFiles({shrinking, deleted, folder.write("c.txt", "")});
+        harness.fakes.pump.actions[3] = [&] {
+            ::truncate(shrinking.c_str(), 5);
+            ::unlink(deleted.c_str());
+        };
+        harness.run.pushButton7Click();
+        EXPECT_EQ(harness.rows(), std::vector<std::string>{""}) << seed;
+        for (const RunHarness::Report &report : harness.reports()) {
+            EXPECT_EQ(report.line, 158);
+            const bool named =
+                report.description == "Path/File access error: the file shrank while it was read: " + shrinking ||
+                report.description == "File not found: the file was deleted while it was read: " + deleted;
+            EXPECT_TRUE(named) << report.description;
+        }
     }
 }
 

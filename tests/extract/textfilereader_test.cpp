@@ -126,7 +126,7 @@ TEST(TextFileReader, DescriptionNamesThePathAndTheKind)
     }
 }
 
-TEST(TextFileReader, ReportsPermissionDenied)
+TEST(TextFileReaderUnprivileged, ReportsPermissionDenied)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop the superuser";

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -185,5 +187,120 @@ TEST_F(AddFolderTest, DroppedFilesComeInUnchangedAndDroppedFoldersWhole)
     command.dropPaths({temp.path(), temp.path()});
     EXPECT_EQ(files.count(), 12); // each drop walks the tree on its own
     EXPECT_TRUE(fakes.pointer.history.empty());
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(AddFolderTest, EachFoldersFilesAreListedWhenItsTurnComesNotWhenTheWalkPassedIt)
+{
+    // The walk's last pass of the event loop comes after every folder was looked at and before the first file
+    // is appended: a user deleting and saving files meanwhile.
+    command.addFolderTree(temp.path(), "*.txt");
+    const int lastWalkPass = fakes.pump.passes;
+    files.clear();
+    fakes.pump.passes = 0;
+    fakes.pump.actions[lastWalkPass] = [&] {
+        fs::remove(temp.file("one.txt"));
+        fs::remove(temp.file("sub/four.Txt"));
+        temp.write("new.txt", "n");
+        temp.write("sub/newer.txt", "n");
+    };
+    command.addFolderTree(temp.path(), "*.txt");
+
+    EXPECT_EQ(fakes.pump.passes, lastWalkPass);
+    EXPECT_EQ(rows(), fullPaths({"new.txt", "TWO.TXT", "sub/newer.txt"}));
+    for (const std::string &row : rows())
+        EXPECT_TRUE(fs::is_regular_file(row)) << row;
+}
+
+TEST_F(AddFolderTest, TakesEachFoldersFilesInSortedOrder)
+{
+    command.addFolderTree(temp.path(), "*.*");
+    EXPECT_EQ(rows(), fullPaths({"noext", "one.txt", "three.doc", "TWO.TXT", "sub/five.doc", "sub/four.Txt"}));
+}
+
+namespace {
+// Keeps the descriptions of the failures reported, as the command line's report prints them.
+class RecordingReport : public ErrorReport
+{
+public:
+    using ErrorReport::ErrorReport;
+    void reportError(const std::string &, int, const std::string &description) override
+    {
+        descriptions.push_back(description);
+    }
+    std::vector<std::string> descriptions;
+};
+
+class ReportingAddFolderTest : public AddFolderTest
+{
+protected:
+    ReportingAddFolderTest() { reporting.setReportsUnreadableFolders(true); }
+
+    RecordingReport recorded{fakes.messages};
+    AddFolderCommand reporting{fakes.services, recorded, files};
+};
+
+class UnprivilegedAddFolderTest : public ReportingAddFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "permissions do not bind the superuser";
+        AddFolderTest::SetUp();
+        temp.write("sub/locked/inside.txt", "9");
+        temp.write("sub/noentry/inside.txt", "10");
+        ::chmod(temp.file("sub/locked").c_str(), 0);
+        ::chmod(temp.file("sub/noentry").c_str(), 0400);
+    }
+};
+} // namespace
+
+TEST_F(ReportingAddFolderTest, NamesAStartingFolderThatIsMissingOrNoFolder)
+{
+    struct Case
+    {
+        const char *name;
+        std::string folder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing folder", temp.file("nosuchdir"), "No such file or directory"},
+        {"a file given as the folder", temp.file("one.txt"), "Not a directory"},
+        {"a folder below a file", temp.file("one.txt/below"), "Not a directory"},
+    };
+    for (const Case &c : cases) {
+        recorded.descriptions.clear();
+        reporting.addFolderTree(c.folder, "*.*");
+        EXPECT_EQ(recorded.descriptions, (std::vector<std::string>{"Cannot add folder " + c.folder + ": " + c.reason}))
+            << c.name;
+    }
+    reporting.dropPaths({temp.file("sub")});
+    EXPECT_EQ(files.count(), 2);
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(UnprivilegedAddFolderTest, TheWindowPassesOverUnreadableSubfoldersQuietly)
+{
+    fakes.prompt.answers = {"txt"};
+    fakes.folderChooser.results = {temp.path()};
+    command.pushButton4Click();
+    command.dropPaths({temp.file("sub")});
+
+    EXPECT_EQ(rows(), fullPaths({"one.txt", "TWO.TXT", "sub/four.Txt", "sub/five.doc", "sub/four.Txt"}));
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(UnprivilegedAddFolderTest, NamesEveryFolderItCannotListWhenAskedTo)
+{
+    reporting.addFolderTree(temp.path(), "*.txt");
+    reporting.dropPaths({temp.file("sub/locked")});
+
+    EXPECT_EQ(rows(), fullPaths({"one.txt", "TWO.TXT", "sub/four.Txt"}));
+    EXPECT_EQ(
+        recorded.descriptions,
+        (std::vector<std::string>{"Cannot list folder " + temp.file("sub/locked") + ": Permission denied",
+                                  "Cannot open the files of folder " + temp.file("sub/noentry") + ": Permission denied",
+                                  "Cannot list folder " + temp.file("sub/locked") + ": Permission denied"}));
     EXPECT_TRUE(fakes.messages.shown.empty());
 }

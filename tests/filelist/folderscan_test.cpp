@@ -1,6 +1,7 @@
 #include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
 #include "filelist/folderscan.h"
+#include "platform/failure.h"
 #include "shell/errorreport.h"
 
 #include <algorithm>
@@ -11,17 +12,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-// Subfolder names of folder in the order the file system lists them, which is the walk's order too.
-std::vector<std::string> subfoldersInListingOrder(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder)) {
-        if (entry.is_directory())
-            names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
 
 std::vector<std::string> sorted(std::vector<std::string> items)
 {
@@ -46,43 +36,69 @@ protected:
 };
 } // namespace
 
-TEST_F(FolderWalkTest, ListsTheTreeBreadthFirstInTheFileSystemsOrder)
+TEST_F(FolderWalkTest, ListsTheTreeBreadthFirstInListingOrder)
 {
-    temp.makeFolder("a/x");
     temp.makeFolder("b/y");
+    temp.makeFolder("a/x");
     const std::string root = temp.path() + "/";
-    std::vector<std::string> expected{root};
-    std::vector<std::string> deeper;
-    for (const std::string &name : subfoldersInListingOrder(temp.path())) {
-        expected.push_back(root + name + "/");
-        for (const std::string &child : subfoldersInListingOrder(root + name))
-            deeper.push_back(root + name + "/" + child + "/");
-    }
-    expected.insert(expected.end(), deeper.begin(), deeper.end());
 
-    EXPECT_EQ(walkFrom(temp.path()), expected);
+    EXPECT_EQ(walkFrom(temp.path()),
+              (std::vector<std::string>{root, root + "a/", root + "b/", root + "a/x/", root + "b/y/"}));
     // Once per folder entered (5), per subfolder read (4), per gathered folder kept, at each level (2 + 4).
     EXPECT_EQ(fakes.pump.passes, 15);
-    EXPECT_EQ(sorted(walkFrom(temp.path(), false)), sorted({root, root + "a/", root + "b/"}));
+    EXPECT_EQ(walkFrom(temp.path(), false), (std::vector<std::string>{root, root + "a/", root + "b/"}));
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
-TEST_F(FolderWalkTest, SkipsUnsafeNamesWithTheirWholeSubtree)
+TEST_F(FolderWalkTest, TakesEachFoldersSubfoldersInSortedOrderWhateverTheFileSystemsOrder)
 {
-    // Walked: e with acute accent is 233; a dot-folder is hidden (18), which the walk does not mind.
-    temp.makeFolder("caf\xC3\xA9/inner");
-    temp.makeFolder(".dotfolder");
-    // Skipped: an en dash is 150, Cyrillic is outside the code page, '?', a control character, and bytes that
-    // are not valid in the file-name encoding.
-    temp.makeFolder("en\u2013dash/below");
-    temp.makeFolder("\u041A\u0438\u0442");
-    temp.makeFolder("what?/below");
-    temp.makeFolder("bell\x07");
-    temp.makeFolder("broken\xFF");
-    const std::string root = temp.path() + "/";
+    // Made in a scrambled order, in mixed letter case: the file system's own order (hash or creation order)
+    // differs from the sorted one.
+    const auto name = [](int number) { return (number % 3 == 0 ? "Dir" : "dir") + std::to_string(100 + number); };
+    std::vector<std::string> expected{temp.path() + "/"};
+    for (int number = 0; number < 40; ++number)
+        expected.push_back(temp.path() + "/" + name(number) + "/");
+    for (int i = 0; i < 40; ++i)
+        temp.makeFolder(name(i * 7 % 40));
 
-    EXPECT_EQ(sorted(walkFrom(temp.path())),
-              sorted({root, root + "caf\xC3\xA9/", root + "caf\xC3\xA9/inner/", root + ".dotfolder/"}));
+    EXPECT_EQ(walkFrom(temp.path()), expected);
+}
+
+TEST_F(FolderWalkTest, WalksNamesInAnyScriptAndSkipsUnsafeOnesWithTheirWholeSubtree)
+{
+    struct Case
+    {
+        const char *name;
+        std::string folder;
+        bool walked;
+    };
+    const Case cases[] = {
+        {"e with acute accent", "caf\xC3\xA9", true},
+        {"en dash",
+         "en\xE2\x80\x93"
+         "dash",
+         true},
+        {"Greek", "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", true},
+        {"Cyrillic", "\xD0\x9A\xD0\xB8\xD1\x82", true},
+        {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", true},
+        {"dot-folder, hidden but walked", ".dotfolder", true},
+        {"control character", "bell\x07", false},
+        {"question mark", "what?", false},
+        {"DEL", "del\x7F", false},
+        {"C1 control", "next\xC2\x85line", false},
+        {"bytes that are not UTF-8", "broken\xFF", false},
+        {"over-long spelling of a slash", "over\xC0\xAFlong", false},
+    };
+    for (const Case &c : cases)
+        temp.makeFolder(c.folder + "/inner");
+    const std::vector<std::string> walked = walkFrom(temp.path());
+
+    for (const Case &c : cases) {
+        const std::string folder = temp.path() + "/" + c.folder + "/";
+        EXPECT_EQ(std::count(walked.begin(), walked.end(), folder), c.walked ? 1 : 0) << c.name;
+        EXPECT_EQ(std::count(walked.begin(), walked.end(), folder + "inner/"), c.walked ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(walked.size(), 13u);
 }
 
 TEST_F(FolderWalkTest, AnOverLongFolderStaysListedButIsNotExpanded)
@@ -98,6 +114,23 @@ TEST_F(FolderWalkTest, AnOverLongFolderStaysListedButIsNotExpanded)
 
     EXPECT_EQ(walkFrom(temp.path()),
               (std::vector<std::string>{root, root + level1 + "/", root + level1 + "/" + level2 + "/", longFolder}));
+}
+
+TEST_F(FolderWalkTest, TheLongPathRuleCountsCharactersNotBytes)
+{
+    // 90 Greek letters take 180 bytes: two such levels are over 260 bytes but well under 260 characters.
+    std::string alpha;
+    std::string beta;
+    for (int i = 0; i < 90; ++i) {
+        alpha += "\xCE\xB1";
+        beta += "\xCE\xB2";
+    }
+    temp.makeFolder(alpha + "/" + beta + "/d");
+    const std::string root = temp.path() + "/";
+    const std::string deep = root + alpha + "/" + beta + "/";
+    ASSERT_GE(deep.size(), 260u);
+
+    EXPECT_EQ(walkFrom(temp.path()), (std::vector<std::string>{root, root + alpha + "/", deep, deep + "d/"}));
 }
 
 TEST_F(FolderWalkTest, EntersEveryFolderOnceThoughLinksLeadBackUpTheTree)
@@ -138,18 +171,20 @@ TEST_F(FolderWalkTest, ASubfolderThatVanishesIsRemovedAndTheRestIsWalked)
 {
     temp.makeFolder("a/x");
     temp.makeFolder("b/y");
-    const std::vector<std::string> order = subfoldersInListingOrder(temp.path());
-    const auto positionOfB = std::find(order.begin(), order.end(), "b") - order.begin();
-    // Passes: the root entered (1), a and b read (2, 3); then b is entered at 4 when it comes first, else at 6
-    // (after a was entered and its subfolder read).
-    fakes.pump.actions[positionOfB == 0 ? 4 : 6] = [&] { fs::rename(temp.file("b"), temp.file("gone")); };
+    // Passes: the root entered (1), a and b read (2, 3), a entered (4), its subfolder read (5), b entered (6).
+    fakes.pump.actions[6] = [&] { fs::rename(temp.file("b"), temp.file("gone")); };
     const std::string root = temp.path() + "/";
 
     EXPECT_EQ(walkFrom(temp.path()), (std::vector<std::string>{root, root + "a/", root + "a/x/"}));
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
-TEST_F(FolderWalkTest, AFolderWithoutPermissionIsRemovedFromTheWalk)
+// Permissions bind only a user without the superuser's rights; these run as one.
+class FolderWalkUnprivilegedTest : public FolderWalkTest
+{
+};
+
+TEST_F(FolderWalkUnprivilegedTest, AFolderWithoutPermissionIsRemovedFromTheWalk)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
@@ -171,33 +206,6 @@ TEST_F(FolderWalkTest, EntriesThatAreNoFolderStayButAreNotExpanded)
     scan.getSubDirectories2016(walk, true);
     EXPECT_EQ(walk, (std::vector<std::string>{file, temp.file("missing/")}));
     EXPECT_EQ(fakes.pump.passes, 0);
-}
-
-TEST(FolderScan, MatchesWildcardsIgnoringLetterCase)
-{
-    struct Case
-    {
-        const char *name;
-        std::string file;
-        std::string pattern;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"star dot star takes a name without a dot", "README", "*.*", true},
-        {"star dot star takes a dot-file", ".profile", "*.*", true},
-        {"extension in another case", "Notes.TXT", "*.txt", true},
-        {"pattern in capitals", "notes.txt", "*.TXT", true},
-        {"other extension", "notes.doc", "*.txt", false},
-        {"extension only as a prefix", "notes.txt.bak", "*.txt", false},
-        {"two dots, last extension counts", "archive.tar.txt", "*.txt", true},
-        {"question mark is one character", "a1.txt", "a?.txt", true},
-        {"question mark needs a character", "a.txt", "a?.txt", false},
-        {"star alone", "anything at all", "*", true},
-        {"accented letters fold", "\xC3\x89T\xC3\x89.txt", "\xC3\xA9t\xC3\xA9.*", true},
-        {"name without dot against an extension", "txt", "*.txt", false},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(FolderScan::matchesPattern(c.file, c.pattern), c.matches) << c.name;
 }
 
 TEST(FolderScan, ListsFilesOnlyWithIndexZeroUnused)
@@ -242,42 +250,71 @@ TEST(FolderScan, TellsFilesFromFolders)
     EXPECT_FALSE(FolderScan::isFolder(""));
 }
 
-TEST(FolderScan, JudgesNamesByTheirWindows1252Values)
+TEST(FolderScan, ListsFilesInSortedOrderLetterCaseIgnoredBytesBreakingTies)
 {
-    struct Case
-    {
-        const char *name;
-        std::string text;
-        bool unsafe;
-    };
-    const Case cases[] = {
-        {"empty name", "", false},
-        {"plain letters and space", "My Documents 2021", false},
-        {"e acute is 233", "caf\xC3\xA9", false},
-        {"no-break space is 160",
-         "a\xC2\xA0"
-         "b",
-         false},
-        {"y diaeresis is 255", "\xC3\xBF", false},
-        {"tilde is 126", "~backup", false},
-        {"control character", "tab\there", true},
-        {"delete is 127", "del\x7F", true},
-        {"question mark", "why?", true},
-        {"en dash is 150",
-         "a\xE2\x80\x93"
-         "b",
-         true},
-        {"euro sign is 128", "\xE2\x82\xAC", true},
-        {"C1 control character", "\xC2\x9D", true},
-        {"Cyrillic becomes a question mark", "\xD0\x94", true},
-        {"Chinese becomes a question mark", "\xE4\xB8\xAD", true},
-        {"bytes that are no UTF-8", "bad\xFF", true},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(FolderScan::hasUnsafeChars(c.text), c.unsafe) << c.name;
-    EXPECT_EQ(FolderScan::windows1252Code(u'\u2013'), 150);
-    EXPECT_EQ(FolderScan::windows1252Code(u'\u0178'), 159);
-    EXPECT_EQ(FolderScan::windows1252Code(u'\u0416'), 63);
+    TempFolder temp;
+    // The order names sort in, folded to capitals: '_' comes after the letters, as on Windows, and an accented
+    // capital after Z; names that differ only in letter case keep the order of their bytes.
+    const std::vector<std::string> expected = {"a.txt",
+                                               "B.txt",
+                                               "b.txt",
+                                               "eclair.txt",
+                                               "FILE1",
+                                               "file10",
+                                               "file9",
+                                               "Zeta.txt",
+                                               "_x.txt",
+                                               "\xC3\x89"
+                                               "clair.txt",
+                                               "\xC3\xA9"
+                                               "clair.txt"};
+    for (const size_t i : {6, 3, 10, 0, 8, 2, 5, 9, 1, 7, 4})
+        temp.write(expected[i], "x");
+
+    const std::vector<std::string> names = FolderScan::listFolderFiles(temp.path(), "*.*");
+    EXPECT_EQ((std::vector<std::string>{names.begin() + 1, names.end()}), expected);
+}
+
+TEST(FolderScan, ListsTheFilesOfABigFolderInSortedOrder)
+{
+    TempFolder temp;
+    // 200 names in mixed letter case, made in a scrambled order, so that the file system's own order (hash
+    // order on most file systems) is not the sorted one.
+    const auto name = [](int number) { return (number % 2 ? "File" : "file") + std::to_string(1000 + number); };
+    std::vector<std::string> expected{""};
+    for (int number = 0; number < 200; ++number)
+        expected.push_back(name(number));
+    for (int i = 0; i < 200; ++i)
+        temp.write(name(i * 67 % 200), "x");
+
+    EXPECT_EQ(FolderScan::listFolderFiles(temp.path(), "*"), expected);
+}
+
+TEST(UnprivilegedFolderScan, AFolderThatMayBeReadButNotSearchedHasNoFilesToList)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    TempFolder temp;
+    temp.write("top.txt", "1");
+    temp.write("noentry/a.txt", "2");
+    temp.write("noentry/sub/b.txt", "3");
+    ::chmod(temp.file("noentry").c_str(), 0400);
+    FakeServices fakes;
+    ErrorReport report(fakes.messages);
+    FolderScan scan(fakes.services, report);
+
+    std::vector<std::string> walk{temp.path() + "/"};
+    scan.getSubDirectories2016(walk, true);
+    EXPECT_EQ(walk, (std::vector<std::string>{temp.path() + "/"}));
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    try {
+        FolderScan::listFolderFiles(temp.file("noentry"), "*.*");
+        ADD_FAILURE() << "the names of a folder that cannot be searched were listed";
+    } catch (const Failure &failure) {
+        EXPECT_EQ(failure.number(), Failure::PermissionDenied);
+        EXPECT_EQ(failure.description(),
+                  "Cannot open the files of folder " + temp.file("noentry") + ": Permission denied");
+    }
 }
 
 TEST(FolderScan, BrowsesFromTheStartFolderAndCutsAtNul)

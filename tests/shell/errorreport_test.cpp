@@ -46,3 +46,10 @@ TEST(NumberedProcedure, ReportsAFailedStatementAndGoesOnWithTheNext)
     EXPECT_EQ(messages.shown[1].text.rfind("Out of memory\r\n", 0), 0u);
     EXPECT_EQ(procedure.failures(), 2);
 }
+
+TEST(ErrorReport, SpellsOutTheBytesOfAFileNameThatIsNotUtf8)
+{
+    EXPECT_EQ(ErrorReport::buildMessage("in X.Y.Z ", 100, "File not found: caf\xe9 \xc3\xa9.txt"),
+              "File not found: caf\\xe9 \xc3\xa9.txt\r\nin X.Y.Z at line 100\r\r"
+              "Please email screenshot of this message to support@kestrand.org");
+}

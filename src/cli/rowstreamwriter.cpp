@@ -1,0 +1,156 @@
+#include "cli/rowstreamwriter.h"
+
+#include "cli/outputsink.h"
+#include "extract/inputfile.h"
+#include "extract/linecounter.h"
+#include "platform/failure.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+constexpr std::size_t CopyBlock = 256 * 1024;
+}
+
+RowStreamWriter::RowStreamWriter(OutputSink &output, Layout layout, std::string caption)
+    : m_output(output), m_layout(layout), m_caption(std::move(caption))
+{
+}
+
+RowStreamWriter::~RowStreamWriter() = default;
+
+bool RowStreamWriter::open()
+{
+    if (!m_opened && !m_openFailed) {
+        if (m_output.open())
+            m_opened = true;
+        else
+            m_openFailed = true;
+    }
+    return m_opened;
+}
+
+void RowStreamWriter::clear()
+{
+    // Rows already written cannot be taken back; a run clears before its first row, when there are none.
+    m_waiting.clear();
+    m_keptFiles = 0;
+    m_widest = 0;
+}
+
+void RowStreamWriter::beginRow()
+{
+    // A comma-delimited single column joins its rows: every row but the last ends with the comma to the next.
+    if (m_layout == Layout::Comma && m_rows > 0)
+        m_output.write(",\r\n");
+    ++m_rows;
+}
+
+void RowStreamWriter::endRow()
+{
+    if (m_layout == Layout::Plain)
+        m_output.write("\n");
+}
+
+void RowStreamWriter::appendRow(std::string text)
+{
+    if (!open())
+        return;
+    if (m_layout == Layout::Aligned) {
+        m_widest = std::max<std::uint64_t>(m_widest, text.size());
+        m_waiting.push_back({std::move(text), nullptr, 0, 0});
+        return;
+    }
+    beginRow();
+    m_output.write(text);
+    endRow();
+}
+
+void RowStreamWriter::appendRows(std::vector<std::string> texts)
+{
+    for (std::string &text : texts)
+        appendRow(std::move(text));
+}
+
+void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length)
+{
+    if (!open())
+        return;
+    if (m_layout == Layout::Aligned) {
+        m_widest = std::max(m_widest, length);
+        if (length <= HeldRowLimit || m_keptFiles >= KeptFilesLimit) {
+            m_waiting.push_back({LineCounter::readSpan(*file, {offset, length}), nullptr, 0, 0});
+        } else {
+            m_waiting.push_back({{}, file, offset, length});
+            ++m_keptFiles;
+        }
+        return;
+    }
+    beginRow();
+    std::uint64_t written = 0;
+    try {
+        copyFrom(*file, offset, length, written);
+    } catch (...) {
+        // What was written of it cannot be taken back; the row is at least ended.
+        endRow();
+        throw;
+    }
+    endRow();
+}
+
+void RowStreamWriter::copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written)
+{
+    if (!m_buffer)
+        m_buffer.reset(new char[CopyBlock]);
+    while (length > 0) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(CopyBlock, length));
+        if (file.readAt(m_buffer.get(), want, offset) != want)
+            file.failChanged();
+        m_output.write(std::string_view(m_buffer.get(), want));
+        written += want;
+        offset += want;
+        length -= want;
+    }
+}
+
+bool RowStreamWriter::finish()
+{
+    if (!open())
+        return false;
+    if (m_layout == Layout::Comma && m_rows > 0)
+        m_output.write("\r\n");
+    if (m_layout != Layout::Aligned)
+        return true;
+
+    // Every entry padded to the column's width, header included, and followed by a TAB; lines end with CR LF.
+    const std::uint64_t width = std::max<std::uint64_t>(m_widest, m_caption.size());
+    const auto pad = [&](std::uint64_t length) {
+        static const std::string spaces(4096, ' ');
+        for (std::uint64_t left = width - length; left > 0;) {
+            const std::size_t some = std::size_t(std::min<std::uint64_t>(left, spaces.size()));
+            m_output.write(std::string_view(spaces.data(), some));
+            left -= some;
+        }
+        m_output.write("\t\r\n");
+    };
+    m_output.write(m_caption);
+    pad(m_caption.size());
+    for (WaitingRow &row : m_waiting) {
+        if (row.file) {
+            std::uint64_t written = 0;
+            try {
+                copyFrom(*row.file, row.offset, row.length, written);
+            } catch (const Failure &failure) {
+                m_lateFailures.push_back(failure.description());
+            }
+            pad(written);
+            row.file.reset();
+        } else {
+            m_output.write(row.text);
+            pad(row.text.size());
+            std::string().swap(row.text);
+        }
+    }
+    m_waiting.clear();
+    return true;
+}

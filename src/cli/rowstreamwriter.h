@@ -1,0 +1,69 @@
+#pragma once
+
+#include "extract/rowsink.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OutputSink;
+
+// The rows of kestrand-pick's run, written to the output as they come instead of being gathered first. A line
+// handed over from its file is copied from there in blocks, so no row is ever held whole: the plain and comma
+// layouts write each row at once; the aligned layout needs its widest row before the first line, so it keeps
+// small rows as bytes and large ones as spans of their still-open files, and writes them all at the end.
+class RowStreamWriter : public RowSink
+{
+public:
+    enum class Layout { Plain, Aligned, Comma };
+
+    // Rows longer than this wait for the aligned layout as a span of their file, not as bytes.
+    static constexpr std::uint64_t HeldRowLimit = 64 * 1024;
+    // Files kept open for waiting rows at most; rows beyond are held as bytes instead.
+    static constexpr std::size_t KeptFilesLimit = 256;
+
+    // The output is opened with the first row, so that a run that reads nothing never touches it.
+    RowStreamWriter(OutputSink &output, Layout layout, std::string caption);
+    ~RowStreamWriter() override;
+
+    void clear() override;
+    void appendRow(std::string text) override;
+    void appendRows(std::vector<std::string> texts) override;
+    void appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length) override;
+
+    // Opens the output if no row did, and writes what the layout still owes. False when the output could not
+    // be opened (the output's error() says why).
+    bool finish();
+    // The descriptions of waiting rows whose file no longer held them when they were written at the end.
+    const std::vector<std::string> &lateFailures() const { return m_lateFailures; }
+
+private:
+    // A row the aligned layout keeps until the end: its bytes, or where they lie.
+    struct WaitingRow
+    {
+        std::string text;
+        std::shared_ptr<InputFile> file;
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+    };
+
+    bool open();
+    // What goes before a row in the plain and comma layouts.
+    void beginRow();
+    void endRow();
+    // Copies length bytes of file from offset to the output in blocks; written counts what went out.
+    void copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written);
+
+    OutputSink &m_output;
+    Layout m_layout;
+    std::string m_caption;
+    bool m_opened = false;
+    bool m_openFailed = false;
+    std::uint64_t m_rows = 0;
+    std::vector<WaitingRow> m_waiting;
+    std::size_t m_keptFiles = 0;
+    std::uint64_t m_widest = 0;
+    std::unique_ptr<char[]> m_buffer;
+    std::vector<std::string> m_lateFailures;
+};
