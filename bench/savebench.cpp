@@ -70,7 +70,7 @@ template <typename Pump> void BM_SaveAligned(benchmark::State &state)
     for (auto _ : state) {
         // The file exists after the first pass; the overwrite question is answered Yes.
         dialog.results.push_back(path);
-        command.pushButton6Click();
+        command.run();
     }
 
     struct stat info

@@ -41,7 +41,7 @@ std::string AddFilesCommand::tooManyFilesMessage()
            "Please try adding via the \"Add All\" button.";
 }
 
-void AddFilesCommand::pushButton1Click()
+void AddFilesCommand::run()
 {
     NumberedProcedure proc(m_report, ButtonLocation);
     FileDialogSettings settings;

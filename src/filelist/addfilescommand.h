@@ -12,7 +12,7 @@ class AddFilesCommand
 {
 public:
     AddFilesCommand(const Services &services, ErrorReport &report, FileList &files);
-    void pushButton1Click();
+    void run();
 
     static std::string tooManyFilesMessage();
 

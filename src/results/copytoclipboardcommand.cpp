@@ -10,7 +10,7 @@ CopyToClipboardCommand::CopyToClipboardCommand(const Services &services, ErrorRe
 {
 }
 
-void CopyToClipboardCommand::pushButton8Click()
+void CopyToClipboardCommand::run()
 {
     NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton8_Click ");
     procedure.run(106, [&] {

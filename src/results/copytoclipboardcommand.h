@@ -10,7 +10,7 @@ class CopyToClipboardCommand
 {
 public:
     CopyToClipboardCommand(const Services &services, ErrorReport &report, ResultList &results);
-    void pushButton8Click();
+    void run();
 
 private:
     const Services &m_services;

@@ -11,7 +11,7 @@ SaveAlignedCommand::SaveAlignedCommand(const Services &services, ErrorReport &re
 {
 }
 
-void SaveAlignedCommand::pushButton6Click()
+void SaveAlignedCommand::run()
 {
     NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton6_Click ");
 

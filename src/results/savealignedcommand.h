@@ -14,7 +14,7 @@ public:
     static constexpr const char *SaveDialogFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|";
 
     SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results);
-    void pushButton6Click();
+    void run();
 
 private:
     const Services &m_services;

@@ -11,7 +11,7 @@ SaveCommaCommand::SaveCommaCommand(const Services &services, ErrorReport &report
 {
 }
 
-void SaveCommaCommand::pushButton2Click()
+void SaveCommaCommand::run()
 {
     NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton2_Click ");
 

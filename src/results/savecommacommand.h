@@ -10,7 +10,7 @@ class SaveCommaCommand
 {
 public:
     SaveCommaCommand(const Services &services, ErrorReport &report, ResultList &results);
-    void pushButton2Click();
+    void run();
 
 private:
     const Services &m_services;

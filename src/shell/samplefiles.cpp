@@ -112,7 +112,7 @@ void SampleFiles::buildSampleCatalogue()
                                       toStoredText(scrambled));
 }
 
-void SampleFiles::loadSamples()
+void SampleFiles::addSampleFiles()
 {
     const std::string stored = m_services.settings->readSetting(ProductInfo::SettingsApplication,
                                                                 ProductInfo::SettingsSection, CatalogueKey, "False");
@@ -129,10 +129,10 @@ void SampleFiles::loadSamples()
         m_services.desktop->openFolder(samplesFolder() + "/");
 }
 
-void SampleFiles::pushButton11Click()
+void SampleFiles::loadSamples()
 {
     NumberedProcedure proc(m_report, ButtonLocation);
-    proc.run(100, [&] { loadSamples(); });
+    proc.run(100, [&] { addSampleFiles(); });
 }
 
 bool SampleFiles::fileListContains(const FileList &list, const std::string &text)

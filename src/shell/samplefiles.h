@@ -15,8 +15,8 @@ public:
     // Start-up calls this when the "Snapshot" setting reads empty. Throws on failure (start-up reports it).
     void buildSampleCatalogue();
     // Throws on failure (the button reports it).
+    void addSampleFiles();
     void loadSamples();
-    void pushButton11Click();
 
     // Some row of the list holds exactly text (letter case counts).
     static bool fileListContains(const FileList &list, const std::string &text);

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(AddFilesTest, OpensTheDialogWithItsFourSettings)
 {
-    command.pushButton1Click();
+    command.run();
     ASSERT_EQ(fakes.fileDialog.opened.size(), 1u);
     EXPECT_TRUE(fakes.fileDialog.wasOpenDialog[0]);
     const FileDialogSettings &settings = fakes.fileDialog.opened[0];
@@ -53,7 +53,7 @@ TEST_F(AddFilesTest, AppendsWhatTheDialogReturns)
     for (const Case &c : cases) {
         files.clear();
         fakes.fileDialog.results = {c.result};
-        command.pushButton1Click();
+        command.run();
         EXPECT_EQ(files.snapshot(), c.rows) << c.name;
     }
     EXPECT_TRUE(fakes.messages.shown.empty());
@@ -63,14 +63,14 @@ TEST_F(AddFilesTest, FilesAlreadyListedAreAppendedAgain)
 {
     files.append("/d/a.txt");
     fakes.fileDialog.results = {"/d\0a.txt\0a.txt"s};
-    command.pushButton1Click();
+    command.run();
     EXPECT_EQ(files.snapshot(), (std::vector<std::string>{"/d/a.txt", "/d/a.txt", "/d/a.txt"}));
 }
 
 TEST_F(AddFilesTest, TooManyFilesShowsTheNoticeAndAddsNothing)
 {
     fakes.fileDialog.results = {"!20476"};
-    command.pushButton1Click();
+    command.run();
     EXPECT_EQ(files.count(), 0);
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].text,

@@ -33,7 +33,7 @@ protected:
 TEST_F(CopyToClipboardCommandTest, CopiesTheRowsAndSaysHowToPaste)
 {
     results.appendMany({"first  ", "second"});
-    command.pushButton8Click();
+    command.run();
     EXPECT_EQ(fakes.clipboard.text, "first\r\nsecond\r\n");
     expectConfirmedOnce();
     EXPECT_TRUE(fakes.pointer.history.empty()) << "the copy leaves the pointer alone";
@@ -41,7 +41,7 @@ TEST_F(CopyToClipboardCommandTest, CopiesTheRowsAndSaysHowToPaste)
 
 TEST_F(CopyToClipboardCommandTest, EmptyListKeepsTheClipboardButStillConfirms)
 {
-    command.pushButton8Click();
+    command.run();
     EXPECT_EQ(fakes.clipboard.text, "previous");
     expectConfirmedOnce();
 }
@@ -50,7 +50,7 @@ TEST_F(CopyToClipboardCommandTest, RowRemovedDuringTheCopyIsStillCopied)
 {
     results.appendMany({"a", "b", "c"});
     fakes.pump.actions[1] = [&] { results.removeAt(2); };
-    command.pushButton8Click();
+    command.run();
     EXPECT_EQ(fakes.clipboard.text, "a\r\nb\r\nc\r\n");
     EXPECT_TRUE(report.reports.empty());
 }
@@ -59,7 +59,7 @@ TEST_F(CopyToClipboardCommandTest, FailureWhileBuildingIsReportedAndStillConfirm
 {
     results.append("row");
     fakes.pump.actions[1] = [] { throw Failure(Failure::OutOfMemory, "Out of memory"); };
-    command.pushButton8Click();
+    command.run();
 
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].location, "in Kestrand2021/08/31.Form1.PushButton8_Click ");

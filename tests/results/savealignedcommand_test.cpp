@@ -31,7 +31,7 @@ protected:
 
 TEST_F(SaveAlignedCommandTest, AsksForAPathWithTheSaveDialogSettings)
 {
-    command.pushButton6Click(); // cancelled
+    command.run(); // cancelled
 
     ASSERT_EQ(fakes.fileDialog.opened.size(), 1u);
     EXPECT_FALSE(fakes.fileDialog.wasOpenDialog[0]);
@@ -48,7 +48,7 @@ TEST_F(SaveAlignedCommandTest, NewPathIsWrittenAsReturnedUnderTheBusyPointer)
     fakes.fileDialog.results = {path};
     int modeWhileWriting = -1;
     fakes.pump.actions[1] = [&] { modeWhileWriting = fakes.pointer.mode; };
-    command.pushButton6Click();
+    command.run();
 
     EXPECT_TRUE(fakes.messages.shown.empty()) << "no question for a new file";
     EXPECT_EQ(TempFolder::read(path), written);
@@ -62,7 +62,7 @@ TEST_F(SaveAlignedCommandTest, ExistingFileIsReplacedOnlyAfterYes)
     fakes.fileDialog.results = {path, path};
     fakes.messages.answers = {IMessageBox::No, IMessageBox::Yes};
 
-    command.pushButton6Click();
+    command.run();
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].text, "Are you sure you wish to overwrite " + path + " ?");
     EXPECT_EQ(fakes.messages.shown[0].style, IMessageBox::YesNo);
@@ -70,7 +70,7 @@ TEST_F(SaveAlignedCommandTest, ExistingFileIsReplacedOnlyAfterYes)
     EXPECT_EQ(TempFolder::read(path), old);
     EXPECT_TRUE(fakes.pointer.history.empty());
 
-    command.pushButton6Click();
+    command.run();
     EXPECT_EQ(TempFolder::read(path), written);
     EXPECT_TRUE(report.reports.empty());
 }
@@ -80,7 +80,7 @@ TEST_F(SaveAlignedCommandTest, EmptyListStillWritesTheHeader)
     results.clear();
     const std::string path = folder.write("out.txt", old);
     fakes.fileDialog.results = {path};
-    command.pushButton6Click();
+    command.run();
     EXPECT_EQ(TempFolder::read(path), "Results\t\r\n");
 }
 
@@ -90,7 +90,7 @@ TEST_F(SaveAlignedCommandTest, ClearingTheListDuringTheSaveWritesTheRowsAsTheyWe
     fakes.fileDialog.results = {path};
     fakes.pump.actions[2] = [&] { results.clear(); };
     fakes.pump.actions[8] = [&] { results.append("late"); };
-    command.pushButton6Click();
+    command.run();
 
     EXPECT_TRUE(report.reports.empty());
     EXPECT_EQ(TempFolder::read(path), written);
@@ -100,7 +100,7 @@ TEST_F(SaveAlignedCommandTest, UncreatableFileIsReportedOnceAndThePointerComesBa
 {
     const std::string path = folder.file("missing/out.txt");
     fakes.fileDialog.results = {path};
-    command.pushButton6Click();
+    command.run();
 
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].location, "in Kestrand2021/08/31.SaveList.SaveListviewProperlySpaced ");
@@ -112,7 +112,7 @@ TEST_F(SaveAlignedCommandTest, UncreatableFileIsReportedOnceAndThePointerComesBa
 TEST_F(SaveAlignedCommandTest, FailingDialogIsReportedWithTheCommandsStatement)
 {
     fakes.fileDialog.results = {"!20476"};
-    command.pushButton6Click();
+    command.run();
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].location, "in Kestrand2021/08/31.Form1.PushButton6_Click ");
     EXPECT_EQ(report.reports[0].line, 112);

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(SaveCommaCommandTest, AsksForAPathWithTheSaveDialogSettings)
 {
-    command.pushButton2Click(); // cancelled
+    command.run(); // cancelled
 
     ASSERT_EQ(fakes.fileDialog.opened.size(), 1u);
     EXPECT_FALSE(fakes.fileDialog.wasOpenDialog[0]);
@@ -47,11 +47,11 @@ TEST_F(SaveCommaCommandTest, OverwriteQuestionComesUnderTheBusyPointer)
     std::vector<int> modesAtQuestion;
     fakes.messages.onShow = [&](const FakeMessageBox::Shown &) { modesAtQuestion.push_back(fakes.pointer.mode); };
 
-    command.pushButton2Click();
+    command.run();
     EXPECT_EQ(TempFolder::read(path), old) << "No leaves the file byte for byte";
     EXPECT_EQ(fakes.pointer.mode, IMousePointer::Arrow);
 
-    command.pushButton2Click();
+    command.run();
     EXPECT_EQ(TempFolder::read(path), "alpha,\r\nbeta,\r\ngamma\r\n");
     EXPECT_EQ(modesAtQuestion, (std::vector<int>{IMousePointer::Busy, IMousePointer::Busy}));
     EXPECT_EQ(fakes.pointer.history,
@@ -64,7 +64,7 @@ TEST_F(SaveCommaCommandTest, ClearingTheListDuringTheSaveWritesTheRowsAsTheyWere
     const std::string path = folder.file("out.txt");
     fakes.fileDialog.results = {path};
     fakes.pump.actions[1] = [&] { results.clear(); };
-    command.pushButton2Click();
+    command.run();
 
     EXPECT_TRUE(report.reports.empty());
     EXPECT_EQ(TempFolder::read(path), "alpha,\r\nbeta,\r\ngamma\r\n");
@@ -73,7 +73,7 @@ TEST_F(SaveCommaCommandTest, ClearingTheListDuringTheSaveWritesTheRowsAsTheyWere
 TEST_F(SaveCommaCommandTest, UncreatableFileIsReportedOnceAndThePointerComesBack)
 {
     fakes.fileDialog.results = {folder.file("missing/out.txt")};
-    command.pushButton2Click();
+    command.run();
 
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].line, 120);

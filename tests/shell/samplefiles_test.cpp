@@ -129,7 +129,7 @@ TEST_F(SampleFilesTest, WithoutSampleFilesTheCatalogueIsEmptyAndLoadingStillAsks
     EXPECT_EQ(fakes.settings.value("Snapshot"), "");
 
     fakes.messages.answers = {IMessageBox::No};
-    samples.loadSamples();
+    samples.addSampleFiles();
     EXPECT_EQ(files.count(), 0);
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_TRUE(fakes.desktop.opened.empty());
@@ -143,8 +143,8 @@ TEST_F(SampleFilesTest, LoadingTwiceAddsEachSampleOnceAndAsksEachTime)
     files.append(samplePath("A.TXT")); // another letter case is another row
 
     fakes.messages.answers = {IMessageBox::Yes, IMessageBox::No};
-    samples.pushButton11Click();
-    samples.pushButton11Click();
+    samples.loadSamples();
+    samples.loadSamples();
 
     std::vector<std::string> rows = files.snapshot();
     ASSERT_EQ(rows.size(), 3u);
@@ -167,7 +167,7 @@ TEST_F(SampleFilesTest, AMovedProgramFolderLoadsNothingButOpensTheNewSamplesFold
     std::filesystem::rename(temp.file("program"), temp.file("moved"));
     fakes.services.programFolder = temp.file("moved");
 
-    samples.loadSamples();
+    samples.addSampleFiles();
     EXPECT_EQ(files.count(), 0);
     EXPECT_EQ(fakes.desktop.opened, (std::vector<std::string>{temp.file("moved/Samples/")}));
 }
@@ -175,7 +175,7 @@ TEST_F(SampleFilesTest, AMovedProgramFolderLoadsNothingButOpensTheNewSamplesFold
 TEST_F(SampleFilesTest, AMissingCatalogueReadsAsFalseAndNamesNoFile)
 {
     EXPECT_EQ(TextScrambler::unscrambleText("False", Key).size(), 5u);
-    samples.loadSamples();
+    samples.addSampleFiles();
     EXPECT_EQ(files.count(), 0);
     EXPECT_EQ(fakes.messages.shown.size(), 1u);
 }
@@ -191,7 +191,7 @@ TEST_F(SampleFilesTest, AFailedLoadIsReportedOnLine100)
             throw Failure(Failure::OutOfMemory, "Out of memory");
         }
     };
-    samples.pushButton11Click();
+    samples.loadSamples();
 
     EXPECT_EQ(files.count(), 1); // appended before the question failed
     ASSERT_EQ(fakes.messages.shown.size(), 2u);

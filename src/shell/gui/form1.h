@@ -7,7 +7,6 @@
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
 #include "filelist/gui/textlistmodel.h"
-#include "platform/imousepointer.h"
 #include "platform/services.h"
 #include "results/copytoclipboardcommand.h"
 #include "results/resultlist.h"
@@ -15,13 +14,12 @@
 #include "results/savecommacommand.h"
 #include "shell/dragreorder.h"
 #include "shell/errorreport.h"
+#include "shell/gui/windowcontrols.h"
+#include "shell/gui/windowpointer.h"
 #include "shell/samplefiles.h"
 
-#include <QCursor>
 #include <QWidget>
-#include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,20 +30,19 @@ class QRadioButton;
 class QtServices;
 class ReportView;
 
-// The program's one window: the two lists, the nine buttons, the mode frame, the pointer rules and the
-// start-up that restores the saved choices. It keeps the window's pointer mode, so it is the pointer service
-// every command is given.
-class Form1 : public QWidget, public IMousePointer
+// The program's one window: the two lists, the nine buttons and the mode frame, each wired to the command it
+// starts, and the start-up that restores the saved choices.
+class Form1 : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int TwipsPerPixel = 15;
-    static int pixels(int twips);
+    static constexpr int TwipsPerPixel = WindowControls::TwipsPerPixel;
+    static int pixels(int twips) { return WindowControls::pixels(twips); }
 
     // The running program: real dialogs, settings file, clipboard and event loop.
     explicit Form1(const std::string &programFolder);
-    // With the given services (their pointer is replaced by the window itself).
+    // With the given services (their pointer is replaced by the window's own).
     Form1(const Services &services, const std::string &programFolder);
     ~Form1() override;
 
@@ -53,34 +50,33 @@ public:
     void formLoad();
     void centreOnScreen();
 
-    // IMousePointer
-    int pointerMode() const override { return m_pointerMode; }
-    void setPointerMode(int mode) override;
-    bool hasHandPointer() const { return m_handCursor.has_value(); }
+    int pointerMode() const { return m_pointer.pointerMode(); }
+    void setPointerMode(int mode) { m_pointer.setPointerMode(mode); }
+    bool hasHandPointer() const { return m_pointer.hasHandPointer(); }
 
-    // Button handlers.
-    void pushButton1Click();
-    void pushButton2Click();
-    void pushButton3Click();
-    void pushButton4Click();
-    void pushButton6Click();
-    void pushButton7Click();
-    void pushButton8Click();
-    void pushButton9Click();
-    void pushButton11Click();
-    void optionClick(int option);
+    // What the buttons and options do.
+    void addFiles();
+    void addFolder();
+    void clearFileList();
+    void loadSamples();
+    void startExtraction();
+    void saveAlignedText();
+    void saveCommaDelimited();
+    void copyResults();
+    void clearResults();
+    void chooseOption(int option);
 
     // File list gestures.
-    void listView1DblClick();
-    void listView1KeyDown(int keyCode);
-    void listView1MouseDown();
-    void listView1ItemClick();
-    void listView1MouseMove(const QPoint &viewportPos);
-    void listView1MouseUp();
+    void removeFileRow();
+    void pressKeyInFileList(int keyCode);
+    void pressOnFileList();
+    void clickFileRow();
+    void moveOverFileList(const QPoint &viewportPos);
+    void releaseOnFileList();
     void dropPaths(const std::vector<std::string> &paths);
     // Results list gestures.
-    void listView2DblClick();
-    void listView2MouseMove();
+    void removeResultRow();
+    void moveOverResults();
 
     const Services &services() const { return m_services; }
     FileList &fileList() { return m_files; }
@@ -89,13 +85,13 @@ public:
     const DragReorder &dragReorder() const { return m_drag; }
     bool skinApplied() const { return m_skinApplied; }
 
-    FileListView *listView1() const { return m_listView1; }
-    ReportView *listView2() const { return m_listView2; }
-    QGroupBox *frame1() const { return m_frame1; }
+    FileListView *listView1() const { return m_controls.fileListView; }
+    ReportView *listView2() const { return m_controls.resultListView; }
+    QGroupBox *frame1() const { return m_controls.optionFrame; }
     // n is the design number: 1, 2, 3, 4, 6, 7, 8, 9 or 11.
-    QPushButton *pushButton(int n) const;
+    QPushButton *pushButton(int n) const { return m_controls.pushButton(n); }
     // n is 1..4.
-    QRadioButton *option(int n) const;
+    QRadioButton *option(int n) const { return m_controls.option(n); }
 
 protected:
     // Builds the sample catalogue on a start that finds none stored.
@@ -112,21 +108,16 @@ private:
     };
     Form1(const Services *injected, const std::string &programFolder, InjectedTag);
 
-    void createControls();
-    QPushButton *addPushButton(int number, const char *caption, int left, int top, int width, int height);
     void connectControls();
-    void arrangeTabOrder();
     void applySkin(const std::string &skinFile);
-    void loadHandPointer(const std::string &cursorFile);
     void restoreOption(int option, const char *defaultValue);
     void showOptions();
-    void applyCursor();
-    void showDragPointer();
-    void onMouseMoveOver(QWidget *widget, QMouseEvent *event);
+    void followMouseMove(QWidget *widget, QMouseEvent *event);
     template <typename Handler> void handleEvent(Handler &&handler);
 
     std::unique_ptr<QtServices> m_qtServices;
     Services m_services;
+    WindowPointer m_pointer;
     ErrorReport m_report;
     FileList m_files;
     ResultList m_results;
@@ -143,14 +134,6 @@ private:
     CopyToClipboardCommand m_copyToClipboard;
     DragReorder m_drag;
 
-    int m_pointerMode = Default;
-    std::optional<QCursor> m_handCursor;
-    std::optional<QCursor> m_dragCursor;
     bool m_skinApplied = false;
-
-    FileListView *m_listView1 = nullptr;
-    ReportView *m_listView2 = nullptr;
-    QGroupBox *m_frame1 = nullptr;
-    std::array<QPushButton *, 12> m_pushButtons{};
-    std::array<QRadioButton *, 4> m_options{};
+    WindowControls m_controls;
 };

@@ -502,7 +502,7 @@ TEST(Form1ShutdownDeathTest, ClosingDuringARunEndsTheProcessAtOnce)
                 std::fprintf(stderr, "closing at row %d\n", rowsWhenClosed);
                 form.close();
             });
-            form.pushButton7Click();
+            form.startExtraction();
             std::fprintf(stderr, "run ended with %d rows\n", form.resultList().count());
             std::exit(3);
         },
