@@ -2,8 +2,8 @@
 // include the view's own bookkeeping and the layout it does on the next event pass.
 
 #include "filelist/filelist.h"
-#include "filelist/gui/textlistmodel.h"
-#include "platform/qteventpump.h"
+#include "qt/qteventpump.h"
+#include "qt/textlistmodel.h"
 #include "results/resultlist.h"
 
 #include <QCoreApplication>

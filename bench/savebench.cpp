@@ -5,13 +5,13 @@
 #include "fakes/fakefiledialog.h"
 #include "fakes/fakemessagebox.h"
 #include "fakes/fakemousepointer.h"
-#include "filelist/gui/textlistmodel.h"
 #include "nulleventpump.h"
-#include "platform/qteventpump.h"
+#include "platform/messageboxerrorreport.h"
 #include "platform/services.h"
+#include "qt/qteventpump.h"
+#include "qt/textlistmodel.h"
 #include "results/resultlist.h"
 #include "results/savealignedcommand.h"
-#include "shell/errorreport.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -64,7 +64,7 @@ template <typename Pump> void BM_SaveAligned(benchmark::State &state)
     services.messages = &messages;
     services.pointer = &pointer;
     services.pump = &pump;
-    ErrorReport report(messages);
+    MessageBoxErrorReport report(messages);
     SaveAlignedCommand command(services, report, results);
 
     for (auto _ : state) {

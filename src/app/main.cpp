@@ -1,5 +1,5 @@
-#include "shell/gui/form1.h"
-#include "shell/productinfo.h"
+#include "app/form1.h"
+#include "core/productinfo.h"
 
 #include <QApplication>
 #include <QDir>

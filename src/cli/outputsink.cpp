@@ -1,6 +1,6 @@
 #include "cli/outputsink.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 #include "results/replacingtextfile.h"
 
 #include <cerrno>

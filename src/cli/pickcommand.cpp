@@ -7,12 +7,12 @@
 #include "cli/rowstreamwriter.h"
 #include "cli/sessionsettingsstore.h"
 #include "cli/stderrerrorreport.h"
+#include "core/productinfo.h"
 #include "extract/extractionrun.h"
 #include "extract/modeselection.h"
 #include "extract/randomsource.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
-#include "shell/productinfo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -185,7 +185,7 @@ int PickCommand::run(int argc, char **argv)
     services.pointer = &pointer;
     services.settings = &settings;
     services.applicationTitle = ProductInfo::Name;
-    StderrErrorReport report(messages, Prefix);
+    StderrErrorReport report(Prefix);
 
     FileList files;
     for (const Intake &intake : m_intakes) {
@@ -227,7 +227,7 @@ int PickCommand::run(int argc, char **argv)
     modes.setOption(int(m_mode) + 1, true);
     RandomSource random = m_seed ? RandomSource::seeded(*m_seed) : RandomSource();
     ExtractionRun run(services, report, files, rows, modes, random);
-    run.pushButton7Click();
+    run.start();
     if (noFiles)
         return 2;
     // Nothing could be read: an existing output keeps what it holds.

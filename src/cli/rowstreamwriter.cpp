@@ -1,9 +1,9 @@
 #include "cli/rowstreamwriter.h"
 
 #include "cli/outputsink.h"
+#include "core/failure.h"
 #include "extract/inputfile.h"
 #include "extract/linecounter.h"
-#include "platform/failure.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,13 +1,10 @@
 #include "cli/stderrerrorreport.h"
 
-#include "platform/escapedtext.h"
+#include "core/escapedtext.h"
 
 #include <cstdio>
 
-StderrErrorReport::StderrErrorReport(IMessageBox &messages, std::string prefix)
-    : ErrorReport(messages), m_prefix(std::move(prefix))
-{
-}
+StderrErrorReport::StderrErrorReport(std::string prefix) : m_prefix(std::move(prefix)) {}
 
 void StderrErrorReport::reportError(const std::string &, int, const std::string &description)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/errorreport.h"
+#include "core/errorreport.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 class StderrErrorReport : public ErrorReport
 {
 public:
-    StderrErrorReport(IMessageBox &messages, std::string prefix);
+    explicit StderrErrorReport(std::string prefix);
 
     void reportError(const std::string &location, int line, const std::string &description) override;
     int reports() const { return m_reports; }

@@ -1,5 +1,6 @@
 #include "extract/extractionrun.h"
 
+#include "core/numberedprocedure.h"
 #include "extract/chunkreader.h"
 #include "extract/inputfile.h"
 #include "extract/linecounter.h"
@@ -9,7 +10,6 @@
 #include "extract/rowsink.h"
 #include "extract/wordsplitter.h"
 #include "filelist/filelist.h"
-#include "shell/numberedprocedure.h"
 
 #include <optional>
 #include <string>
@@ -51,7 +51,7 @@ ExtractionRun::ExtractionRun(const Services &services, ErrorReport &report, File
 
 ExtractionRun::~ExtractionRun() = default;
 
-void ExtractionRun::pushButton7Click()
+void ExtractionRun::start()
 {
     // 100: a click during a running run's event pass changes nothing.
     if (m_extractBusy)

@@ -27,7 +27,7 @@ public:
                   RandomSource &random);
     ~ExtractionRun();
 
-    void pushButton7Click();
+    void start();
     bool extractBusy() const { return m_extractBusy; }
     // How many listed files the latest run read in whole.
     int filesRead() const { return m_filesRead; }

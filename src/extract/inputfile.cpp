@@ -1,6 +1,6 @@
 #include "extract/inputfile.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "extract/modeselection.h"
 
+#include "core/productinfo.h"
+#include "core/truthvalue.h"
 #include "platform/isettingsstore.h"
-#include "shell/productinfo.h"
-#include "shell/truthvalue.h"
 
 #include <string>
 

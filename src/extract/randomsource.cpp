@@ -1,6 +1,6 @@
 #include "extract/randomsource.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 #include <chrono>
 #include <random>

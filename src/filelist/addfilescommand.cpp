@@ -1,10 +1,10 @@
 #include "filelist/addfilescommand.h"
 
+#include "core/errorreport.h"
+#include "core/failure.h"
+#include "core/numberedprocedure.h"
 #include "filelist/filelist.h"
 #include "filelist/pathcleanup.h"
-#include "platform/failure.h"
-#include "shell/errorreport.h"
-#include "shell/numberedprocedure.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 #include "filelist/addfoldercommand.h"
 
+#include "core/errorreport.h"
+#include "core/numberedprocedure.h"
+#include "core/productinfo.h"
 #include "filelist/filelist.h"
 #include "filelist/pathcleanup.h"
 #include "platform/filesystem.h"
-#include "shell/errorreport.h"
-#include "shell/numberedprocedure.h"
-#include "shell/productinfo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -70,7 +70,7 @@ void AddFolderCommand::writeSetting(const std::string &key, const std::string &t
     m_services.settings->writeSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, key, text);
 }
 
-void AddFolderCommand::pushButton4Click()
+void AddFolderCommand::run()
 {
     NumberedProcedure proc(m_report, ButtonLocation);
     std::string answer;

@@ -15,7 +15,7 @@ class AddFolderCommand
 {
 public:
     AddFolderCommand(const Services &services, ErrorReport &report, FileList &files);
-    void pushButton4Click();
+    void run();
     // Every matching file of the tree below folder (no trailing '/'), breadth-first, appended to the list.
     void addFolderTree(const std::string &folder, const std::string &pattern);
     // Dropped paths in the drop's order: folders are walked with "*.*", anything else appended unchanged.

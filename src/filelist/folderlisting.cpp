@@ -1,7 +1,7 @@
 #include "filelist/folderlisting.h"
 
+#include "core/failure.h"
 #include "filelist/namerules.h"
-#include "platform/failure.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
 #include "filelist/folderscan.h"
 
+#include "core/errorreport.h"
+#include "core/failure.h"
+#include "core/numberedprocedure.h"
 #include "filelist/folderlisting.h"
 #include "filelist/namerules.h"
 #include "filelist/wildcardpattern.h"
-#include "platform/failure.h"
 #include "platform/filesystem.h"
-#include "shell/errorreport.h"
-#include "shell/numberedprocedure.h"
 
 #include <cerrno>
 #include <cstring>

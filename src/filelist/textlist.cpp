@@ -1,7 +1,7 @@
 #include "filelist/textlist.h"
 
+#include "core/failure.h"
 #include "filelist/textlistobserver.h"
-#include "platform/failure.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "results/alignedtextwriter.h"
 
+#include "core/numberedprocedure.h"
 #include "platform/services.h"
 #include "results/listviewtable.h"
-#include "shell/numberedprocedure.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,8 +18,7 @@ void appendPadded(std::string &line, const std::string &entry, size_t width)
 }
 
 // Each column as wide as its widest entry, header included; beforeCell runs before each cell is measured.
-template <typename BeforeCell>
-std::vector<size_t> columnWidths(const ListviewTable &table, BeforeCell &&beforeCell)
+template <typename BeforeCell> std::vector<size_t> columnWidths(const ListviewTable &table, BeforeCell &&beforeCell)
 {
     const int columns = table.columnCount();
     const int rows = table.rowCount();

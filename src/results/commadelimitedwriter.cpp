@@ -1,9 +1,9 @@
 #include "results/commadelimitedwriter.h"
 
+#include "core/numberedprocedure.h"
 #include "platform/services.h"
 #include "results/listviewtable.h"
 #include "results/overwritequestion.h"
-#include "shell/numberedprocedure.h"
 
 namespace {
 void appendHeaderLine(std::string &line, const ListviewTable &table)

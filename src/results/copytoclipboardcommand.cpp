@@ -1,9 +1,9 @@
 #include "results/copytoclipboardcommand.h"
 
+#include "core/numberedprocedure.h"
 #include "results/clipboardtext.h"
 #include "results/listviewtable.h"
 #include "results/resultlist.h"
-#include "shell/numberedprocedure.h"
 
 CopyToClipboardCommand::CopyToClipboardCommand(const Services &services, ErrorReport &report, ResultList &results)
     : m_services(services), m_report(report), m_results(results)

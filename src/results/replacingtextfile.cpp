@@ -1,6 +1,6 @@
 #include "results/replacingtextfile.h"
 
-#include "platform/failure.h"
+#include "core/failure.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "results/savealignedcommand.h"
 
+#include "core/numberedprocedure.h"
 #include "results/alignedtextwriter.h"
 #include "results/listviewtable.h"
 #include "results/overwritequestion.h"
 #include "results/resultlist.h"
-#include "shell/numberedprocedure.h"
 
 SaveAlignedCommand::SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results)
     : m_services(services), m_report(report), m_results(results)

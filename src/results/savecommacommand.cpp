@@ -1,10 +1,10 @@
 #include "results/savecommacommand.h"
 
+#include "core/numberedprocedure.h"
 #include "results/commadelimitedwriter.h"
 #include "results/listviewtable.h"
 #include "results/resultlist.h"
 #include "results/savealignedcommand.h"
-#include "shell/numberedprocedure.h"
 
 SaveCommaCommand::SaveCommaCommand(const Services &services, ErrorReport &report, ResultList &results)
     : m_services(services), m_report(report), m_results(results)

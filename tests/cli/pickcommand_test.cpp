@@ -1,13 +1,13 @@
+#include "core/productinfo.h"
 #include "extract/runharness.h"
 #include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
+#include "platform/messageboxerrorreport.h"
 #include "results/alignedtextwriter.h"
 #include "results/commadelimitedwriter.h"
 #include "results/listviewtable.h"
-#include "shell/errorreport.h"
-#include "shell/productinfo.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -53,7 +53,7 @@ std::unique_ptr<RunHarness> engineRun(ExtractMode mode, std::uint64_t seed, cons
 {
     auto harness = std::make_unique<RunHarness>(mode, seed);
     harness->addFiles(files);
-    harness->run.pushButton7Click();
+    harness->run.start();
     return harness;
 }
 
@@ -180,9 +180,9 @@ TEST_F(PickCommandTest, ListsAFolderExactlyAsTheAddFolderButtonFillsTheList)
     FakeServices fakes;
     fakes.prompt.answers = {"txt"};
     fakes.folderChooser.results = {tree};
-    ErrorReport report(fakes.messages);
+    MessageBoxErrorReport report(fakes.messages);
     FileList files;
-    AddFolderCommand(fakes.services, report, files).pushButton4Click();
+    AddFolderCommand(fakes.services, report, files).run();
     ASSERT_GT(files.count(), 3);
     std::string expected;
     for (const std::string &path : files.snapshot())

@@ -1,9 +1,9 @@
+#include "core/failure.h"
 #include "extract/chunkreader.h"
 #include "extract/inputfile.h"
 #include "extract/linecounter.h"
 #include "extract/runharness.h"
 #include "fakes/tempfolder.h"
-#include "platform/failure.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -41,7 +41,7 @@ TEST(LongRunning, StreamsASparseFileOfSeveralGigabytes)
     // Two lines: three gigabytes of zero bytes, then the last line, which the seed picks.
     RunHarness harness(ExtractMode::LineFromEachFile, seedDrawing(1));
     harness.addFiles({path});
-    harness.run.pushButton7Click();
+    harness.run.start();
     EXPECT_EQ(harness.rows(), std::vector<std::string>{"last line"});
     EXPECT_TRUE(harness.reports().empty());
 }

@@ -1,6 +1,6 @@
+#include "core/failure.h"
 #include "extract/modeselection.h"
 #include "fakes/memorysettingsstore.h"
-#include "platform/failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
+#include "core/failure.h"
 #include "extract/randomsource.h"
-#include "platform/failure.h"
 
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <map>
+#include <ostream>
 
 namespace {
 

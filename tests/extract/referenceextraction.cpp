@@ -1,9 +1,9 @@
 #include "extract/referenceextraction.h"
 
+#include "core/failure.h"
 #include "extract/randomsource.h"
 #include "extract/textfilereader.h"
 #include "extract/wordsplitter.h"
-#include "platform/failure.h"
 
 #include <optional>
 

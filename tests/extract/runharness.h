@@ -5,8 +5,8 @@
 #include "extract/randomsource.h"
 #include "fakes/fakeservices.h"
 #include "filelist/filelist.h"
+#include "platform/messageboxerrorreport.h"
 #include "results/resultlist.h"
-#include "shell/errorreport.h"
 
 #include <string>
 #include <vector>
@@ -57,7 +57,7 @@ public:
     }
 
     FakeServices fakes;
-    ErrorReport report;
+    MessageBoxErrorReport report;
     FileList files;
     ResultList results;
     ModeSelection modes;

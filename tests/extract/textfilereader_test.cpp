@@ -1,6 +1,6 @@
+#include "core/failure.h"
 #include "extract/textfilereader.h"
 #include "fakes/tempfolder.h"
-#include "platform/failure.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

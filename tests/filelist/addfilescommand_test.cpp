@@ -1,7 +1,7 @@
 #include "fakes/fakeservices.h"
 #include "filelist/addfilescommand.h"
 #include "filelist/filelist.h"
-#include "shell/errorreport.h"
+#include "platform/messageboxerrorreport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ class AddFilesTest : public ::testing::Test
 {
 protected:
     FakeServices fakes;
-    ErrorReport report{fakes.messages};
+    MessageBoxErrorReport report{fakes.messages};
     FileList files;
     AddFilesCommand command{fakes.services, report, files};
 };

@@ -2,7 +2,7 @@
 #include "fakes/tempfolder.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
-#include "shell/errorreport.h"
+#include "platform/messageboxerrorreport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -45,7 +45,7 @@ protected:
 
     TempFolder temp;
     FakeServices fakes;
-    ErrorReport report{fakes.messages};
+    MessageBoxErrorReport report{fakes.messages};
     FileList files;
     AddFolderCommand command{fakes.services, report, files};
 };
@@ -71,7 +71,7 @@ TEST_F(AddFolderTest, TheExtensionAnswerPicksTheFiles)
         files.clear();
         fakes.prompt.answers = {c.answer};
         fakes.folderChooser.results = {temp.path()};
-        command.pushButton4Click();
+        command.run();
 
         const std::vector<std::string> added = rows();
         ASSERT_EQ(added.size(), c.rootFiles.size() + c.subFiles.size());
@@ -90,7 +90,7 @@ TEST_F(AddFolderTest, AsksWithTheStoredAnswersAndShowsBusyOnlyForTheAdd)
     fakes.settings.set("LastFolder", "/somewhere/before");
     fakes.prompt.answers = {"txt"};
     fakes.folderChooser.results = {temp.path()};
-    command.pushButton4Click();
+    command.run();
 
     ASSERT_EQ(fakes.prompt.asked.size(), 1u);
     EXPECT_EQ(fakes.prompt.asked[0].prompt, "Enter file extension to load:\r\r"
@@ -107,7 +107,7 @@ TEST_F(AddFolderTest, AsksWithTheStoredAnswersAndShowsBusyOnlyForTheAdd)
 
     // With nothing stored the prompt offers "txt".
     fakes.settings.values.clear();
-    command.pushButton4Click();
+    command.run();
     EXPECT_EQ(fakes.prompt.asked[1].defaultAnswer, "txt");
 }
 
@@ -115,12 +115,12 @@ TEST_F(AddFolderTest, AnEmptyAnswerOrACancelledChooserAddsNothing)
 {
     fakes.settings.set("Extension", "log");
     fakes.prompt.answers = {""};
-    command.pushButton4Click();
+    command.run();
     EXPECT_EQ(fakes.settings.value("Extension"), "log");
     EXPECT_TRUE(fakes.folderChooser.titles.empty());
 
     fakes.prompt.answers = {"doc"};
-    command.pushButton4Click(); // the chooser has no scripted result: cancelled
+    command.run(); // the chooser has no scripted result: cancelled
     EXPECT_EQ(fakes.settings.value("Extension"), "doc");
     EXPECT_EQ(fakes.settings.value("LastFolder"), "<missing>");
     EXPECT_EQ(fakes.folderChooser.titles.size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(AddFolderTest, AFailingStepIsReportedAndTheAddGoesOn)
     fakes.settings.refuseWrites = true;
     fakes.prompt.answers = {"doc"};
     fakes.folderChooser.results = {temp.path()};
-    command.pushButton4Click();
+    command.run();
 
     std::vector<std::string> reported;
     for (const auto &shown : fakes.messages.shown)
@@ -223,7 +223,6 @@ namespace {
 class RecordingReport : public ErrorReport
 {
 public:
-    using ErrorReport::ErrorReport;
     void reportError(const std::string &, int, const std::string &description) override
     {
         descriptions.push_back(description);
@@ -236,7 +235,7 @@ class ReportingAddFolderTest : public AddFolderTest
 protected:
     ReportingAddFolderTest() { reporting.setReportsUnreadableFolders(true); }
 
-    RecordingReport recorded{fakes.messages};
+    RecordingReport recorded;
     AddFolderCommand reporting{fakes.services, recorded, files};
 };
 
@@ -284,7 +283,7 @@ TEST_F(UnprivilegedAddFolderTest, TheWindowPassesOverUnreadableSubfoldersQuietly
 {
     fakes.prompt.answers = {"txt"};
     fakes.folderChooser.results = {temp.path()};
-    command.pushButton4Click();
+    command.run();
     command.dropPaths({temp.file("sub")});
 
     EXPECT_EQ(rows(), fullPaths({"one.txt", "TWO.TXT", "sub/four.Txt", "sub/five.doc", "sub/four.Txt"}));

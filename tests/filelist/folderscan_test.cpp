@@ -1,8 +1,8 @@
+#include "core/failure.h"
 #include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
 #include "filelist/folderscan.h"
-#include "platform/failure.h"
-#include "shell/errorreport.h"
+#include "platform/messageboxerrorreport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,7 +31,7 @@ protected:
 
     TempFolder temp;
     FakeServices fakes;
-    ErrorReport report{fakes.messages};
+    MessageBoxErrorReport report{fakes.messages};
     FolderScan scan{fakes.services, report};
 };
 } // namespace
@@ -300,7 +300,7 @@ TEST(UnprivilegedFolderScan, AFolderThatMayBeReadButNotSearchedHasNoFilesToList)
     temp.write("noentry/sub/b.txt", "3");
     ::chmod(temp.file("noentry").c_str(), 0400);
     FakeServices fakes;
-    ErrorReport report(fakes.messages);
+    MessageBoxErrorReport report(fakes.messages);
     FolderScan scan(fakes.services, report);
 
     std::vector<std::string> walk{temp.path() + "/"};
@@ -320,7 +320,7 @@ TEST(UnprivilegedFolderScan, AFolderThatMayBeReadButNotSearchedHasNoFilesToList)
 TEST(FolderScan, BrowsesFromTheStartFolderAndCutsAtNul)
 {
     FakeServices fakes;
-    ErrorReport report(fakes.messages);
+    MessageBoxErrorReport report(fakes.messages);
     FolderScan scan(fakes.services, report);
     fakes.folderChooser.results = {std::string("/home/user/docs\0junk", 20), ""};
 

@@ -1,5 +1,5 @@
+#include "core/failure.h"
 #include "fakes/fakeservices.h"
-#include "platform/failure.h"
 #include "results/copytoclipboardcommand.h"
 #include "results/recordingreport.h"
 #include "results/resultlist.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "fakes/fakemessagebox.h"
-#include "shell/errorreport.h"
+#include "core/errorreport.h"
 
 #include <string>
 #include <vector>
@@ -17,15 +16,10 @@ public:
         std::string description;
     };
 
-    RecordingReport() : ErrorReport(m_unusedMessages) {}
-
     void reportError(const std::string &location, int line, const std::string &description) override
     {
         reports.push_back({location, line, description});
     }
 
     std::vector<Report> reports;
-
-private:
-    FakeMessageBox m_unusedMessages;
 };

@@ -1,6 +1,6 @@
+#include "core/failure.h"
 #include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
-#include "platform/failure.h"
 #include "results/alignedtextwriter.h"
 #include "results/listviewtable.h"
 #include "results/recordingreport.h"

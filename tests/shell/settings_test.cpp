@@ -1,15 +1,15 @@
+#include "core/failure.h"
+#include "core/truthvalue.h"
 #include "fakes/tempfolder.h"
-#include "platform/failure.h"
-#include "shell/settingsstore.h"
-#include "shell/truthvalue.h"
+#include "qt/qtsettingsstore.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
-TEST(SettingsStore, ReturnsTheDefaultForAMissingKeyAndTheStoredTextOtherwise)
+TEST(QtSettingsStore, ReturnsTheDefaultForAMissingKeyAndTheStoredTextOtherwise)
 {
     TempFolder folder;
-    SettingsStore store(QString::fromStdString(folder.path()));
+    QtSettingsStore store(QString::fromStdString(folder.path()));
     EXPECT_EQ(store.readSetting("Varnowe", "Kestrand", "Extension", "txt"), "txt");
     store.writeSetting("Varnowe", "Kestrand", "Extension", "doc");
     store.writeSetting("Varnowe", "Kestrand", "LastFolder", "");
@@ -18,15 +18,15 @@ TEST(SettingsStore, ReturnsTheDefaultForAMissingKeyAndTheStoredTextOtherwise)
     EXPECT_EQ(store.readSetting("Varnowe", "Other", "Extension", "none"), "none");
 
     // A second store over the same folder is a second run of the program.
-    SettingsStore nextRun(QString::fromStdString(folder.path()));
+    QtSettingsStore nextRun(QString::fromStdString(folder.path()));
     EXPECT_EQ(nextRun.readSetting("Varnowe", "Kestrand", "Extension", "txt"), "doc");
     EXPECT_TRUE(store.filePath("Varnowe").endsWith("/Varnowe.ini"));
 }
 
-TEST(SettingsStore, KeepsTextThatLooksLikeOtherTypes)
+TEST(QtSettingsStore, KeepsTextThatLooksLikeOtherTypes)
 {
     TempFolder folder;
-    SettingsStore store(QString::fromStdString(folder.path()));
+    QtSettingsStore store(QString::fromStdString(folder.path()));
     for (const std::string text : {"True", "-1", "0", "a, b", "path/with spaces", "é"}) {
         store.writeSetting("Varnowe", "Kestrand", "Key", text);
         EXPECT_EQ(store.readSetting("Varnowe", "Kestrand", "Key", ""), text);

@@ -1,0 +1,374 @@
+#include "app/form1.h"
+
+#include "app/applicationicon.h"
+#include "app/filelistview.h"
+#include "app/reportview.h"
+#include "core/applicationtitle.h"
+#include "core/failure.h"
+#include "core/numberedprocedure.h"
+#include "core/productinfo.h"
+#include "core/truthvalue.h"
+#include "platform/filesystem.h"
+#include "qt/qtservices.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr int ColumnWidthTwips = 7000;
+} // namespace
+
+Form1::Form1(const std::string &programFolder) : Form1(nullptr, programFolder, InjectedTag{}) {}
+
+Form1::Form1(const Services &services, const std::string &programFolder)
+    : Form1(&services, programFolder, InjectedTag{})
+{
+}
+
+Form1::Form1(const Services *injected, const std::string &programFolder, InjectedTag)
+    : QWidget(nullptr), m_qtServices(injected ? nullptr : std::make_unique<QtServices>(this)),
+      m_services(injected ? *injected : m_qtServices->services()), m_pointer(*this), m_report(*m_services.messages),
+      m_modes(*m_services.settings), m_run(m_services, m_report, m_files, m_results, m_modes, m_random),
+      m_addFiles(m_services, m_report, m_files), m_addFolder(m_services, m_report, m_files),
+      m_samples(m_services, m_report, m_files), m_saveAligned(m_services, m_report, m_results),
+      m_saveComma(m_services, m_report, m_results), m_copyToClipboard(m_services, m_report, m_results), m_drag(m_files)
+{
+    m_services.pointer = &m_pointer;
+    m_services.programFolder = programFolder;
+
+    setObjectName(QStringLiteral("Form1"));
+    // Fixed single border with a minimise box only: the user can neither resize nor maximise the window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(pixels(8040), pixels(8580));
+    setFont(WindowControls::windowFont(9));
+    WindowControls::paintBackground(this, Qt::white);
+    m_controls.create(this, this);
+    m_controls.fileListView->setListModel(&m_fileModel);
+    m_controls.resultListView->setListModel(&m_resultModel);
+    connectControls();
+    showOptions();
+    m_pointer.setPointerMode(IMousePointer::Default);
+}
+
+Form1::~Form1() = default;
+
+template <typename Handler> void Form1::handleEvent(Handler &&handler)
+{
+    // The handlers that report their own failures do so; a gesture that cannot be carried out simply does
+    // nothing, and nothing may escape into the event loop.
+    try {
+        handler();
+    } catch (...) {
+    }
+}
+
+void Form1::connectControls()
+{
+    const std::pair<int, void (Form1::*)()> buttons[] = {
+        {1, &Form1::addFiles},    {2, &Form1::saveCommaDelimited}, {3, &Form1::clearFileList},
+        {4, &Form1::addFolder},   {6, &Form1::saveAlignedText},    {7, &Form1::startExtraction},
+        {8, &Form1::copyResults}, {9, &Form1::clearResults},       {11, &Form1::loadSamples}};
+    for (const auto &[number, handler] : buttons) {
+        connect(pushButton(number), &QPushButton::clicked, this,
+                [this, handler = handler] { handleEvent([&] { (this->*handler)(); }); });
+    }
+    for (int i = 1; i <= 4; ++i)
+        connect(option(i), &QRadioButton::clicked, this, [this, i] { handleEvent([&] { chooseOption(i); }); });
+
+    FileListView *files = fileListView();
+    connect(files, &ReportView::doubleClickedAnywhere, this, [this] { handleEvent([&] { removeFileRow(); }); });
+    connect(files, &FileListView::keyPressed, this,
+            [this](int keyCode) { handleEvent([&] { pressKeyInFileList(keyCode); }); });
+    connect(files, &FileListView::mousePressed, this, [this] { handleEvent([&] { pressOnFileList(); }); });
+    connect(files, &FileListView::rowClicked, this, [this] { handleEvent([&] { clickFileRow(); }); });
+    connect(files, &ReportView::mouseMoved, this,
+            [this](const QPoint &pos) { handleEvent([&] { moveOverFileList(pos); }); });
+    connect(files, &FileListView::mouseReleased, this, [this] { handleEvent([&] { releaseOnFileList(); }); });
+    // The intake runs after the drop has finished, so the desktop's drag is not held while folders are walked.
+    connect(
+        files, &FileListView::pathsDropped, this,
+        [this](const QList<QByteArray> &dropped) {
+            std::vector<std::string> paths;
+            paths.reserve(size_t(dropped.size()));
+            for (const QByteArray &path : dropped)
+                paths.push_back(path.toStdString());
+            handleEvent([&] { dropPaths(paths); });
+        },
+        Qt::QueuedConnection);
+
+    connect(resultListView(), &ReportView::doubleClickedAnywhere, this, [this] { handleEvent([&] { removeResultRow(); }); });
+    connect(resultListView(), &ReportView::mouseMoved, this, [this] { handleEvent([&] { moveOverResults(); }); });
+}
+
+void Form1::centreOnScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+}
+
+// ---- Start-up ----
+
+void Form1::formLoad()
+{
+    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.Form_Load ");
+    const std::string &folder = m_services.programFolder;
+
+    proc.run(100, [&] {
+        const std::string skinFile = folder + "/x/o.cjs";
+        if (FileSystem::isExistingFile(skinFile))
+            applySkin(skinFile);
+    });
+
+    bool handPointerPresent = false;
+    proc.run(104, [&] { handPointerPresent = FileSystem::fileExists(folder + "/HAND-M.CUR"); });
+    if (handPointerPresent)
+        proc.run(106, [&] { m_pointer.loadHandPointer(folder + "/HAND-M.CUR"); });
+
+    proc.run(108, [&] {
+        const std::string snapshot = m_services.settings->readSetting(ProductInfo::SettingsApplication,
+                                                                      ProductInfo::SettingsSection, "Snapshot", "");
+        if (snapshot.empty())
+            buildSampleCatalogue();
+    });
+
+    proc.run(126, [&] {
+        setWindowTitle(QString::fromLatin1(ProductInfo::Name));
+        setWindowIcon(ApplicationIcon::create());
+        m_services.applicationTitle = ApplicationTitle::fromProductName(ProductInfo::Name);
+    });
+
+    proc.run(128, [&] { m_files.setColumnCaption("Text File(s)"); });
+    proc.run(130, [&] { fileListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
+    proc.run(132, [&] { m_results.setColumnCaption("Results"); });
+    proc.run(134, [&] { resultListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
+
+    proc.run(136, [&] { restoreOption(1, "1"); });
+    proc.run(138, [&] { restoreOption(2, "0"); });
+    proc.run(140, [&] { restoreOption(3, "0"); });
+    proc.run(142, [&] { restoreOption(4, "0"); });
+}
+
+void Form1::applySkin(const std::string &skinFile)
+{
+    // The window, the frame and the option buttons take the face colour of the user's buttons.
+    const QColor face = palette().color(QPalette::Button);
+    WindowControls::paintBackground(this, face);
+    WindowControls::paintBackground(optionFrame(), face);
+    for (int i = 1; i <= 4; ++i)
+        WindowControls::paintBackground(option(i), face);
+
+    QFile file(QFile::decodeName(QByteArray::fromStdString(skinFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(Failure::PathFileAccessError, "Path/File access error: " + skinFile);
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+    m_skinApplied = true;
+}
+
+void Form1::buildSampleCatalogue()
+{
+    m_samples.buildSampleCatalogue();
+}
+
+void Form1::restoreOption(int option, const char *defaultValue)
+{
+    const std::string stored =
+        m_services.settings->readSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection,
+                                         "Option" + std::to_string(option), defaultValue);
+    const bool on = TruthValue::fromText(stored);
+    const bool turnedOn = m_modes.setOption(option, on);
+    showOptions();
+    // Turning an option on is handled as the user's click on it, which stores all four states again.
+    if (turnedOn)
+        chooseOption(option);
+}
+
+void Form1::showOptions()
+{
+    for (int i = 1; i <= 4; ++i) {
+        QRadioButton *button = option(i);
+        // The exclusive group would refuse to turn its last selected button off; start-up may have to.
+        button->setAutoExclusive(false);
+        button->setChecked(m_modes.isSelected(i));
+        button->setAutoExclusive(true);
+    }
+}
+
+// ---- Pointer ----
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType())
+        followMouseMove(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::followMouseMove(QWidget *widget, QMouseEvent *event)
+{
+    PointerRule::Area area = PointerRule::Area::Background;
+    if (widget == this || widget == optionFrame()) {
+        // A move that a control passed up to its parent belongs to the control, not to the background.
+        if (widget->childAt(event->position().toPoint()))
+            return;
+    } else {
+        area = PointerRule::Area::PushButton;
+    }
+    m_pointer.followMoveOver(area);
+}
+
+// ---- Buttons ----
+
+void Form1::addFiles()
+{
+    m_addFiles.run();
+}
+
+void Form1::saveCommaDelimited()
+{
+    m_saveComma.run();
+}
+
+void Form1::clearFileList()
+{
+    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.PushButton3_Click ");
+    proc.run(100, [&] {
+        if (!m_pointer.isBusy())
+            m_files.clear();
+    });
+}
+
+void Form1::addFolder()
+{
+    m_addFolder.run();
+}
+
+void Form1::saveAlignedText()
+{
+    m_saveAligned.run();
+}
+
+void Form1::startExtraction()
+{
+    m_run.start();
+}
+
+void Form1::copyResults()
+{
+    m_copyToClipboard.run();
+}
+
+void Form1::clearResults()
+{
+    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.PushButton9_Click ");
+    proc.run(100, [&] { m_results.clear(); });
+}
+
+void Form1::loadSamples()
+{
+    m_samples.loadSamples();
+}
+
+void Form1::chooseOption(int option)
+{
+    m_modes.optionClick(option);
+    showOptions();
+}
+
+// ---- File list ----
+
+void Form1::removeFileRow()
+{
+    if (m_pointer.isBusy() || m_files.count() == 0)
+        return;
+    const int selected = m_files.selected();
+    if (selected == 0)
+        return;
+    m_files.removeAt(selected);
+}
+
+void Form1::pressKeyInFileList(int keyCode)
+{
+    constexpr int DeleteKey = 46;
+    if (keyCode == DeleteKey)
+        removeFileRow();
+}
+
+void Form1::pressOnFileList()
+{
+    m_drag.mouseDown();
+}
+
+void Form1::clickFileRow()
+{
+    m_pointer.showDragPointer(*fileListView()->viewport(), m_services.programFolder + "/drag.ico");
+    m_drag.itemClick();
+}
+
+void Form1::moveOverFileList(const QPoint &viewportPos)
+{
+    m_pointer.followMoveOver(PointerRule::Area::Background);
+    if (!m_drag.dragActive())
+        return;
+    const int hovered = fileListView()->rowAt(viewportPos);
+    if (!m_drag.mouseMove(hovered))
+        return;
+    const int target = DragReorder::autoScrollTarget(viewportPos.y(), fileListView()->viewport()->height(),
+                                                     fileListView()->rowHeight(), hovered, m_files.count());
+    if (target != 0)
+        fileListView()->ensureRowVisible(target);
+}
+
+void Form1::releaseOnFileList()
+{
+    m_drag.mouseUp();
+    WindowPointer::endDragPointer(*fileListView()->viewport());
+}
+
+void Form1::dropPaths(const std::vector<std::string> &paths)
+{
+    m_addFolder.dropPaths(paths);
+}
+
+// ---- Results list ----
+
+void Form1::removeResultRow()
+{
+    if (m_pointer.isBusy() || m_results.count() == 0)
+        return;
+    const int selected = m_results.selected();
+    if (selected == 0)
+        return;
+    m_results.removeAt(selected);
+}
+
+void Form1::moveOverResults()
+{
+    m_pointer.followMoveOver(PointerRule::Area::Background);
+}
+
+// ---- Shutdown ----
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    endProgram();
+}
+
+void Form1::endProgram()
+{
+    // Every setting was stored when it changed; nothing is left to save, and no pending work may go on.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/windowcontrols.h"
+#include "app/windowpointer.h"
+#include "extract/extractionrun.h"
+#include "extract/modeselection.h"
+#include "extract/randomsource.h"
+#include "filelist/addfilescommand.h"
+#include "filelist/addfoldercommand.h"
+#include "filelist/dragreorder.h"
+#include "filelist/filelist.h"
+#include "filelist/samplefiles.h"
+#include "platform/messageboxerrorreport.h"
+#include "platform/services.h"
+#include "qt/textlistmodel.h"
+#include "results/copytoclipboardcommand.h"
+#include "results/resultlist.h"
+#include "results/savealignedcommand.h"
+#include "results/savecommacommand.h"
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileListView;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QtServices;
+class ReportView;
+
+// The program's one window: the two lists, the nine buttons and the mode frame, each wired to the command it
+// starts, and the start-up that restores the saved choices.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TwipsPerPixel = WindowControls::TwipsPerPixel;
+    static int pixels(int twips) { return WindowControls::pixels(twips); }
+
+    // The running program: real dialogs, settings file, clipboard and event loop.
+    explicit Form1(const std::string &programFolder);
+    // With the given services (their pointer is replaced by the window's own).
+    Form1(const Services &services, const std::string &programFolder);
+    ~Form1() override;
+
+    // Runs once before the window is first shown.
+    void formLoad();
+    void centreOnScreen();
+
+    int pointerMode() const { return m_pointer.pointerMode(); }
+    void setPointerMode(int mode) { m_pointer.setPointerMode(mode); }
+    bool hasHandPointer() const { return m_pointer.hasHandPointer(); }
+
+    // What the buttons and options do.
+    void addFiles();
+    void addFolder();
+    void clearFileList();
+    void loadSamples();
+    void startExtraction();
+    void saveAlignedText();
+    void saveCommaDelimited();
+    void copyResults();
+    void clearResults();
+    void chooseOption(int option);
+
+    // File list gestures.
+    void removeFileRow();
+    void pressKeyInFileList(int keyCode);
+    void pressOnFileList();
+    void clickFileRow();
+    void moveOverFileList(const QPoint &viewportPos);
+    void releaseOnFileList();
+    void dropPaths(const std::vector<std::string> &paths);
+    // Results list gestures.
+    void removeResultRow();
+    void moveOverResults();
+
+    const Services &services() const { return m_services; }
+    FileList &fileList() { return m_files; }
+    ResultList &resultList() { return m_results; }
+    ModeSelection &modes() { return m_modes; }
+    const DragReorder &dragReorder() const { return m_drag; }
+    bool skinApplied() const { return m_skinApplied; }
+
+    FileListView *fileListView() const { return m_controls.fileListView; }
+    ReportView *resultListView() const { return m_controls.resultListView; }
+    QGroupBox *optionFrame() const { return m_controls.optionFrame; }
+    // n is the design number: 1, 2, 3, 4, 6, 7, 8, 9 or 11.
+    QPushButton *pushButton(int n) const { return m_controls.pushButton(n); }
+    // n is 1..4.
+    QRadioButton *option(int n) const { return m_controls.option(n); }
+
+protected:
+    // Builds the sample catalogue on a start that finds none stored.
+    virtual void buildSampleCatalogue();
+    // Ends the process at once, also from inside a long operation's pass of the event loop.
+    virtual void endProgram();
+
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct InjectedTag
+    {
+    };
+    Form1(const Services *injected, const std::string &programFolder, InjectedTag);
+
+    void connectControls();
+    void applySkin(const std::string &skinFile);
+    void restoreOption(int option, const char *defaultValue);
+    void showOptions();
+    void followMouseMove(QWidget *widget, QMouseEvent *event);
+    template <typename Handler> void handleEvent(Handler &&handler);
+
+    std::unique_ptr<QtServices> m_qtServices;
+    Services m_services;
+    WindowPointer m_pointer;
+    MessageBoxErrorReport m_report;
+    FileList m_files;
+    ResultList m_results;
+    TextListModel m_fileModel{m_files};
+    TextListModel m_resultModel{m_results};
+    ModeSelection m_modes;
+    RandomSource m_random;
+    ExtractionRun m_run;
+    AddFilesCommand m_addFiles;
+    AddFolderCommand m_addFolder;
+    SampleFiles m_samples;
+    SaveAlignedCommand m_saveAligned;
+    SaveCommaCommand m_saveComma;
+    CopyToClipboardCommand m_copyToClipboard;
+    DragReorder m_drag;
+
+    bool m_skinApplied = false;
+    WindowControls m_controls;
+};

@@ -1,0 +1,106 @@
+#include "app/reportview.h"
+
+#include "filelist/textlist.h"
+#include "qt/textlistmodel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+
+ReportView::ReportView(QWidget *parent) : QTreeView(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTextElideMode(Qt::ElideNone);
+    // The column is wider than the list; long paths are read by widening it or scrolling sideways.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setSectionsMovable(false);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+}
+
+void ReportView::setListModel(TextListModel *model)
+{
+    m_list = model;
+    setModel(model);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { takeViewSelection(); });
+    connect(model, &TextListModel::selectedChanged, this, [this](int row) { showModelSelection(row); });
+    showModelSelection(model->list().selected());
+}
+
+void ReportView::showModelSelection(int row)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    if (row < 1) {
+        selectionModel()->clearSelection();
+    } else {
+        const QModelIndex index = model()->index(row - 1, 0);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    m_syncing = false;
+}
+
+void ReportView::takeViewSelection()
+{
+    if (m_syncing || !m_list)
+        return;
+    m_syncing = true;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    m_list->list().setSelected(rows.isEmpty() ? 0 : rows.first().row() + 1);
+    m_syncing = false;
+}
+
+int ReportView::rowAt(const QPoint &viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    return index.isValid() ? index.row() + 1 : 0;
+}
+
+int ReportView::rowHeight() const
+{
+    if (model() && model()->rowCount() > 0) {
+        const int height = QTreeView::rowHeight(model()->index(0, 0));
+        if (height > 0)
+            return height;
+    }
+    return fontMetrics().height() + 2;
+}
+
+void ReportView::ensureRowVisible(int row)
+{
+    if (model() && row >= 1 && row <= model()->rowCount())
+        scrollTo(model()->index(row - 1, 0));
+}
+
+void ReportView::mousePressEvent(QMouseEvent *event)
+{
+    // A press beside the rows keeps the selection: the remove gestures act on the selected row wherever the
+    // double-click lands.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void ReportView::mouseMoveEvent(QMouseEvent *event)
+{
+    QTreeView::mouseMoveEvent(event);
+    emit mouseMoved(event->position().toPoint());
+}
+
+void ReportView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeView::mouseDoubleClickEvent(event);
+    emit doubleClickedAnywhere();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// The one report of an unexpected failure: it names the error, the procedure and the statement number, after
+// which the procedure carries on with its next statement. Where the report is shown is the receiver's choice.
+class ErrorReport
+{
+public:
+    virtual ~ErrorReport() = default;
+
+    static std::string buildMessage(const std::string &location, int line, const std::string &description);
+    virtual void reportError(const std::string &location, int line, const std::string &description) = 0;
+};
