@@ -126,7 +126,9 @@ std::string unescape(std::string_view inner)
             std::uint32_t code = 0;
             std::size_t digits = 0;
             while (i + 1 < inner.size() && isHexDigit(inner[i + 1])) {
-                code = code > 0x10FFFF ? code : (code << 4) | std::uint32_t(hexValue(inner[++i]));
+                const std::uint32_t digit = std::uint32_t(hexValue(inner[++i]));
+                // Past the last code point it stays too large, and comes out as '?'.
+                code = code > 0x10FFFF ? code : (code << 4) | digit;
                 ++digits;
             }
             if (digits == 0)
@@ -138,8 +140,10 @@ std::string unescape(std::string_view inner)
         default:
             if (next >= '0' && next <= '7') {
                 std::uint32_t code = std::uint32_t(next - '0');
-                while (i + 1 < inner.size() && inner[i + 1] >= '0' && inner[i + 1] <= '7')
-                    code = code > 0x10FFFF ? code : (code << 3) | std::uint32_t(inner[++i] - '0');
+                while (i + 1 < inner.size() && inner[i + 1] >= '0' && inner[i + 1] <= '7') {
+                    const std::uint32_t digit = std::uint32_t(inner[++i] - '0');
+                    code = code > 0x10FFFF ? code : (code << 3) | digit;
+                }
                 appendCodePoint(out, code);
             } else {
                 out += '\\';
