@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <getopt.h>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -56,111 +58,189 @@ std::string withoutTrailingSlashes(std::string folder)
 
 std::string PickCommand::usage()
 {
-    return "usage: kestrand-pick [OPTION]... FILE...\n"
+    return "usage: kestrand-pick [OPTION]... [FILE]...\n"
            "Picks random lines or words from text files, as Kestrand's extraction does.\n"
            "\n"
-           "  --mode MODE      line-each (default): one line of each file\n"
-           "                   line-all: one line out of all files' lines\n"
-           "                   word-each: one word of each 65,536-byte block of each file\n"
-           "                   word-all: the same, printed after all files were read\n"
-           "  --seed N         repeatable draws: the same seed and files give the same output\n"
-           "  --folder DIR     add every file of the folder tree matching the extension in force\n"
-           "  --ext EXT        extension for the --folder options that follow (default txt, * for any)\n"
-           "  --dropped PATH   add a path as if dropped on the file list (folders are walked)\n"
-           "  --list           print the file list, one path per line, instead of picking\n"
-           "  --format FORMAT  plain (default): each row and a line feed\n"
-           "                   aligned: the column-aligned text file; comma: the comma-delimited file\n"
-           "  --output FILE    write to FILE (replaced) instead of standard output\n"
-           "  --help           show this help\n"
-           "  --version        show the version\n"
+           "  -m, --mode MODE        line-each (default): one line of each file\n"
+           "                         line-all: one line out of all files' lines\n"
+           "                         word-each: one word of each 65,536-byte block of each file\n"
+           "                         word-all: the same, printed after all files were read\n"
+           "  -n, --count K          K distinct picks per file, per block, or in all (line-all), in random\n"
+           "                         order; a unit with fewer gives all it has\n"
+           "  -s, --seed N           repeatable draws: the same seed and inputs give the same output\n"
+           "      --skip-empty       empty lines, words and files take no part in any pick\n"
+           "      --with-source      start each row with FILE:LINE: where the pick stands\n"
+           "      --folder DIR       add every file of the folder tree matching the extension in force\n"
+           "      --ext EXT          extension for the --folder options that follow (default txt, * for any)\n"
+           "      --dropped PATH     add a path as if dropped on the file list: folders are walked with\n"
+           "                         every extension, hidden files (.name) and backups (name~) skipped\n"
+           "      --list             print the file list, one path per line, instead of picking\n"
+           "      --format FORMAT    plain (default): each row and a line feed\n"
+           "                         aligned: the column-aligned text file; comma: the comma-delimited file\n"
+           "                         csv: RFC 4180 records (with --with-source: file, line, text)\n"
+           "  -o, --output FILE      write to FILE instead of standard output; an existing file is replaced\n"
+           "                         only once something was read\n"
+           "  -z, --zero-terminated  end rows and --list entries with NUL, not a line feed\n"
+           "  -h, --help             show this help\n"
+           "  -V, --version          show the version\n"
            "\n"
-           "Files, folders and dropped paths join the list in command-line order. Failures are reported on\n"
-           "standard error. Exit status: 0 nothing failed, 1 something failed, 2 usage error or no files.\n";
+           "FILE '-' reads standard input; a FIFO or a process substitution is read as it comes. Files that\n"
+           "start with the gzip or zstd signature are read decompressed. '--' ends the options, so that a file\n"
+           "name may start with '-'. Files, folders and dropped paths join the list in command-line order.\n"
+           "Failures are reported on standard error. Exit status: 0 nothing failed, 1 something failed,\n"
+           "2 usage error or no files.\n";
 }
 
-std::string PickCommand::parse(const std::vector<std::string> &arguments)
+namespace {
+// Long options without a short one.
+enum LongOnly : int {
+    FolderOption = 256,
+    ExtOption,
+    DroppedOption,
+    ListOption,
+    FormatOption,
+    SkipEmptyOption,
+    WithSourceOption
+};
+} // namespace
+
+std::string PickCommand::takeOption(int code, const std::string &value, std::string &extension)
 {
     static const std::map<std::string, ExtractMode> modes = {{"line-each", ExtractMode::LineFromEachFile},
                                                              {"line-all", ExtractMode::LineFromAllFiles},
                                                              {"word-each", ExtractMode::WordFromEachFile},
                                                              {"word-all", ExtractMode::WordFromAllFiles}};
-    static const std::map<std::string, Format> formats = {
-        {"plain", Format::Plain}, {"aligned", Format::Aligned}, {"comma", Format::Comma}};
-    static const std::vector<std::string> takingValues = {"--mode",    "--seed",   "--folder", "--ext",
-                                                          "--dropped", "--format", "--output"};
-
-    std::string extension = "txt";
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            m_intakes.push_back({Intake::File, argument, {}});
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string value;
-        bool hasValue = false;
-        const std::size_t equals = argument.find('=');
-        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-            argument.resize(equals);
-            hasValue = true;
-        }
-        const bool takesValue = std::find(takingValues.begin(), takingValues.end(), argument) != takingValues.end();
-        if (takesValue && !hasValue) {
-            if (i + 1 >= arguments.size())
-                return "option " + argument + " needs a value";
-            value = arguments[++i];
-        } else if (!takesValue && hasValue) {
-            return "option " + argument + " takes no value";
-        }
-
-        if (argument == "--help") {
-            m_help = true;
-        } else if (argument == "--version") {
-            m_version = true;
-        } else if (argument == "--list") {
-            m_list = true;
-        } else if (argument == "--mode") {
-            const auto found = modes.find(value);
-            if (found == modes.end())
-                return "unknown mode '" + value + "' (line-each, line-all, word-each or word-all)";
-            m_mode = found->second;
-        } else if (argument == "--format") {
-            const auto found = formats.find(value);
-            if (found == formats.end())
-                return "unknown format '" + value + "' (plain, aligned or comma)";
-            m_format = found->second;
-        } else if (argument == "--seed") {
-            std::uint64_t seed = 0;
-            if (!parseSeed(value, seed))
-                return "the seed must be a whole number from 0 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
-            m_seed = seed;
-        } else if (argument == "--ext") {
-            if (value.empty())
-                return "the extension must not be empty";
-            extension = value;
-        } else if (argument == "--folder") {
-            m_intakes.push_back({Intake::Folder, withoutTrailingSlashes(value), extension});
-        } else if (argument == "--dropped") {
-            m_intakes.push_back({Intake::Dropped, value, {}});
-        } else if (argument == "--output") {
-            if (value.empty())
-                return "the output path must not be empty";
-            m_output = value;
-        } else {
-            return "unknown option " + argument;
-        }
+    static const std::map<std::string, PickCommand::Format> formats = {
+        {"plain", Format::Plain}, {"aligned", Format::Aligned}, {"comma", Format::Comma}, {"csv", Format::Csv}};
+    switch (code) {
+    case 'h':
+        m_help = true;
+        break;
+    case 'V':
+        m_version = true;
+        break;
+    case 'z':
+        m_zeroTerminated = true;
+        break;
+    case ListOption:
+        m_list = true;
+        break;
+    case SkipEmptyOption:
+        m_skipEmpty = true;
+        break;
+    case WithSourceOption:
+        m_withSource = true;
+        break;
+    case 'm': {
+        const auto found = modes.find(value);
+        if (found == modes.end())
+            return "unknown mode '" + value + "' (line-each, line-all, word-each or word-all)";
+        m_mode = found->second;
+        break;
     }
+    case FormatOption: {
+        const auto found = formats.find(value);
+        if (found == formats.end())
+            return "unknown format '" + value + "' (plain, aligned, comma or csv)";
+        m_format = found->second;
+        break;
+    }
+    case 's': {
+        std::uint64_t seed = 0;
+        if (!parseSeed(value, seed))
+            return "the seed must be a whole number from 0 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
+        m_seed = seed;
+        break;
+    }
+    case 'n': {
+        std::uint64_t count = 0;
+        if (!parseSeed(value, count) || count == 0)
+            return "the count must be a whole number from 1 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
+        m_count = count;
+        break;
+    }
+    case ExtOption:
+        if (value.empty())
+            return "the extension must not be empty";
+        extension = value;
+        break;
+    case FolderOption:
+        m_intakes.push_back({Intake::Folder, withoutTrailingSlashes(value), extension});
+        break;
+    case DroppedOption:
+        m_intakes.push_back({Intake::Dropped, value, {}});
+        break;
+    case 'o':
+        if (value.empty())
+            return "the output path must not be empty";
+        m_output = value;
+        break;
+    case 1: // a file, in its place among the options
+        m_intakes.push_back({Intake::File, value, {}});
+        break;
+    }
+    return {};
+}
+
+std::string PickCommand::parse(int argc, char **argv)
+{
+    static const option longOptions[] = {{"mode", required_argument, nullptr, 'm'},
+                                         {"count", required_argument, nullptr, 'n'},
+                                         {"seed", required_argument, nullptr, 's'},
+                                         {"output", required_argument, nullptr, 'o'},
+                                         {"zero-terminated", no_argument, nullptr, 'z'},
+                                         {"help", no_argument, nullptr, 'h'},
+                                         {"version", no_argument, nullptr, 'V'},
+                                         {"folder", required_argument, nullptr, FolderOption},
+                                         {"ext", required_argument, nullptr, ExtOption},
+                                         {"dropped", required_argument, nullptr, DroppedOption},
+                                         {"list", no_argument, nullptr, ListOption},
+                                         {"format", required_argument, nullptr, FormatOption},
+                                         {"skip-empty", no_argument, nullptr, SkipEmptyOption},
+                                         {"with-source", no_argument, nullptr, WithSourceOption},
+                                         {nullptr, 0, nullptr, 0}};
+    // '-': files come back in their place among the options, so the list keeps the command line's order.
+    // ':': a missing value is told apart from an unknown option. The messages are ours.
+    static const char shortOptions[] = "-:m:n:s:o:zhV";
+    std::string extension = "txt";
+    ::opterr = 0;
+    ::optind = 0; // glibc: start afresh, as for a new command line
+    for (;;) {
+        const int code = ::getopt_long(argc, argv, shortOptions, longOptions, nullptr);
+        if (code == -1)
+            break;
+        // What was typed, for the messages: the argument getopt just looked at.
+        const std::string typed = ::optind > 0 && ::optind <= argc ? argv[::optind - 1] : "";
+        const std::string name = typed.substr(0, typed.find('='));
+        if (code == ':')
+            return "option " + (name.rfind("--", 0) == 0 ? name : "-" + std::string(1, char(::optopt))) +
+                   " needs a value";
+        if (code == '?') {
+            if (::optopt != 0 && name.rfind("--", 0) != 0)
+                return "unknown option -" + std::string(1, char(::optopt));
+            for (const option *known = longOptions; known->name; ++known)
+                if (name == std::string("--") + known->name)
+                    return "option " + name + " takes no value";
+            return "unknown option " + name;
+        }
+        const std::string error = takeOption(code, ::optarg ? ::optarg : "", extension);
+        if (!error.empty())
+            return error;
+    }
+    // What follows "--" is files, whatever they look like.
+    for (int i = ::optind; i < argc; ++i)
+        m_intakes.push_back({Intake::File, argv[i], {}});
+    if (m_zeroTerminated && m_format != Format::Plain && !m_list)
+        return "-z ends plain rows and --list entries; it does not apply to --format " +
+               std::string(m_format == Format::Aligned ? "aligned"
+                           : m_format == Format::Comma ? "comma"
+                                                       : "csv");
     return {};
 }
 
 int PickCommand::run(int argc, char **argv)
 {
-    const std::string error = parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const std::string error = parse(argc, argv);
     if (!error.empty()) {
         printError(error);
         std::fputs("Try 'kestrand-pick --help' for more information.\n", stderr);
@@ -171,7 +251,12 @@ int PickCommand::run(int argc, char **argv)
         return 0;
     }
     if (m_version) {
-        std::printf("kestrand-pick %s\n", ProductInfo::Version);
+        std::printf("kestrand-pick (%s) %s\n"
+                    "Copyright (C) 2026 The Kestrand developers.\n"
+                    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                    "This is free software: you are free to change and redistribute it.\n"
+                    "There is NO WARRANTY, to the extent permitted by law.\n",
+                    ProductInfo::Name, ProductInfo::Version);
         return 0;
     }
 
@@ -208,7 +293,7 @@ int PickCommand::run(int argc, char **argv)
         }
         for (int i = 1; i <= files.count(); ++i) {
             output.write(files.textAt(i));
-            output.write("\n");
+            output.write(m_zeroTerminated ? std::string_view("\0", 1) : std::string_view("\n"));
         }
         if (!output.finish()) {
             printError(output.error());
@@ -221,12 +306,21 @@ int PickCommand::run(int argc, char **argv)
     // Rows go to the output as the run picks them; a picked line is copied from its file, never held.
     const RowStreamWriter::Layout layout = m_format == Format::Aligned ? RowStreamWriter::Layout::Aligned
                                            : m_format == Format::Comma ? RowStreamWriter::Layout::Comma
+                                           : m_format == Format::Csv   ? RowStreamWriter::Layout::Csv
                                                                        : RowStreamWriter::Layout::Plain;
     RowStreamWriter rows(output, layout, "Results");
+    if (m_zeroTerminated)
+        rows.setRowTerminator('\0');
     ModeSelection modes(settings);
     modes.setOption(int(m_mode) + 1, true);
     RandomSource random = m_seed ? RandomSource::seeded(*m_seed) : RandomSource();
     ExtractionRun run(services, report, files, rows, modes, random);
+    PickOptions options;
+    options.count = m_count;
+    options.skipEmpty = m_skipEmpty;
+    options.withSource = m_withSource;
+    options.acceptStreams = true;
+    run.setOptions(options);
     run.start();
     if (noFiles)
         return 2;

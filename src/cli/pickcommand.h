@@ -18,7 +18,7 @@ public:
     static std::string usage();
 
 private:
-    enum class Format { Plain, Aligned, Comma };
+    enum class Format { Plain, Aligned, Comma, Csv };
 
     // One file-list intake, kept in command-line order.
     struct Intake
@@ -29,12 +29,18 @@ private:
     };
 
     // Empty when the arguments are valid, else the usage error.
-    std::string parse(const std::vector<std::string> &arguments);
+    std::string parse(int argc, char **argv);
+    // The usage error for one option's value, or empty.
+    std::string takeOption(int code, const std::string &value, std::string &extension);
 
     ExtractMode m_mode = ExtractMode::LineFromEachFile;
     std::optional<std::uint64_t> m_seed;
     Format m_format = Format::Plain;
     std::string m_output;
+    std::uint64_t m_count = 1;
+    bool m_skipEmpty = false;
+    bool m_withSource = false;
+    bool m_zeroTerminated = false;
     bool m_list = false;
     bool m_help = false;
     bool m_version = false;

@@ -10,7 +10,26 @@
 
 namespace {
 constexpr std::size_t CopyBlock = 256 * 1024;
+
+bool needsQuotes(std::string_view field)
+{
+    return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
+
+std::string csvField(std::string_view field)
+{
+    if (!needsQuotes(field))
+        return std::string(field);
+    std::string quoted = "\"";
+    for (const char c : field) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+} // namespace
 
 RowStreamWriter::RowStreamWriter(OutputSink &output, Layout layout, std::string caption)
     : m_output(output), m_layout(layout), m_caption(std::move(caption))
@@ -38,6 +57,23 @@ void RowStreamWriter::clear()
     m_widest = 0;
 }
 
+void RowStreamWriter::setSource(const std::string &path, std::uint64_t line)
+{
+    m_hasSource = true;
+    m_sourcePath = path;
+    m_sourceLine = line;
+}
+
+std::string RowStreamWriter::takeSourcePrefix()
+{
+    if (!m_hasSource)
+        return {};
+    m_hasSource = false;
+    if (m_layout == Layout::Csv)
+        return csvField(m_sourcePath) + "," + std::to_string(m_sourceLine) + ",";
+    return m_sourcePath + ":" + std::to_string(m_sourceLine) + ":";
+}
+
 void RowStreamWriter::beginRow()
 {
     // A comma-delimited single column joins its rows: every row but the last ends with the comma to the next.
@@ -49,20 +85,25 @@ void RowStreamWriter::beginRow()
 void RowStreamWriter::endRow()
 {
     if (m_layout == Layout::Plain)
-        m_output.write("\n");
+        m_output.write(std::string_view(&m_terminator, 1));
+    else if (m_layout == Layout::Csv)
+        m_output.write("\r\n");
 }
 
 void RowStreamWriter::appendRow(std::string text)
 {
     if (!open())
         return;
+    const std::string prefix = takeSourcePrefix();
     if (m_layout == Layout::Aligned) {
+        text.insert(0, prefix);
         m_widest = std::max<std::uint64_t>(m_widest, text.size());
         m_waiting.push_back({std::move(text), nullptr, 0, 0});
         return;
     }
     beginRow();
-    m_output.write(text);
+    m_output.write(prefix);
+    m_output.write(m_layout == Layout::Csv ? csvField(text) : text);
     endRow();
 }
 
@@ -76,20 +117,28 @@ void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::ui
 {
     if (!open())
         return;
+    const std::string prefix = takeSourcePrefix();
     if (m_layout == Layout::Aligned) {
-        m_widest = std::max(m_widest, length);
-        if (length <= HeldRowLimit || m_keptFiles >= KeptFilesLimit) {
-            m_waiting.push_back({LineCounter::readSpan(*file, {offset, length}), nullptr, 0, 0});
+        // The source goes with the row's text: such a row is short enough to hold.
+        if (length <= HeldRowLimit || m_keptFiles >= KeptFilesLimit || !prefix.empty()) {
+            std::string text = prefix + LineCounter::readSpan(*file, {offset, length});
+            m_widest = std::max<std::uint64_t>(m_widest, text.size());
+            m_waiting.push_back({std::move(text), nullptr, 0, 0});
         } else {
+            m_widest = std::max(m_widest, length);
             m_waiting.push_back({{}, file, offset, length});
             ++m_keptFiles;
         }
         return;
     }
     beginRow();
+    m_output.write(prefix);
     std::uint64_t written = 0;
     try {
-        copyFrom(*file, offset, length, written);
+        if (m_layout == Layout::Csv)
+            copyCsvField(*file, offset, length);
+        else
+            copyFrom(*file, offset, length, written);
     } catch (...) {
         // What was written of it cannot be taken back; the row is at least ended.
         endRow();
@@ -111,6 +160,39 @@ void RowStreamWriter::copyFrom(InputFile &file, std::uint64_t offset, std::uint6
         offset += want;
         length -= want;
     }
+}
+
+void RowStreamWriter::copyCsvField(InputFile &file, std::uint64_t offset, std::uint64_t length)
+{
+    if (!m_buffer)
+        m_buffer.reset(new char[CopyBlock]);
+    // A first look through the line decides the quotes; the second writes it, doubling its quotes.
+    bool quoted = false;
+    for (std::uint64_t at = 0; at < length && !quoted; at += CopyBlock) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(CopyBlock, length - at));
+        if (file.readAt(m_buffer.get(), want, offset + at) != want)
+            file.failChanged();
+        quoted = needsQuotes(std::string_view(m_buffer.get(), want));
+    }
+    if (!quoted) {
+        std::uint64_t written = 0;
+        copyFrom(file, offset, length, written);
+        return;
+    }
+    m_output.write("\"");
+    for (std::uint64_t at = 0; at < length; at += CopyBlock) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(CopyBlock, length - at));
+        if (file.readAt(m_buffer.get(), want, offset + at) != want)
+            file.failChanged();
+        std::string_view block(m_buffer.get(), want);
+        for (std::size_t quote = block.find('"'); quote != std::string_view::npos; quote = block.find('"')) {
+            m_output.write(block.substr(0, quote + 1));
+            m_output.write("\"");
+            block.remove_prefix(quote + 1);
+        }
+        m_output.write(block);
+    }
+    m_output.write("\"");
 }
 
 bool RowStreamWriter::finish()

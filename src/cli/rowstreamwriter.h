@@ -16,7 +16,8 @@ class OutputSink;
 class RowStreamWriter : public RowSink
 {
 public:
-    enum class Layout { Plain, Aligned, Comma };
+    // Csv: RFC 4180 records, fields quoted where they hold a comma, a quote, CR or LF, records ended by CR LF.
+    enum class Layout { Plain, Aligned, Comma, Csv };
 
     // Rows longer than this wait for the aligned layout as a span of their file, not as bytes.
     static constexpr std::uint64_t HeldRowLimit = 64 * 1024;
@@ -31,6 +32,11 @@ public:
     void appendRow(std::string text) override;
     void appendRows(std::vector<std::string> texts) override;
     void appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length) override;
+    // With sources, plain rows start with FILE:LINE: as grep writes them, CSV records get the file and the line
+    // as columns of their own, and the other layouts take FILE:LINE: as part of the row's text.
+    void setSource(const std::string &path, std::uint64_t line) override;
+    // What ends a plain row: a line feed, or NUL for -z.
+    void setRowTerminator(char terminator) { m_terminator = terminator; }
 
     // Opens the output if no row did, and writes what the layout still owes. False when the output could not
     // be opened (the output's error() says why).
@@ -51,6 +57,10 @@ private:
     bool open();
     // What goes before a row in the plain and comma layouts.
     void beginRow();
+    // The source of the row being written, as the layout shows it before the text.
+    std::string takeSourcePrefix();
+    // Writes length bytes of file from offset as one CSV field, quoted where needed.
+    void copyCsvField(InputFile &file, std::uint64_t offset, std::uint64_t length);
     void endRow();
     // Copies length bytes of file from offset to the output in blocks; written counts what went out.
     void copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written);
@@ -66,4 +76,8 @@ private:
     std::uint64_t m_widest = 0;
     std::unique_ptr<char[]> m_buffer;
     std::vector<std::string> m_lateFailures;
+    char m_terminator = '\n';
+    bool m_hasSource = false;
+    std::string m_sourcePath;
+    std::uint64_t m_sourceLine = 0;
 };

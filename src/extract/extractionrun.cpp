@@ -1,13 +1,16 @@
 #include "extract/extractionrun.h"
 
 #include "core/numberedprocedure.h"
+#include "extract/bytescanner.h"
 #include "extract/chunkreader.h"
 #include "extract/inputfile.h"
 #include "extract/linecounter.h"
+#include "extract/linereservoir.h"
 #include "extract/modeselection.h"
 #include "extract/randomsource.h"
 #include "extract/resultlistrowsink.h"
 #include "extract/rowsink.h"
+#include "extract/wordpicker.h"
 #include "extract/wordsplitter.h"
 #include "filelist/filelist.h"
 
@@ -27,11 +30,14 @@ std::string pickWord(RandomSource &random, std::string_view chunk)
     return WordSplitter::wordAt(chunk, std::uint64_t(index));
 }
 
-// A counted file of a pooled line run; file is empty when it had to be closed after counting.
+// A counted file of a pooled line run; file is empty when it had to be closed after counting. A file read as a
+// stream cannot be read again: one of its lines, drawn while it was read, is held instead.
 struct PooledFile
 {
     std::shared_ptr<InputFile> file;
     LineIndex index;
+    std::uint64_t entries = 0;
+    std::optional<LineReservoir::Line> held;
 };
 
 } // namespace
@@ -107,6 +113,8 @@ bool ExtractionRun::lookUpPath(NumberedProcedure &procedure, int line, int i, st
 void ExtractionRun::appendLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
                                std::uint64_t line)
 {
+    if (m_options.withSource)
+        m_rows.setSource(index.path, line + 1);
     if (std::optional<std::string> text = counter.heldLine(index, line)) {
         m_rows.appendRow(std::move(*text));
         return;
@@ -128,12 +136,31 @@ void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
             continue;
         std::shared_ptr<InputFile> file;
         std::optional<LineIndex> index;
+        std::optional<std::vector<LineReservoir::Line>> sampled;
         if (!procedure.run(118, [&] {
-                file = std::make_shared<InputFile>(path);
-                index = counter.count(*file);
+                file = openFile(path);
+                // A stream cannot be read twice, and several picks are one pass anyway: the lines are drawn
+                // while the file is read.
+                if (file->sequential() || !m_options.drawsAsTheWindow()) {
+                    LineReservoir reservoir(m_random, m_options.count, m_options.skipEmpty);
+                    reservoir.feed(*file);
+                    sampled = reservoir.takeInRandomOrder();
+                } else {
+                    index = counter.count(*file);
+                }
                 ++m_filesRead;
             }))
             continue;
+        if (sampled) {
+            procedure.run(122, [&] {
+                for (LineReservoir::Line &picked : *sampled) {
+                    if (m_options.withSource)
+                        m_rows.setSource(picked.path, picked.number);
+                    m_rows.appendRow(std::move(picked.text));
+                }
+            });
+            continue;
+        }
         std::int64_t line = 0;
         if (!procedure.run(120, [&] { line = m_random.randomNumberLong(0, std::int64_t(index->entryCount() - 1)); }))
             continue;
@@ -148,6 +175,10 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
     // line it held when it was read. Should descriptors run short, the files past the limit are closed after
     // counting and opened again only for the pick, which then takes them only if they are still the same file
     // holding at least the bytes counted.
+    if (!m_options.drawsAsTheWindow()) {
+        sampleLinesOfAllFiles(procedure);
+        return;
+    }
     const std::uint64_t limit = InputFile::raiseDescriptorLimit();
     const std::uint64_t keepAtMost = limit > 2 * ReservedDescriptors ? limit - ReservedDescriptors : limit / 2;
     LineCounter counter;
@@ -161,14 +192,24 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
         if (!lookUpPath(procedure, 138, i, path))
             continue;
         procedure.run(140, [&] {
-            auto file = std::make_shared<InputFile>(path);
+            auto file = openFile(path);
+            if (file->sequential()) {
+                LineReservoir reservoir(m_random, 1, false);
+                const std::uint64_t entries = reservoir.feed(*file);
+                LineIndex index;
+                index.path = path;
+                pool.push_back({nullptr, std::move(index), entries, std::move(reservoir.takeInRandomOrder().front())});
+                pooled += entries;
+                ++m_filesRead;
+                return;
+            }
             LineIndex index = counter.count(*file);
             const std::uint64_t entries = index.entryCount();
             if (kept < keepAtMost)
                 ++kept;
             else
                 file.reset();
-            pool.push_back({std::move(file), std::move(index)});
+            pool.push_back({std::move(file), std::move(index), entries, std::nullopt});
             pooled += entries;
             ++m_filesRead;
         });
@@ -180,10 +221,16 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
             return;
         std::size_t owner = 0;
         std::uint64_t line = std::uint64_t(picked);
-        while (line >= pool[owner].index.entryCount())
-            line -= pool[owner++].index.entryCount();
+        while (line >= pool[owner].entries)
+            line -= pool[owner++].entries;
         if (procedure.run(158, [&] {
                 const LineIndex &index = pool[owner].index;
+                if (pool[owner].held) {
+                    if (m_options.withSource)
+                        m_rows.setSource(pool[owner].held->path, pool[owner].held->number);
+                    m_rows.appendRow(std::move(pool[owner].held->text));
+                    return;
+                }
                 std::shared_ptr<InputFile> file = pool[owner].file;
                 if (!file) {
                     file = std::make_shared<InputFile>(index.path);
@@ -202,7 +249,7 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
             return;
         // The picked file no longer holds what was counted: its failure was reported once, and the pick is
         // drawn again among the lines of the other files.
-        pooled -= pool[owner].index.entryCount();
+        pooled -= pool[owner].entries;
         pool.erase(pool.begin() + std::ptrdiff_t(owner));
     }
 }
@@ -219,13 +266,15 @@ void ExtractionRun::wordFromEachFile(NumberedProcedure &procedure)
         // Each chunk's word is drawn as soon as the chunk is read; the file's rows are added once the whole
         // file was read, so a read that fails halfway adds none of them.
         std::vector<std::string> words;
+        std::vector<std::uint64_t> lines;
         if (!procedure.run(170, [&] {
-                InputFile file(path);
-                reader.forEachChunk(file, [&](std::string_view chunk) { words.push_back(pickWord(m_random, chunk)); });
+                const auto file = openFile(path);
+                std::uint64_t lineFeeds = 0;
+                reader.forEachChunk(*file, [&](std::string_view chunk) { pickWords(chunk, words, lines, lineFeeds); });
                 ++m_filesRead;
             }))
             continue;
-        procedure.run(178, [&] { m_rows.appendRows(std::move(words)); });
+        procedure.run(178, [&] { appendWords(std::move(words), lines, std::vector<std::string>(lines.size(), path)); });
     }
 }
 
@@ -234,7 +283,9 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
     // Nothing else draws between the reads and the final loop, so drawing each chunk's word as soon as its
     // chunk is read gives the very words the pooled chunks would give; only the picked words are kept.
     ChunkReader reader;
-    std::vector<std::string> pool;     // 188
+    std::vector<std::string> pool; // 188
+    std::vector<std::uint64_t> poolLines;
+    std::vector<std::string> poolPaths;
     const int count = m_files.count(); // 190
     for (int i = 1; i <= count; ++i) {
         beginFile(procedure, 192);
@@ -242,13 +293,75 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
         if (!lookUpPath(procedure, 196, i, path))
             continue;
         std::vector<std::string> words;
+        std::vector<std::uint64_t> lines;
         if (procedure.run(198, [&] {
-                InputFile file(path);
-                reader.forEachChunk(file, [&](std::string_view chunk) { words.push_back(pickWord(m_random, chunk)); });
+                const auto file = openFile(path);
+                std::uint64_t lineFeeds = 0;
+                reader.forEachChunk(*file, [&](std::string_view chunk) { pickWords(chunk, words, lines, lineFeeds); });
                 ++m_filesRead;
-            }))
+            })) {
             pool.insert(pool.end(), std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
+            poolLines.insert(poolLines.end(), lines.begin(), lines.end());
+            poolPaths.insert(poolPaths.end(), lines.size(), path);
+        }
     }
     // 214-222: the rows appear only now, after every file was read, with no event pass in between.
-    procedure.run(220, [&] { m_rows.appendRows(std::move(pool)); });
+    procedure.run(220, [&] { appendWords(std::move(pool), poolLines, poolPaths); });
+}
+
+std::shared_ptr<InputFile> ExtractionRun::openFile(const std::string &path) const
+{
+    return std::make_shared<InputFile>(path, m_options.acceptStreams ? InputFile::Accept::Streams
+                                                                     : InputFile::Accept::RegularFiles);
+}
+
+void ExtractionRun::sampleLinesOfAllFiles(NumberedProcedure &procedure)
+{
+    LineReservoir reservoir(m_random, m_options.count, m_options.skipEmpty);
+    const int count = m_files.count();
+    for (int i = 1; i <= count; ++i) {
+        beginFile(procedure, 134);
+        std::string path;
+        if (!lookUpPath(procedure, 138, i, path))
+            continue;
+        procedure.run(140, [&] {
+            reservoir.feed(*openFile(path));
+            ++m_filesRead;
+        });
+    }
+    procedure.run(158, [&] {
+        for (LineReservoir::Line &picked : reservoir.takeInRandomOrder()) {
+            if (m_options.withSource)
+                m_rows.setSource(picked.path, picked.number);
+            m_rows.appendRow(std::move(picked.text));
+        }
+    });
+}
+
+void ExtractionRun::pickWords(std::string_view chunk, std::vector<std::string> &words,
+                              std::vector<std::uint64_t> &lines, std::uint64_t &lineFeeds)
+{
+    if (m_options.drawsAsTheWindow() && !m_options.withSource) {
+        words.push_back(pickWord(m_random, chunk));
+        return;
+    }
+    for (WordPicker::Pick &pick : WordPicker::pick(m_random, chunk, m_options.count, m_options.skipEmpty)) {
+        words.push_back(std::move(pick.text));
+        lines.push_back(lineFeeds + pick.lineFeedsBefore + 1);
+    }
+    if (m_options.withSource)
+        lineFeeds += ByteScanner::countLineFeeds(chunk.data(), chunk.size());
+}
+
+void ExtractionRun::appendWords(std::vector<std::string> words, const std::vector<std::uint64_t> &lines,
+                                const std::vector<std::string> &paths)
+{
+    if (!m_options.withSource) {
+        m_rows.appendRows(std::move(words));
+        return;
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        m_rows.setSource(paths[i], lines[i]);
+        m_rows.appendRow(std::move(words[i]));
+    }
 }

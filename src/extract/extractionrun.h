@@ -1,9 +1,13 @@
 #pragma once
 
+#include "extract/pickoptions.h"
 #include "platform/services.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class ErrorReport;
 class FileList;
@@ -29,6 +33,8 @@ public:
 
     void start();
     bool extractBusy() const { return m_extractBusy; }
+    // The command line's choices beyond the window's; the window keeps the defaults.
+    void setOptions(const PickOptions &options) { m_options = options; }
     // How many listed files the latest run read in whole.
     int filesRead() const { return m_filesRead; }
 
@@ -47,6 +53,15 @@ private:
     void lineFromAllFiles(NumberedProcedure &procedure);
     void wordFromEachFile(NumberedProcedure &procedure);
     void wordFromAllFiles(NumberedProcedure &procedure);
+    // Line-all with several picks or empty lines skipped: one reservoir over the lines of every file.
+    void sampleLinesOfAllFiles(NumberedProcedure &procedure);
+    // The picked words of one chunk go to words (and, with sources, their lines to lines); lineFeeds counts the
+    // line feeds of the file's chunks before this one.
+    void pickWords(std::string_view chunk, std::vector<std::string> &words, std::vector<std::uint64_t> &lines,
+                   std::uint64_t &lineFeeds);
+    void appendWords(std::vector<std::string> words, const std::vector<std::uint64_t> &lines,
+                     const std::vector<std::string> &paths);
+    std::shared_ptr<InputFile> openFile(const std::string &path) const;
     // Hands line of the counted file to the rows: its text when the counter still holds it, else where it lies.
     void appendLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
                     std::uint64_t line);
@@ -58,6 +73,7 @@ private:
     RowSink &m_rows;
     ModeSelection &m_modes;
     RandomSource &m_random;
+    PickOptions m_options;
     bool m_extractBusy = false;
     int m_filesRead = 0;
 };

@@ -1,10 +1,14 @@
 #include "extract/inputfile.h"
 
 #include "core/failure.h"
+#include "extract/decompressor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,38 +45,81 @@ const char *kindOf(mode_t mode)
 
 } // namespace
 
-InputFile::InputFile(const std::string &path) : m_path(path)
+InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
 {
     if (path.empty())
         throw Failure(Failure::FileNotFound, "File not found: (empty path)");
-    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type check below refuses it anyway.
-    do {
-        m_descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (m_descriptor < 0 && errno == EINTR);
-    if (m_descriptor < 0)
-        throw openFailure(errno, path);
+    const bool streams = accept == Accept::Streams;
+    if (streams && path == "-") {
+        m_descriptor = STDIN_FILENO;
+        m_ownsDescriptor = false;
+    } else {
+        // O_NONBLOCK: opening a FIFO without a writer must not wait when FIFOs are refused anyway. Where streams
+        // are welcome, a named FIFO is opened the blocking way: its writer may come a moment later.
+        struct stat named;
+        const bool fifo = streams && ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+        do {
+            m_descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
+        } while (m_descriptor < 0 && errno == EINTR);
+        if (m_descriptor < 0)
+            throw openFailure(errno, path);
+    }
 
     struct stat info;
     if (::fstat(m_descriptor, &info) != 0) {
         const int err = errno;
-        ::close(m_descriptor);
+        if (m_ownsDescriptor)
+            ::close(m_descriptor);
         throw Failure::fromErrno(err, path);
     }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(m_descriptor);
+    const bool stream = S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode);
+    if (!S_ISREG(info.st_mode) && !(streams && stream)) {
+        if (m_ownsDescriptor)
+            ::close(m_descriptor);
         throw Failure(Failure::PathFileAccessError,
                       std::string("Path/File access error: ") + kindOf(info.st_mode) + ", not a text file: " + path);
     }
-    m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
+    if (stream) {
+        // Reads wait for the writer from here on.
+        const int flags = ::fcntl(m_descriptor, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK))
+            ::fcntl(m_descriptor, F_SETFL, flags & ~O_NONBLOCK);
+        m_sequential = true;
+    }
+    m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), stream ? 0 : std::uint64_t(info.st_size),
                   std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
     // Read-ahead advice only pays on files larger than one read; most listed files are small.
-    if (info.st_size > 1024 * 1024)
+    if (!stream && info.st_size > 1024 * 1024)
         ::posix_fadvise(m_descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+    lookForSignature();
+}
+
+void InputFile::lookForSignature()
+{
+    unsigned char head[Decompressor::SignatureSize];
+    std::size_t got = 0;
+    if (m_sequential) {
+        m_peeked.resize(Decompressor::SignatureSize);
+        got = readFully(m_peeked.data(), m_peeked.size(),
+                        [this](char *into, std::size_t size, std::size_t) { return ::read(m_descriptor, into, size); });
+        m_peeked.resize(got);
+        std::memcpy(head, m_peeked.data(), got);
+    } else if (m_identity.size >= 3) {
+        got = readAt(reinterpret_cast<char *>(head), sizeof head, 0);
+    }
+    const std::optional<Decompressor::Format> format = Decompressor::recognise(head, got);
+    if (!format)
+        return;
+    m_decompressor = std::make_unique<Decompressor>(*format);
+    m_compressed.reset(new unsigned char[256 * 1024]);
+    m_sequential = true;
+    // Nothing tells the size of the text inside; the readers' checks against the file's size do not apply.
+    m_identity.size = 0;
 }
 
 InputFile::~InputFile()
 {
-    if (m_descriptor >= 0)
+    if (m_descriptor >= 0 && m_ownsDescriptor)
         ::close(m_descriptor);
 }
 
@@ -97,8 +144,57 @@ std::size_t InputFile::readFully(char *buffer, std::size_t count, ReadSome &&rea
 
 std::size_t InputFile::read(char *buffer, std::size_t count)
 {
-    return readFully(buffer, count,
-                     [this](char *into, std::size_t size, std::size_t) { return ::read(m_descriptor, into, size); });
+    return m_decompressor ? readDecompressed(buffer, count) : readRaw(buffer, count);
+}
+
+std::size_t InputFile::readRaw(char *buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    if (m_peekedUsed < m_peeked.size()) {
+        done = std::min(count, m_peeked.size() - m_peekedUsed);
+        std::memcpy(buffer, m_peeked.data() + m_peekedUsed, done);
+        m_peekedUsed += done;
+    }
+    return done + readFully(buffer + done, count - done, [this](char *into, std::size_t size, std::size_t) {
+               return ::read(m_descriptor, into, size);
+           });
+}
+
+std::size_t InputFile::readDecompressed(char *buffer, std::size_t count)
+{
+    constexpr std::size_t CompressedSize = 256 * 1024;
+    std::size_t done = 0;
+    bool stalled = false;
+    while (done < count) {
+        if ((m_compressedStart == m_compressedEnd || stalled) && !m_compressedEnded) {
+            // What is left (a few bytes the decompressor could not take alone) moves to the front.
+            const std::size_t left = m_compressedEnd - m_compressedStart;
+            std::memmove(m_compressed.get(), m_compressed.get() + m_compressedStart, left);
+            m_compressedStart = 0;
+            const std::size_t got = readRaw(reinterpret_cast<char *>(m_compressed.get()) + left, CompressedSize - left);
+            m_compressedEnd = left + got;
+            m_compressedEnded = got < CompressedSize - left;
+        }
+        Decompressor::Step step;
+        try {
+            step =
+                m_decompressor->decompress(m_compressed.get() + m_compressedStart, m_compressedEnd - m_compressedStart,
+                                           reinterpret_cast<unsigned char *>(buffer) + done, count - done);
+        } catch (const std::runtime_error &) {
+            throw Failure(Failure::PathFileAccessError,
+                          "Path/File access error: the compressed data is damaged: " + m_path);
+        }
+        m_compressedStart += step.consumed;
+        done += step.produced;
+        stalled = step.consumed == 0 && step.produced == 0;
+        if (stalled && m_compressedEnded) {
+            if (!m_decompressor->atMemberEnd() && !m_decompressor->ignoresTheRest())
+                throw Failure(Failure::PathFileAccessError,
+                              "Path/File access error: the compressed data ends early: " + m_path);
+            break;
+        }
+    }
+    return done;
 }
 
 std::size_t InputFile::readAt(char *buffer, std::size_t count, std::uint64_t offset)

@@ -2,12 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-// One listed file opened for reading. Only regular files are accepted: a folder, a FIFO or a device fails at
-// once instead of blocking or reading forever. Reads go through read()/pread() (never a memory mapping), so a
-// file that shrinks meanwhile gives a shorter read rather than a crash. Failures are thrown as Failure with the
-// path in the description.
+class Decompressor;
+
+// One listed file opened for reading. Unless streams are accepted, only regular files are: a folder, a FIFO or a
+// device fails at once instead of blocking or reading forever. With streams accepted, "-" is standard input and a
+// FIFO, a terminal or a process substitution is read as it comes, once. A file whose content starts with the gzip
+// or zstd signature is read decompressed by read(); such a file, like a stream, is sequential: only read() serves.
+// Reads go through read()/pread() (never a memory mapping), so a file that shrinks meanwhile gives a shorter read
+// rather than a crash. Failures are thrown as Failure with the path in the description.
 class InputFile
 {
 public:
@@ -22,13 +27,18 @@ public:
         bool operator==(const Identity &) const = default;
     };
 
-    explicit InputFile(const std::string &path);
+    enum class Accept { RegularFiles, Streams };
+
+    explicit InputFile(const std::string &path, Accept accept = Accept::RegularFiles);
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
 
     const std::string &path() const { return m_path; }
+    // For a sequential file the size is 0: nothing says how many bytes read() will give.
     const Identity &identity() const { return m_identity; }
+    // Read once from start to end through read(): a stream, or decompressed text.
+    bool sequential() const { return m_sequential; }
 
     // Reads on from the current position until count bytes are in or the file ends; returns the bytes read.
     std::size_t read(char *buffer, std::size_t count);
@@ -51,9 +61,24 @@ public:
     static std::uint64_t raiseDescriptorLimit();
 
 private:
+    // Reads the file's own bytes, the ones looked at for a signature first.
+    std::size_t readRaw(char *buffer, std::size_t count);
+    std::size_t readDecompressed(char *buffer, std::size_t count);
+    void lookForSignature();
+
     template <typename ReadSome> std::size_t readFully(char *buffer, std::size_t count, ReadSome &&readSome) const;
 
     std::string m_path;
     int m_descriptor = -1;
     Identity m_identity;
+    bool m_ownsDescriptor = true;
+    bool m_sequential = false;
+    // The first bytes of a stream, taken to look for a signature and handed out again first.
+    std::string m_peeked;
+    std::size_t m_peekedUsed = 0;
+    std::unique_ptr<Decompressor> m_decompressor;
+    std::unique_ptr<unsigned char[]> m_compressed;
+    std::size_t m_compressedStart = 0;
+    std::size_t m_compressedEnd = 0;
+    bool m_compressedEnded = false;
 };

@@ -20,4 +20,7 @@ public:
     // A row whose text is length bytes of file from offset. The receiver may keep file open as long as it needs;
     // it fails (as the file's reads do) when those bytes are no longer there.
     virtual void appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length) = 0;
+    // Where the next row appended comes from: its file and 1-based line. Only runs asked for sources call it; a
+    // receiver that shows no sources ignores it.
+    virtual void setSource(const std::string & /*path*/, std::uint64_t /*line*/) {}
 };

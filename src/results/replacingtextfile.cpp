@@ -6,9 +6,26 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
+
+namespace {
+// The temporary file a signal handler may remove: one at a time, as a plain C string it can read without locks.
+std::atomic<char *> unfinishedFile{nullptr};
+
+void setUnfinishedFile(const std::string &path)
+{
+    char *copy = ::strdup(path.c_str());
+    std::free(unfinishedFile.exchange(copy));
+}
+
+void clearUnfinishedFile()
+{
+    std::free(unfinishedFile.exchange(nullptr));
+}
+} // namespace
 
 namespace {
 // Lines are gathered into blocks this large before they go to the system.
@@ -139,6 +156,7 @@ void ReplacingTextFile::openTemporaryBeside(const std::string &target, const str
     }
     m_fd = fd;
     m_temporary = temporary;
+    setUnfinishedFile(temporary);
     m_target = target;
     m_way = Way::Replace;
     m_written = 0;
@@ -235,6 +253,8 @@ void ReplacingTextFile::commit()
     if (::close(fd) != 0 && errno != EINTR)
         fail(errno);
     if (m_way == Way::Replace) {
+        // Forgotten before the rename, never after: a late signal must not remove the file in its new place.
+        clearUnfinishedFile();
         if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
             fail(errno);
         m_temporary.clear();
@@ -252,8 +272,10 @@ void ReplacingTextFile::discard() noexcept
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_temporary.empty())
+    if (!m_temporary.empty()) {
+        clearUnfinishedFile();
         ::unlink(m_temporary.c_str());
+    }
     m_temporary.clear();
     m_buffer.clear();
     m_written = 0;
@@ -268,4 +290,10 @@ void ReplacingTextFile::requireOpen() const
 void ReplacingTextFile::fail(int err) const
 {
     throw Failure::fromErrno(err != 0 ? err : EIO, m_path);
+}
+
+void ReplacingTextFile::removeUnfinishedFile() noexcept
+{
+    if (const char *path = unfinishedFile.load())
+        ::unlink(path);
 }

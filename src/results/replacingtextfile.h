@@ -37,6 +37,10 @@ public:
 
     const std::string &path() const { return m_path; }
 
+    // Removes the temporary file of a replacement under way, if any. Safe to call from a signal handler, so
+    // that a run ended by Ctrl+C leaves no temporary file behind and the old file as it was.
+    static void removeUnfinishedFile() noexcept;
+
 private:
     enum class Way { Replace, InPlace, Into };
 

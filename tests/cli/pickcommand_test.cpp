@@ -131,7 +131,8 @@ TEST_F(PickCommandTest, HelpAndVersion)
     EXPECT_NE(help.out.find("--mode"), std::string::npos);
     const Outcome version = pick({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, std::string("kestrand-pick ") + ProductInfo::Version + "\n");
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
+              std::string("kestrand-pick (Kestrand) ") + ProductInfo::Version);
 }
 
 TEST_F(PickCommandTest, WritesTheAlignedAndCommaFormatsToAReplacedFile)

@@ -1,0 +1,150 @@
+#include "extract/linereservoir.h"
+
+#include "extract/bytescanner.h"
+#include "extract/inputfile.h"
+#include "extract/randomsource.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+constexpr std::size_t BufferSize = 256 * 1024;
+constexpr std::int64_t FractionSteps = std::int64_t(1) << 53;
+} // namespace
+
+LineReservoir::LineReservoir(RandomSource &random, std::uint64_t capacity, bool skipEmpty)
+    : m_random(random), m_capacity(capacity), m_skipEmpty(skipEmpty), m_buffer(new char[BufferSize])
+{
+}
+
+LineReservoir::~LineReservoir() = default;
+
+double LineReservoir::drawFraction()
+{
+    return double(m_random.randomNumberLong(1, FractionSteps - 1)) / double(FractionSteps);
+}
+
+// Li's skipping reservoir: once K lines are held, how many lines pass before the next one goes in follows from
+// two draws, and each line that goes in replaces a held one chosen at random.
+void LineReservoir::drawNextPick()
+{
+    m_weight *= std::exp(std::log(drawFraction()) / double(m_capacity));
+    const double skip = std::floor(std::log(drawFraction()) / std::log1p(-m_weight));
+    const double room = double(std::numeric_limits<std::uint64_t>::max() - m_seen) / 2;
+    m_nextPick = m_seen + (skip >= 0 && skip < room ? std::uint64_t(skip) : std::uint64_t(room));
+}
+
+void LineReservoir::offer(std::string &&text, const std::string &path, std::uint64_t number)
+{
+    const std::uint64_t index = m_seen++;
+    if (index != m_nextPick)
+        return;
+    if (m_picked.size() < m_capacity) {
+        m_picked.push_back({std::move(text), path, number});
+        if (m_picked.size() < m_capacity) {
+            m_nextPick = m_seen;
+        } else {
+            m_weight = 1;
+            drawNextPick();
+        }
+        return;
+    }
+    const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
+    m_picked[std::size_t(slot)] = {std::move(text), path, number};
+    drawNextPick();
+}
+
+std::uint64_t LineReservoir::feed(InputFile &file)
+{
+    const std::uint64_t seenBefore = m_seen;
+    const std::string &path = file.path();
+    char *buffer = m_buffer.get();
+    std::uint64_t number = 1; // of the line being read
+    std::uint64_t length = 0; // bytes of it so far
+    char lastByte = 0;        // its last byte so far
+    bool collecting = false;  // whether its text is being kept
+    std::string text;
+    bool anyByte = false;
+
+    const auto endLine = [&](bool atFileEnd) {
+        // A CR right before the LF, or at the very end of the file, is no part of the line.
+        const bool carriageReturn = length > 0 && lastByte == '\r';
+        const std::uint64_t content = length - (carriageReturn ? 1 : 0);
+        if (!(m_skipEmpty && content == 0)) {
+            if (collecting && carriageReturn)
+                text.pop_back();
+            offer(std::move(text), path, number);
+        }
+        (void)atFileEnd;
+        text.clear();
+        ++number;
+        length = 0;
+        lastByte = 0;
+    };
+
+    for (;;) {
+        const std::size_t got = file.read(buffer, BufferSize);
+        anyByte = anyByte || got > 0;
+        std::size_t at = 0;
+        while (at < got) {
+            if (length == 0) {
+                collecting = m_seen == m_nextPick;
+                // Far from the next pick and every line counting: jump to it by counting line feeds.
+                if (!collecting && !m_skipEmpty) {
+                    const std::uint64_t ahead = m_nextPick - m_seen;
+                    const std::size_t found = ByteScanner::findNthLineFeed(buffer + at, got - at, ahead);
+                    if (found < got - at) {
+                        m_seen += ahead;
+                        number += ahead;
+                        at += found + 1;
+                        continue;
+                    }
+                    const std::uint64_t passed = ByteScanner::countLineFeeds(buffer + at, got - at);
+                    m_seen += passed;
+                    number += passed;
+                    const char *lastFeed =
+                        passed == 0 ? nullptr : static_cast<const char *>(::memrchr(buffer + at, '\n', got - at));
+                    const std::size_t rest = lastFeed ? std::size_t(buffer + got - lastFeed - 1) : got - at;
+                    length = rest;
+                    if (rest > 0)
+                        lastByte = buffer[got - 1];
+                    at = got;
+                    continue;
+                }
+            }
+            const char *feed = static_cast<const char *>(std::memchr(buffer + at, '\n', got - at));
+            const std::size_t end = feed ? std::size_t(feed - buffer) : got;
+            if (end > at) {
+                if (collecting)
+                    text.append(buffer + at, end - at);
+                length += end - at;
+                lastByte = buffer[end - 1];
+            }
+            at = end;
+            if (feed) {
+                endLine(false);
+                ++at;
+            }
+        }
+        if (got < BufferSize)
+            break;
+    }
+    // The last line without a line break, or the one empty line of an empty file.
+    if (length > 0 || !anyByte)
+        endLine(true);
+    return m_seen - seenBefore;
+}
+
+std::vector<LineReservoir::Line> LineReservoir::takeInRandomOrder()
+{
+    std::vector<Line> picked = std::move(m_picked);
+    for (std::size_t i = picked.size(); i > 1; --i) {
+        const std::int64_t j = m_random.randomNumberLong(0, std::int64_t(i) - 1);
+        std::swap(picked[i - 1], picked[std::size_t(j)]);
+    }
+    m_picked.clear();
+    m_seen = 0;
+    m_nextPick = 0;
+    return picked;
+}

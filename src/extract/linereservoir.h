@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class InputFile;
+class RandomSource;
+
+// Picks up to K lines, without replacement, out of all the lines fed to it, in one streaming pass: every set of
+// K lines is equally likely, and memory holds only the K picked lines, never a file. Lines follow the line rule
+// of the line modes (a line ends at LF; a CR right before it or at the very end is dropped; a final line break
+// adds no line; an empty file is one empty line). With empty lines skipped, an empty line, and so an empty file,
+// contributes nothing. The draws skip ahead between picks, so a long file costs a few draws, not one per line.
+class LineReservoir
+{
+public:
+    struct Line
+    {
+        std::string text;
+        std::string path;
+        std::uint64_t number = 0; // 1-based, counting every line of its file, empty ones too
+    };
+
+    LineReservoir(RandomSource &random, std::uint64_t capacity, bool skipEmpty);
+    ~LineReservoir();
+
+    // Feeds every line of file, read once through read(). Returns how many lines of it took part.
+    std::uint64_t feed(InputFile &file);
+    // The picked lines in random order; the reservoir starts over empty.
+    std::vector<Line> takeInRandomOrder();
+
+private:
+    // A uniform draw strictly between 0 and 1.
+    double drawFraction();
+    // Called when line number seen (0-based among those taking part) ends: takes it when it is the next pick.
+    void offer(std::string &&text, const std::string &path, std::uint64_t number);
+    void drawNextPick();
+
+    RandomSource &m_random;
+    std::uint64_t m_capacity;
+    bool m_skipEmpty;
+    std::uint64_t m_seen = 0;     // lines that took part so far
+    std::uint64_t m_nextPick = 0; // index of the next line that goes in
+    double m_weight = 0;
+    std::vector<Line> m_picked;
+    std::unique_ptr<char[]> m_buffer;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class RandomSource;
+
+// The word modes' pick out of one chunk, by the word rule (WordSplitter): one word, or K distinct words in random
+// order, perhaps leaving empty words out, each with the line it stands on.
+class WordPicker
+{
+public:
+    struct Pick
+    {
+        std::string text;
+        std::uint64_t lineFeedsBefore = 0; // within the chunk
+    };
+
+    // count words without replacement, every set equally likely; a chunk with fewer gives all it has, and one
+    // that leaves no word gives one empty word, unless empty words are skipped (then it gives nothing). With
+    // count 1 and no skipping, the draw is the one the plain word modes make.
+    static std::vector<Pick> pick(RandomSource &random, std::string_view chunk, std::uint64_t count, bool skipEmpty);
+};
