@@ -7,6 +7,7 @@
 #include "cli/rowstreamwriter.h"
 #include "cli/sessionsettingsstore.h"
 #include "cli/stderrerrorreport.h"
+#include "cli/terminalprogress.h"
 #include "core/productinfo.h"
 #include "extract/extractionrun.h"
 #include "extract/modeselection.h"
@@ -314,6 +315,8 @@ int PickCommand::run(int argc, char **argv)
     ModeSelection modes(settings);
     modes.setOption(int(m_mode) + 1, true);
     RandomSource random = m_seed ? RandomSource::seeded(*m_seed) : RandomSource();
+    TerminalProgress progress(2, files.count());
+    services.pump = &progress;
     ExtractionRun run(services, report, files, rows, modes, random);
     PickOptions options;
     options.count = m_count;
@@ -322,6 +325,7 @@ int PickCommand::run(int argc, char **argv)
     options.acceptStreams = true;
     run.setOptions(options);
     run.start();
+    progress.finish();
     if (noFiles)
         return 2;
     // Nothing could be read: an existing output keeps what it holds.

@@ -4,6 +4,7 @@
 #include "extract/decompressor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +15,9 @@
 #include <unistd.h>
 
 namespace {
+
+std::atomic<std::uint64_t> openedCount{0};
+std::atomic<std::uint64_t> readCount{0};
 
 // A missing file and a missing folder on its way give the same errno; the folder services tell them apart by
 // number, so the readers do too.
@@ -91,7 +95,18 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
     // Read-ahead advice only pays on files larger than one read; most listed files are small.
     if (!stream && info.st_size > 1024 * 1024)
         ::posix_fadvise(m_descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+    openedCount.fetch_add(1, std::memory_order_relaxed);
     lookForSignature();
+}
+
+std::uint64_t InputFile::filesOpened()
+{
+    return openedCount.load(std::memory_order_relaxed);
+}
+
+std::uint64_t InputFile::bytesRead()
+{
+    return readCount.load(std::memory_order_relaxed);
 }
 
 void InputFile::lookForSignature()
@@ -155,9 +170,10 @@ std::size_t InputFile::readRaw(char *buffer, std::size_t count)
         std::memcpy(buffer, m_peeked.data() + m_peekedUsed, done);
         m_peekedUsed += done;
     }
-    return done + readFully(buffer + done, count - done, [this](char *into, std::size_t size, std::size_t) {
-               return ::read(m_descriptor, into, size);
-           });
+    done += readFully(buffer + done, count - done,
+                      [this](char *into, std::size_t size, std::size_t) { return ::read(m_descriptor, into, size); });
+    readCount.fetch_add(done, std::memory_order_relaxed);
+    return done;
 }
 
 std::size_t InputFile::readDecompressed(char *buffer, std::size_t count)

@@ -56,6 +56,11 @@ public:
     [[noreturn]] void failVanished() const;
     [[noreturn]] void failTooLarge() const;
 
+    // How many files this process opened, and the bytes read from them (compressed bytes as they are stored):
+    // enough for a progress line, without the readers reporting to anyone.
+    static std::uint64_t filesOpened();
+    static std::uint64_t bytesRead();
+
     // Raises the soft limit on open descriptors to the hard one, once per process, so that a run can keep
     // thousands of files open; returns the soft limit in force.
     static std::uint64_t raiseDescriptorLimit();

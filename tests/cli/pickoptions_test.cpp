@@ -207,3 +207,25 @@ TEST_F(PickOptionsTest, AnInterruptedRunLeavesNoTemporaryFileAndTheOldOutput)
     EXPECT_EQ(temporaryFiles(), 0);
     EXPECT_EQ(TempFolder::read(folder.file("out.txt")), "yesterday\n");
 }
+
+// On a terminal a run that lasts over a second shows a progress line on standard error and wipes it at the end;
+// elsewhere (every other test here) standard error holds nothing but failures. The first input is a FIFO whose
+// text comes after 1.2 s, so the second file starts after the first second.
+TEST_F(PickOptionsTest, ShowsProgressOnATerminalOnceARunLastsASecond)
+{
+    const std::string fifo = folder.file("slow");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        folder.write("slow", "late line\n");
+    });
+    // script(1) gives the program a terminal for its standard streams and copies what it writes.
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(folder.path()));
+    process.start("script", {"-qefc", QStringLiteral(KESTRAND_PICK_PATH) + " slow colours.txt", "/dev/null"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    writer.join();
+    const std::string shown = process.readAllStandardOutput().toStdString();
+    EXPECT_NE(shown.find("\rkestrand-pick: 1 of 2 files, 0 MiB read\033[K"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\033[Klate line\r\n"), std::string::npos) << "wiped before the rows: " << shown;
+}
