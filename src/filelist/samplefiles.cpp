@@ -99,6 +99,12 @@ std::string SampleFiles::fromStoredText(const std::string &text)
     return bytes;
 }
 
+// The user said yes and nothing showed: they learn why, and where to look for themselves.
+std::string SampleFiles::folderNotOpenedMessage(const std::string &folder)
+{
+    return "The folder could not be opened: no file manager could be started.\r\rThe sample files are in " + folder;
+}
+
 void SampleFiles::buildSampleCatalogue()
 {
     const std::vector<std::string> names = FolderScan::listFolderFiles(samplesFolder(), "*.*");
@@ -125,8 +131,9 @@ void SampleFiles::addSampleFiles()
     const int answer =
         m_services.messages->showMessage(openFolderQuestion(), IMessageBox::YesNo, m_services.applicationTitle);
     // Always the folder beside the program as it is now, wherever the catalogued files once were.
-    if (answer == IMessageBox::Yes)
-        m_services.desktop->openFolder(samplesFolder() + "/");
+    if (answer == IMessageBox::Yes && !m_services.desktop->openFolder(samplesFolder() + "/"))
+        m_services.messages->showMessage(folderNotOpenedMessage(samplesFolder()), IMessageBox::Exclamation,
+                                         m_services.applicationTitle);
 }
 
 void SampleFiles::loadSamples()

@@ -27,6 +27,7 @@ public:
     static std::string fromStoredText(const std::string &text);
 
     static std::string openFolderQuestion();
+    static std::string folderNotOpenedMessage(const std::string &folder);
 
 private:
     std::string samplesFolder() const;

@@ -7,5 +7,6 @@ class IDesktop
 {
 public:
     virtual ~IDesktop() = default;
-    virtual void openFolder(const std::string &folder) = 0;
+    // False when no program could be started to show it.
+    virtual bool openFolder(const std::string &folder) = 0;
 };

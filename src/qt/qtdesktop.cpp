@@ -5,7 +5,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void QtDesktop::openFolder(const std::string &folder)
+bool QtDesktop::openFolder(const std::string &folder)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(DisplayText::fromPath(folder)));
+    // False when no file manager (nor xdg-open, nor the desktop portal) takes the folder.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(DisplayText::fromPath(folder)));
 }

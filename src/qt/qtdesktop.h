@@ -5,5 +5,5 @@
 class QtDesktop : public IDesktop
 {
 public:
-    void openFolder(const std::string &folder) override;
+    bool openFolder(const std::string &folder) override;
 };

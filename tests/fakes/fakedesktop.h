@@ -8,6 +8,11 @@
 class FakeDesktop : public IDesktop
 {
 public:
-    void openFolder(const std::string &folder) override { opened.push_back(folder); }
+    bool openFolder(const std::string &folder) override
+    {
+        opened.push_back(folder);
+        return opens;
+    }
     std::vector<std::string> opened;
+    bool opens = true; // false: as on a desktop without a file manager
 };
