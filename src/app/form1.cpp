@@ -106,7 +106,8 @@ void Form1::connectControls()
         },
         Qt::QueuedConnection);
 
-    connect(resultListView(), &ReportView::doubleClickedAnywhere, this, [this] { handleEvent([&] { removeResultRow(); }); });
+    connect(resultListView(), &ReportView::doubleClickedAnywhere, this,
+            [this] { handleEvent([&] { removeResultRow(); }); });
     connect(resultListView(), &ReportView::mouseMoved, this, [this] { handleEvent([&] { moveOverResults(); }); });
 }
 
@@ -298,11 +299,22 @@ void Form1::removeFileRow()
     m_files.removeAt(selected);
 }
 
+void Form1::removeShownFileRow()
+{
+    // A key acts on what the user sees: a selected row scrolled out of view is brought back, not removed unseen.
+    const int selected = m_files.selected();
+    if (selected != 0 && !fileListView()->isRowShown(selected)) {
+        fileListView()->ensureRowVisible(selected);
+        return;
+    }
+    removeFileRow();
+}
+
 void Form1::pressKeyInFileList(int keyCode)
 {
     constexpr int DeleteKey = 46;
     if (keyCode == DeleteKey)
-        removeFileRow();
+        removeShownFileRow();
 }
 
 void Form1::pressOnFileList()

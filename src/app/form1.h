@@ -68,6 +68,7 @@ public:
 
     // File list gestures.
     void removeFileRow();
+    void removeShownFileRow();
     void pressKeyInFileList(int keyCode);
     void pressOnFileList();
     void clickFileRow();

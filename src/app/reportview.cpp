@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 ReportView::ReportView(QWidget *parent) : QTreeView(parent)
@@ -81,6 +82,14 @@ void ReportView::ensureRowVisible(int row)
         scrollTo(model()->index(row - 1, 0));
 }
 
+bool ReportView::isRowShown(int row) const
+{
+    if (!model() || row < 1 || row > model()->rowCount())
+        return false;
+    const QRect rect = visualRect(model()->index(row - 1, 0));
+    return rect.isValid() && viewport()->rect().contains(QPoint(viewport()->rect().left(), rect.center().y()));
+}
+
 void ReportView::mousePressEvent(QMouseEvent *event)
 {
     // A press beside the rows keeps the selection: the remove gestures act on the selected row wherever the
@@ -103,4 +112,14 @@ void ReportView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTreeView::mouseDoubleClickEvent(event);
     emit doubleClickedAnywhere();
+}
+
+void ReportView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    // The file list turns the view's auto-scroll off for its reorder gesture; a row moved to by key must still
+    // come into view, in both lists.
+    if (currentIndex().isValid() && currentIndex() != before)
+        scrollTo(currentIndex());
 }

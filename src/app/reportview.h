@@ -22,6 +22,8 @@ public:
     int rowHeight() const;
     // Scrolls so that the 1-based row is visible.
     void ensureRowVisible(int row);
+    // Whether the user can see the 1-based row: its middle lies within the list's rows area.
+    bool isRowShown(int row) const;
 
 signals:
     // The pointer moved over the rows (viewport coordinates), with or without a button held.
@@ -33,6 +35,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showModelSelection(int row);
