@@ -34,7 +34,7 @@ void WindowControls::paintBackground(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::Window, colour);
     palette.setColor(widget->backgroundRole(), colour);
     widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    widget->setAutoFillBackground(!qobject_cast<QRadioButton *>(widget));
 }
 
 QPushButton *WindowControls::addPushButton(QWidget *window, QObject *pointerWatcher, int number, const char *caption,

@@ -20,7 +20,8 @@ public:
     static constexpr int TwipsPerPixel = 15;
     static int pixels(int twips);
     static QFont windowFont(double pointSize);
-    // Option buttons fill with their background role (the button colour), the window and frame with Window.
+    // The window and the frame fill with the colour. Option buttons only take it as their background role and
+    // fill nothing: a style may shade the inside of a frame (Fusion does), and the frame must show behind them.
     static void paintBackground(QWidget *widget, const QColor &colour);
 
     // Lays the controls out on window; pointerWatcher sees the mouse moves over the buttons, the frame and
