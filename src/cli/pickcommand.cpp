@@ -74,7 +74,7 @@ std::string PickCommand::usage()
            "      --folder DIR       add every file of the folder tree matching the extension in force\n"
            "      --ext EXT          extension for the --folder options that follow (default txt, * for any)\n"
            "      --dropped PATH     add a path as if dropped on the file list: folders are walked with\n"
-           "                         every extension, hidden files (.name) and backups (name~) skipped\n"
+           "                         every extension; hidden files (.name) and temporary files (~name) skipped\n"
            "      --list             print the file list, one path per line, instead of picking\n"
            "      --format FORMAT    plain (default): each row and a line feed\n"
            "                         aligned: the column-aligned text file; comma: the comma-delimited file\n"

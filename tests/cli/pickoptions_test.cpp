@@ -172,7 +172,7 @@ TEST_F(PickOptionsTest, HelpNamesStandardInputAndWhatADropSkipsAndVersionTheLice
 {
     const std::string help = pick({"-h"}).out;
     for (const std::string mention : {"FILE '-' reads standard input", "'--' ends the options", "hidden files (.name)",
-                                      "backups (name~)", "-n, --count K", "--skip-empty", "--with-source", "csv"})
+                                      "temporary files (~name)", "-n, --count K", "--skip-empty", "--with-source", "csv"})
         EXPECT_NE(help.find(mention), std::string::npos) << mention;
     EXPECT_EQ(pick({"-V"}).out, std::string("kestrand-pick (Kestrand) ") + ProductInfo::Version +
                                     "\nCopyright (C) 2026 The Kestrand developers.\n"
