@@ -319,12 +319,15 @@ void Form1::pressKeyInFileList(int keyCode)
 
 void Form1::pressOnFileList()
 {
-    m_drag.mouseDown();
+    // A press carries no entry until it lands on a row (clickFileRow follows then): a drag from empty space must
+    // not move the row an earlier drag left its entry in.
+    m_drag.mouseUp();
 }
 
 void Form1::clickFileRow()
 {
     m_pointer.showDragPointer(*fileListView()->viewport(), m_services.programFolder + "/drag.ico");
+    m_drag.mouseDown();
     m_drag.itemClick();
 }
 
