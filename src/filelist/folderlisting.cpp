@@ -2,12 +2,15 @@
 
 #include "core/failure.h"
 #include "filelist/namerules.h"
+#include "filelist/utf8text.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,14 +42,9 @@ Failure listingFailure(const char *what, int err, const std::string &folder)
     return Failure(number, std::string(what) + FolderListing::shownName(folder) + ": " + std::strerror(err));
 }
 
-struct SortedEntry
-{
-    std::u32string key;
-    FolderListing::Entry entry;
-};
 } // namespace
 
-std::vector<FolderListing::Entry> FolderListing::read(const std::string &folder)
+std::vector<FolderListing::Entry> FolderListing::read(const std::string &folder, bool onlyPossibleFolders)
 {
     DirectoryHandle dir(folder);
     if (!dir.get())
@@ -54,7 +52,8 @@ std::vector<FolderListing::Entry> FolderListing::read(const std::string &folder)
     // Without search permission the names can be read but nothing behind them can be opened or looked at.
     if (::faccessat(::dirfd(dir.get()), ".", X_OK, AT_EACCESS) != 0)
         throw listingFailure("Cannot open the files of folder ", errno, folder);
-    std::vector<SortedEntry> sorted;
+    std::vector<Entry> listed;
+    bool allAscii = true;
     for (;;) {
         errno = 0;
         const dirent *entry = ::readdir(dir.get());
@@ -66,18 +65,46 @@ std::vector<FolderListing::Entry> FolderListing::read(const std::string &folder)
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        sorted.push_back({NameRules::foldedCharacters(name), {std::string(name), entry->d_type}});
+        if (onlyPossibleFolders && entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        listed.push_back({std::string(name), entry->d_type});
+        allAscii = allAscii && Utf8Text::isAscii(name);
     }
-    // The folded names decide; the bytes break ties between names that differ only in letter case.
-    std::sort(sorted.begin(), sorted.end(), [](const SortedEntry &first, const SortedEntry &second) {
-        if (first.key != second.key)
-            return first.key < second.key;
-        return first.entry.name < second.entry.name;
-    });
+    // The folded names decide; the bytes break ties between names that differ only in letter case. A folder of
+    // plain ASCII names (nearly every folder) is sorted on its folded bytes, without decoding a name. The
+    // entries stay where they are while their places are sorted.
+    std::vector<std::uint32_t> order(listed.size());
+    std::iota(order.begin(), order.end(), 0u);
+    if (allAscii) {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t first, std::uint32_t second) {
+            const std::string &a = listed[first].name;
+            const std::string &b = listed[second].name;
+            const std::size_t common = std::min(a.size(), b.size());
+            for (std::size_t i = 0; i < common; ++i) {
+                const unsigned char x = NameRules::foldAsciiCase(static_cast<unsigned char>(a[i]));
+                const unsigned char y = NameRules::foldAsciiCase(static_cast<unsigned char>(b[i]));
+                if (x != y)
+                    return x < y;
+            }
+            if (a.size() != b.size())
+                return a.size() < b.size();
+            return a < b;
+        });
+    } else {
+        std::vector<std::u32string> keys;
+        keys.reserve(listed.size());
+        for (const Entry &entry : listed)
+            keys.push_back(NameRules::foldedCharacters(entry.name));
+        std::sort(order.begin(), order.end(), [&](std::uint32_t first, std::uint32_t second) {
+            if (keys[first] != keys[second])
+                return keys[first] < keys[second];
+            return listed[first].name < listed[second].name;
+        });
+    }
     std::vector<Entry> entries;
-    entries.reserve(sorted.size());
-    for (SortedEntry &item : sorted)
-        entries.push_back(std::move(item.entry));
+    entries.reserve(listed.size());
+    for (const std::uint32_t index : order)
+        entries.push_back(std::move(listed[index]));
     return entries;
 }
 

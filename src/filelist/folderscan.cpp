@@ -208,7 +208,7 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
                     return; // reached again through a link: entering it twice would list its files twice
                 line = 118;
                 listingStarted = true;
-                for (const FolderListing::Entry &entry : FolderListing::read(folder)) {
+                for (const FolderListing::Entry &entry : FolderListing::read(folder, true)) {
                     if (!FolderListing::isSubfolder(folder, entry))
                         continue;
                     yieldToEvents();

@@ -34,7 +34,7 @@ std::size_t NameRules::characterCount(std::string_view text)
 char32_t NameRules::foldCase(char32_t character)
 {
     if (character < 0x80)
-        return character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character;
+        return foldAsciiCase(static_cast<unsigned char>(character));
     const locale_t locale = unicodeCaseLocale();
     if (!locale)
         return character;

@@ -22,6 +22,11 @@ public:
     // compare names. Letters of every script fold (through the C.UTF-8 locale's case mapping); only ASCII letters
     // fold where that locale is missing.
     static char32_t foldCase(char32_t character);
+    // The same for an ASCII byte, inline: the sorting and matching of plain names call it for every byte.
+    static constexpr unsigned char foldAsciiCase(unsigned char byte)
+    {
+        return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+    }
     // The characters of a name, each folded: what comparisons that ignore letter case look at.
     static std::u32string foldedCharacters(std::string_view name);
     // The order of a listing: letter case ignored, and the bytes break ties, so it is the same on every machine.

@@ -36,7 +36,7 @@ class FoldedAscii
 public:
     explicit FoldedAscii(std::string_view name) : m_name(name) {}
     std::size_t size() const { return m_name.size(); }
-    char32_t operator[](std::size_t i) const { return NameRules::foldCase(static_cast<unsigned char>(m_name[i])); }
+    char32_t operator[](std::size_t i) const { return NameRules::foldAsciiCase(static_cast<unsigned char>(m_name[i])); }
 
 private:
     std::string_view m_name;
