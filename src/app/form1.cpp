@@ -3,6 +3,7 @@
 #include "app/applicationicon.h"
 #include "app/filelistview.h"
 #include "app/reportview.h"
+#include "app/windowshortcuts.h"
 #include "core/applicationtitle.h"
 #include "core/failure.h"
 #include "core/numberedprocedure.h"
@@ -10,6 +11,8 @@
 #include "core/truthvalue.h"
 #include "platform/filesystem.h"
 #include "qt/qtservices.h"
+#include "results/clipboardtext.h"
+#include "results/listviewtable.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -53,6 +56,8 @@ Form1::Form1(const Services *injected, const std::string &programFolder, Injecte
     setFont(WindowControls::windowFont(9));
     WindowControls::paintBackground(this, Qt::white);
     m_controls.create(this, this);
+    WindowShortcuts::attach(this, m_controls);
+    m_controls.resultListView->setKeyGestures(true);
     m_controls.fileListView->setListModel(&m_fileModel);
     m_controls.resultListView->setListModel(&m_resultModel);
     connectControls();
@@ -109,6 +114,9 @@ void Form1::connectControls()
     connect(resultListView(), &ReportView::doubleClickedAnywhere, this,
             [this] { handleEvent([&] { removeResultRow(); }); });
     connect(resultListView(), &ReportView::mouseMoved, this, [this] { handleEvent([&] { moveOverResults(); }); });
+    connect(resultListView(), &ReportView::deletePressed, this,
+            [this] { handleEvent([&] { removeShownResultRow(); }); });
+    connect(resultListView(), &ReportView::copyPressed, this, [this] { handleEvent([&] { copySelectedResults(); }); });
 }
 
 void Form1::centreOnScreen()
@@ -366,6 +374,29 @@ void Form1::removeResultRow()
     if (selected == 0)
         return;
     m_results.removeAt(selected);
+}
+
+void Form1::removeShownResultRow()
+{
+    // After selecting all rows, Delete removes none of them: it removes one row, the one the user sees selected.
+    const std::vector<int> selected = resultListView()->selectedRows();
+    if (selected.size() != 1)
+        return;
+    if (!resultListView()->isRowShown(selected.front())) {
+        resultListView()->ensureRowVisible(selected.front());
+        return;
+    }
+    removeResultRow();
+}
+
+void Form1::copySelectedResults()
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int row : resultListView()->selectedRows())
+        rows.push_back({m_results.textAt(row)});
+    // The rows are joined as the copy button joins all of them; no message, as with any list's copy key.
+    ClipboardText(m_services.clipboard, m_services.pump)
+        .copyListviewToClipboard(ListviewTable({m_results.columnCaption()}, std::move(rows)));
 }
 
 void Form1::moveOverResults()

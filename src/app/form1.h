@@ -77,6 +77,8 @@ public:
     void dropPaths(const std::vector<std::string> &paths);
     // Results list gestures.
     void removeResultRow();
+    void removeShownResultRow();
+    void copySelectedResults();
     void moveOverResults();
 
     const Services &services() const { return m_services; }

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 ReportView::ReportView(QWidget *parent) : QTreeView(parent)
 {
@@ -114,8 +115,44 @@ void ReportView::mouseDoubleClickEvent(QMouseEvent *event)
     emit doubleClickedAnywhere();
 }
 
+std::vector<int> ReportView::selectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.push_back(index.row() + 1);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ReportView::selectAllRows()
+{
+    if (!model() || model()->rowCount() == 0)
+        return;
+    // The view takes single clicks only; all rows are selected on its selection model directly.
+    selectionModel()->select(QItemSelection(model()->index(0, 0), model()->index(model()->rowCount() - 1, 0)),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+bool ReportView::takeGestureKey(QKeyEvent *event)
+{
+    if (!m_keyGestures)
+        return false;
+    if (event->matches(QKeySequence::SelectAll))
+        selectAllRows();
+    else if (event->matches(QKeySequence::Copy))
+        emit copyPressed();
+    else if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        emit deletePressed();
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
 void ReportView::keyPressEvent(QKeyEvent *event)
 {
+    if (takeGestureKey(event))
+        return;
     const QModelIndex before = currentIndex();
     QTreeView::keyPressEvent(event);
     // The file list turns the view's auto-scroll off for its reorder gesture; a row moved to by key must still

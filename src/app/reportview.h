@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeView>
+#include <vector>
 
 class TextListModel;
 
@@ -24,12 +25,20 @@ public:
     void ensureRowVisible(int row);
     // Whether the user can see the 1-based row: its middle lies within the list's rows area.
     bool isRowShown(int row) const;
+    // The rows selected in the view, 1-based and in list order; more than one only after selecting all by key.
+    std::vector<int> selectedRows() const;
+    // Ctrl+A selects every row, Ctrl+C and Delete are passed on as copyPressed and deletePressed. Clicks still
+    // select one row.
+    void setKeyGestures(bool on) { m_keyGestures = on; }
 
 signals:
     // The pointer moved over the rows (viewport coordinates), with or without a button held.
     void mouseMoved(const QPoint &viewportPos);
     // A double-click anywhere in the list, on a row or not.
     void doubleClickedAnywhere();
+    // With key gestures on: the copy key and Delete.
+    void copyPressed();
+    void deletePressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -40,7 +49,11 @@ protected:
 private:
     void showModelSelection(int row);
     void takeViewSelection();
+    void selectAllRows();
+    // Handles a key of the key gestures; false for any other key.
+    bool takeGestureKey(QKeyEvent *event);
 
     TextListModel *m_list = nullptr;
     bool m_syncing = false;
+    bool m_keyGestures = false;
 };

@@ -117,9 +117,10 @@ TEST(Form1Layout, ListsAreOneColumnReportsWithTipsAndADraggableDivider)
     form.formLoad();
     const std::pair<QTreeView *, const char *> lists[] = {
         {form.fileListView(), "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
-                           "of window to reveal full names."},
+                              "of window to reveal full names. Shortcut: Delete removes the selected file."},
         {form.resultListView(), "Double-click item to remove it. Move | line to right and out of window to reveal full "
-                           "names."}};
+                                "names. Shortcuts: Delete removes the selected row, Ctrl+A selects all rows, Ctrl+C "
+                                "copies the selected rows."}};
     for (const auto &[list, tip] : lists) {
         SCOPED_TRACE(list->objectName().toStdString());
         EXPECT_EQ(list->toolTip().toStdString(), tip);

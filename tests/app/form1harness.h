@@ -27,6 +27,11 @@ protected:
     void endProgram() override { ++endRequests; }
 };
 
+// Qt's GUI library exports this for its own test tools: a key press is offered to the shortcuts first, as the
+// platform's key events are.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
+
 // Input as the platform delivers it, through the application's event dispatch (filters and propagation
 // included).
 namespace UserInput {
@@ -72,5 +77,28 @@ inline void key(QWidget *widget, int qtKey)
     QApplication::sendEvent(widget, &pressed);
     QKeyEvent released(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &released);
+}
+
+// A key with modifiers pressed while widget has the focus: a shortcut of the active window takes it first, else the
+// widget gets it. The window must be the active one, as a window the user types into is.
+inline void chord(QWidget *widget, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (qt_sendShortcutOverrideEvent(widget, 0, qtKey, modifiers))
+        return;
+    QKeyEvent pressed(QEvent::KeyPress, qtKey, modifiers);
+    QApplication::sendEvent(widget, &pressed);
+    QKeyEvent released(QEvent::KeyRelease, qtKey, modifiers);
+    QApplication::sendEvent(widget, &released);
+}
+
+// Makes widget's window the active one and gives widget the focus.
+inline void focus(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    widget->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
 }
 } // namespace UserInput
