@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,11 +70,24 @@ Form1::~Form1() = default;
 
 template <typename Handler> void Form1::handleEvent(Handler &&handler)
 {
-    // The handlers that report their own failures do so; a gesture that cannot be carried out simply does
-    // nothing, and nothing may escape into the event loop.
+    // The handlers report their own failures. Whatever still escapes one may not escape into the event loop, and
+    // is reported here, at line 0 of the control that started it; a long operation it broke off may not leave the
+    // busy pointer behind, which would refuse every later command.
+    const bool wasBusy = m_pointer.isBusy();
     try {
         handler();
     } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (!wasBusy)
+            m_pointer.setPointerMode(IMousePointer::Default);
+        const QObject *control = sender();
+        const std::string name = control ? control->objectName().toStdString() : std::string();
+        try {
+            NumberedProcedure(m_report, "in Kestrand2021/08/31.Form1" + (name.empty() ? "" : "." + name) + " ")
+                .run(0, [&] { std::rethrow_exception(failure); });
+        } catch (...) {
+            // The report itself failed: there is nowhere left to tell it.
+        }
     }
 }
 
@@ -362,6 +376,14 @@ void Form1::releaseOnFileList()
 void Form1::dropPaths(const std::vector<std::string> &paths)
 {
     m_addFolder.dropPaths(paths);
+}
+
+void Form1::addCommandLinePaths(std::vector<std::string> paths)
+{
+    // Queued, so the window stands before a large folder is walked, as after a drop.
+    if (paths.empty())
+        return;
+    QTimer::singleShot(0, this, [this, paths = std::move(paths)] { handleEvent([&] { dropPaths(paths); }); });
 }
 
 // ---- Results list ----

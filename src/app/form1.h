@@ -75,6 +75,8 @@ public:
     void moveOverFileList(const QPoint &viewportPos);
     void releaseOnFileList();
     void dropPaths(const std::vector<std::string> &paths);
+    // The files and folders named on the command line, taken in as a drop once the event loop runs.
+    void addCommandLinePaths(std::vector<std::string> paths);
     // Results list gestures.
     void removeResultRow();
     void removeShownResultRow();

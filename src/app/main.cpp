@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/form1.h"
 #include "core/productinfo.h"
 
@@ -32,5 +33,7 @@ int main(int argc, char **argv)
     window.formLoad();
     window.centreOnScreen();
     window.show();
+    // What the toolkit left of the command line names files and folders to list.
+    window.addCommandLinePaths(CommandLine::paths(argc, argv, QFile::encodeName(QDir::currentPath()).toStdString()));
     return app.exec();
 }

@@ -64,6 +64,12 @@ void ExtractionRun::start()
         return;
     NumberedProcedure procedure(m_report, Location);
     procedure.run(102, [&] { m_extractBusy = true; });
+    // 228 happens however the run ends: a failure that breaks it off must not leave Start refusing for good.
+    struct EndOfRun
+    {
+        bool &busy;
+        ~EndOfRun() { busy = false; }
+    } endOfRun{m_extractBusy};
     m_filesRead = 0;
 
     bool anyFiles = true;
@@ -90,7 +96,6 @@ void ExtractionRun::start()
             m_services.messages->showMessage("No files added.", IMessageBox::OkOnly, m_services.applicationTitle);
         });
     }
-    m_extractBusy = false; // 228
 }
 
 void ExtractionRun::beginFile(NumberedProcedure &procedure, int pumpLine)

@@ -19,6 +19,6 @@ bool QtClipboard::setText(const std::string &bytes)
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return false;
-    clipboard->setText(DisplayText::fromBytes(bytes));
+    clipboard->setText(DisplayText::fromLines(bytes));
     return true;
 }

@@ -8,6 +8,8 @@ int QtMessageBox::showMessage(const std::string &text, int style, const std::str
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(DisplayText::fromBytes(title));
+    // Texts hold file names and rows of files, never markup: "<b>" in a name is shown as typed.
+    box.setTextFormat(Qt::PlainText);
     box.setText(DisplayText::forMessage(text));
     if (style == YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

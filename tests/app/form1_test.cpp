@@ -175,8 +175,8 @@ TEST(Form1Layout, ASkinFileTurnsWindowFrameAndOptionsToTheButtonFace)
     form.formLoad();
     EXPECT_TRUE(form.skinApplied());
     EXPECT_EQ(form.styleSheet().toStdString(), sheet);
-    for (QWidget *widget :
-         {static_cast<QWidget *>(&form), static_cast<QWidget *>(form.optionFrame()), static_cast<QWidget *>(form.option(2))})
+    for (QWidget *widget : {static_cast<QWidget *>(&form), static_cast<QWidget *>(form.optionFrame()),
+                            static_cast<QWidget *>(form.option(2))})
         EXPECT_EQ(widget->palette().color(widget->backgroundRole()), face) << widget->objectName().toStdString();
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
@@ -280,9 +280,10 @@ TEST(Form1Startup, AUserClickOnAnOptionStoresAllFourKeys)
     EXPECT_EQ(optionsWritten(fakes.settings), ThirdOn);
 
     fakes.settings.refuseWrites = true;
-    form.option(2)->click(); // the store refuses: no report of the program's own, and no crash
+    form.option(2)->click(); // the store refuses: reported, and the window goes on with the choice
     EXPECT_EQ(checkedOption(form), 2);
-    EXPECT_TRUE(fakes.messages.shown.empty());
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.shown[0].text.rfind("Permission denied\r\n", 0), 0u) << fakes.messages.shown[0].text;
 }
 
 TEST(Form1Startup, LoadsTheHandPointerBesideTheProgram)

@@ -1,8 +1,10 @@
 #include "app/form1harness.h"
+#include "core/failure.h"
 #include "fakes/tempfolder.h"
 #include "filelist/samplefiles.h"
 
 #include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -34,5 +36,44 @@ TEST_F(Form1Reports, AnOpenedSamplesFolderNeedsNoWord)
     form.pushButton(11)->click();
     EXPECT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.desktop.opened.size(), 1u);
+}
+
+TEST_F(Form1Reports, AFailureThatEscapesAClickIsReported)
+{
+    fakes.settings.refuseWrites = true;
+    form.option(3)->click();
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.shown[0].title, "Application Error");
+    EXPECT_EQ(
+        fakes.messages.shown[0].text.rfind("Permission denied\r\nin Kestrand2021/08/31.Form1.Option3 at line 0", 0), 0u)
+        << fakes.messages.shown[0].text;
+    EXPECT_TRUE(form.option(3)->isChecked()) << "the window goes on with the choice";
+}
+
+TEST_F(Form1Reports, ARunBrokenOffByAFailureIsReportedAndTheNextStartRuns)
+{
+    const std::string missing = program.file("missing.txt");
+    const std::string present = program.write("present.txt", "only line\n");
+    form.fileList().append(missing);
+    // Showing the report of the missing file fails itself, which breaks the run off.
+    bool failed = false;
+    fakes.messages.onShow = [&](const FakeMessageBox::Shown &) {
+        if (!failed) {
+            failed = true;
+            throw Failure(Failure::OutOfMemory, "Out of memory");
+        }
+    };
+    form.pushButton(7)->click();
+    ASSERT_EQ(fakes.messages.shown.size(), 2u);
+    EXPECT_EQ(
+        fakes.messages.shown[1].text.rfind("Out of memory\r\nin Kestrand2021/08/31.Form1.PushButton7 at line 0", 0), 0u)
+        << fakes.messages.shown[1].text;
+    EXPECT_EQ(form.pointerMode(), IMousePointer::Default) << "no busy pointer is left behind";
+
+    form.fileList().clear();
+    form.fileList().append(present);
+    form.pushButton(7)->click();
+    EXPECT_EQ(form.resultList().snapshot(), (std::vector<std::string>{"only line"}));
+    EXPECT_EQ(fakes.messages.shown.size(), 2u);
 }
 } // namespace
