@@ -15,8 +15,8 @@ struct SeenBox
     std::string text;
 };
 
-// Reads the next message box as it shows, then answers it with button.
-SeenBox answerNextBox(QMessageBox::StandardButton button, SeenBox &seen)
+// Reads the next message box into seen as it shows, then answers it with button.
+void answerNextBox(QMessageBox::StandardButton button, SeenBox &seen)
 {
     QTimer::singleShot(0, [&seen, button] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -27,7 +27,6 @@ SeenBox answerNextBox(QMessageBox::StandardButton button, SeenBox &seen)
         seen.text = label->text().toStdString();
         box->button(button)->click();
     });
-    return seen;
 }
 
 TEST(QtMessageBox, ShowsAFileNameThatLooksLikeMarkupAsItIs)
