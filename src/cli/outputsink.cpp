@@ -3,9 +3,12 @@
 #include "core/failure.h"
 #include "results/replacingtextfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/sendfile.h>
+#include <unistd.h>
 
 namespace {
 constexpr std::size_t BlockSize = 1 << 20;
@@ -50,6 +53,38 @@ void OutputSink::write(std::string_view bytes)
         return;
     }
     m_pending.append(bytes);
+}
+
+std::optional<std::uint64_t> OutputSink::copyDirectly(int descriptor, std::uint64_t offset, std::uint64_t length)
+{
+    if (m_abandoned || m_file || m_directCopyFailed || !m_error.empty() || descriptor < 0)
+        return std::nullopt;
+    flush();
+    if (std::fflush(stdout) != 0) {
+        m_error = std::string("Cannot write the output: ") + std::strerror(errno);
+        return length;
+    }
+    std::uint64_t done = 0;
+    while (done < length) {
+        off_t from = off_t(offset + done);
+        const std::size_t chunk = std::size_t(std::min<std::uint64_t>(length - done, 1u << 30));
+        const ssize_t sent = ::sendfile(STDOUT_FILENO, descriptor, &from, chunk);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            // An output the kernel cannot copy into (some terminals and devices): the bytes go the usual way.
+            if (done == 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                m_directCopyFailed = true;
+                return std::nullopt;
+            }
+            m_error = std::string("Cannot write the output: ") + std::strerror(errno);
+            return length;
+        }
+        if (sent == 0)
+            break;
+        done += std::uint64_t(sent);
+    }
+    return done;
 }
 
 void OutputSink::flush()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,11 @@ public:
     // False when the target cannot be opened; error() then says why.
     bool open();
     void write(std::string_view bytes);
+    // Copies length bytes of the file open as descriptor, from offset, straight to standard output in the kernel
+    // (no copy through this process): how a line of a gigabyte goes out at the speed of the disk. Returns the
+    // bytes taken from the file, fewer when it ended early; nothing when the output is no place for a direct copy
+    // (a file being replaced), in which case nothing was written.
+    std::optional<std::uint64_t> copyDirectly(int descriptor, std::uint64_t offset, std::uint64_t length);
     // Writes what is gathered and, for a file, puts it in place. False on any failure so far.
     bool finish();
     // Drops everything written so far and leaves an existing target as it was; later writes are ignored.
@@ -32,4 +39,5 @@ private:
     std::string m_pending;
     std::string m_error;
     bool m_abandoned = false;
+    bool m_directCopyFailed = false;
 };

@@ -6,6 +6,7 @@
 #include "extract/linecounter.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -149,6 +150,12 @@ void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::ui
 
 void RowStreamWriter::copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written)
 {
+    if (const std::optional<std::uint64_t> copied = m_output.copyDirectly(file.descriptorForCopy(), offset, length)) {
+        written += *copied;
+        if (*copied != length)
+            file.failChanged();
+        return;
+    }
     if (!m_buffer)
         m_buffer.reset(new char[CopyBlock]);
     while (length > 0) {

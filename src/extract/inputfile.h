@@ -40,6 +40,10 @@ public:
     // Read once from start to end through read(): a stream, or decompressed text.
     bool sequential() const { return m_sequential; }
 
+    // The open descriptor, for copying a span of a plain file straight to an output; -1 for a sequential file,
+    // whose bytes are not the text.
+    int descriptorForCopy() const { return m_sequential ? -1 : m_descriptor; }
+
     // Reads on from the current position until count bytes are in or the file ends; returns the bytes read.
     std::size_t read(char *buffer, std::size_t count);
     // The same at a given offset; the current position stays.
