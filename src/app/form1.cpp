@@ -22,8 +22,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,10 +53,12 @@ Form1::Form1(const Services *injected, const std::string &programFolder, Injecte
     m_services.programFolder = programFolder;
 
     setObjectName(QStringLiteral("Form1"));
-    // Fixed single border with a minimise box only: the user can neither resize nor maximise the window.
+    // A minimise box and no maximise box. The design's size is the smallest the window takes where the screen has
+    // room for it; the user may enlarge it, and the lists grow with it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(pixels(8040), pixels(8580));
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(pixels(8040), pixels(8580));
+    setMinimumSize(size());
     setFont(WindowControls::windowFont(9));
     WindowControls::paintBackground(this, Qt::white);
     m_controls.create(this, this);
@@ -62,6 +67,7 @@ Form1::Form1(const Services *injected, const std::string &programFolder, Injecte
     m_controls.fileListView->setListModel(&m_fileModel);
     m_controls.resultListView->setListModel(&m_resultModel);
     connectControls();
+    m_layout.capture(this, fileListView(), resultListView());
     showOptions();
     m_pointer.setPointerMode(IMousePointer::Default);
 }
@@ -138,8 +144,31 @@ void Form1::centreOnScreen()
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
+    // Before the window is first shown its frame is not known yet: a title bar is allowed for.
+    QMargins frame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0);
+    if (isVisible() && frameGeometry() != geometry())
+        frame = QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    placeWithin(screen->availableGeometry(), frame);
+}
+
+void Form1::placeWithin(const QRect &available, const QMargins &frame)
+{
+    // Shrunk where the design does not fit (a small screen, a large scale factor), never below what the controls
+    // need; the frame's top-left corner never lies above or left of the area, whatever is cut off at its bottom.
+    const QSize room = available.size().shrunkBy(frame);
+    const QSize size = WindowLayout::DesignSize.boundedTo(room).expandedTo(WindowLayout::smallestSize());
+    setMinimumSize(size);
+    resize(size);
+    const QSize framed = size.grownBy(frame);
+    move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
+         available.top() + std::max(0, (available.height() - framed.height()) / 2));
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_layout.arrange(event->size());
 }
 
 // ---- Start-up ----

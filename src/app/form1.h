@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/windowcontrols.h"
+#include "app/windowlayout.h"
 #include "app/windowpointer.h"
 #include "extract/extractionrun.h"
 #include "extract/modeselection.h"
@@ -18,6 +19,7 @@
 #include "results/savealignedcommand.h"
 #include "results/savecommacommand.h"
 
+#include <QMargins>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -48,7 +50,10 @@ public:
 
     // Runs once before the window is first shown.
     void formLoad();
+    // Opens at the design size, centred on the available area of the window's screen, shrunk where it does not fit.
     void centreOnScreen();
+    // The same within an available area, for a window whose frame adds frame around it.
+    void placeWithin(const QRect &available, const QMargins &frame);
 
     int pointerMode() const { return m_pointer.pointerMode(); }
     void setPointerMode(int mode) { m_pointer.setPointerMode(mode); }
@@ -105,6 +110,7 @@ protected:
     virtual void endProgram();
 
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -141,4 +147,5 @@ private:
 
     bool m_skinApplied = false;
     WindowControls m_controls;
+    WindowLayout m_layout;
 };

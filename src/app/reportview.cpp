@@ -4,9 +4,11 @@
 #include "qt/textlistmodel.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <algorithm>
 
 ReportView::ReportView(QWidget *parent) : QTreeView(parent)
@@ -159,4 +161,29 @@ void ReportView::keyPressEvent(QKeyEvent *event)
     // come into view, in both lists.
     if (currentIndex().isValid() && currentIndex() != before)
         scrollTo(currentIndex());
+}
+
+bool ReportView::isCut(const QModelIndex &index) const
+{
+    const QRect cell = visualRect(index);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell;
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    const int shownRight = std::min(cell.right(), viewport()->rect().right());
+    return cell.left() < 0 || cell.left() + needed - 1 > shownRight;
+}
+
+bool ReportView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && isCut(index)) {
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(),
+                               visualRect(index));
+            return true;
+        }
+    }
+    return QTreeView::viewportEvent(event);
 }

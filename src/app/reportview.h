@@ -45,6 +45,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A row cut off at the list's edge, or by a column narrower than its text, shows whole in a tooltip; other
+    // places show the list's own tip.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void showModelSelection(int row);
@@ -52,6 +55,7 @@ private:
     void selectAllRows();
     // Handles a key of the key gestures; false for any other key.
     bool takeGestureKey(QKeyEvent *event);
+    bool isCut(const QModelIndex &index) const;
 
     TextListModel *m_list = nullptr;
     bool m_syncing = false;

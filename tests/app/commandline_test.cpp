@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct ArgumentCase
     const char *currentFolder;
     std::vector<std::string> paths;
 };
+
+void PrintTo(const ArgumentCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CommandLinePaths : public ::testing::TestWithParam<ArgumentCase>
 {

@@ -101,7 +101,8 @@ TEST(Form1Layout, EveryControlStandsWhereTheDesignPutsItWithItsCaption)
         EXPECT_EQ(widget->font().family(), "Arial");
     }
     EXPECT_EQ(QRect(0, 0, 536, 572), form.rect());
-    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "fixed size";
+    EXPECT_EQ(form.minimumSize(), QSize(536, 572)) << "the design is the smallest size";
+    EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "the user may enlarge it";
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(form.windowTitle(), "Kestrand");

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct ButtonKey
     Qt::KeyboardModifiers modifiers;
     int button;
 };
+
+void PrintTo(const ButtonKey &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ButtonShortcut : public WindowKeys, public ::testing::WithParamInterface<ButtonKey>
 {

@@ -1,0 +1,152 @@
+#include "app/filelistview.h"
+#include "app/form1harness.h"
+#include "app/reportview.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolTip>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace {
+const QSize DesignSize(536, 572);
+
+// The screen's area that windows may take, as the desktop reports it in the window's own (scaled) pixels, and the
+// frame the window manager draws around the window.
+struct Screen
+{
+    const char *name;
+    QRect available;
+    QMargins frame;
+};
+
+void PrintTo(const Screen &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowPlacement : public ::testing::TestWithParam<Screen>
+{
+protected:
+    WindowPlacement() : form(fakes) { form.formLoad(); }
+
+    QRect framed() const
+    {
+        const QMargins frame = GetParam().frame;
+        return QRect(form.pos(), form.size().grownBy(frame));
+    }
+
+    FakeServices fakes;
+    TestForm1 form;
+};
+
+TEST_P(WindowPlacement, OpensCentredWithinTheAvailableAreaAtTheDesignSizeOrShrunkToFit)
+{
+    const QRect area = GetParam().available;
+    form.placeWithin(area, GetParam().frame);
+    const QRect box = framed();
+
+    EXPECT_TRUE(area.contains(box)) << "frame " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                    << box.height();
+    EXPECT_LE(std::abs((box.left() - area.left()) - (area.right() - box.right())), 1) << "centred across";
+    EXPECT_LE(std::abs((box.top() - area.top()) - (area.bottom() - box.bottom())), 1) << "centred down";
+    EXPECT_EQ(form.size(), DesignSize.boundedTo(area.size().shrunkBy(GetParam().frame)));
+    EXPECT_EQ(form.minimumSize(), form.size()) << "never smaller than it opened";
+    EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "the user may enlarge it";
+}
+
+const QMargins NoFrame(0, 0, 0, 0);
+const QMargins TitleBar(2, 30, 2, 2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowPlacement,
+    ::testing::Values(Screen{"full_hd", QRect(0, 0, 1920, 1050), TitleBar},
+                      Screen{"panels_on_the_left_and_top", QRect(64, 32, 1216, 992), TitleBar},
+                      Screen{"second_screen_to_the_right", QRect(1920, 0, 1280, 1024), NoFrame},
+                      Screen{"scale_two_on_a_1024_pixel_high_screen", QRect(0, 0, 640, 512), NoFrame},
+                      Screen{"scale_two_with_a_frame_and_a_top_panel", QRect(0, 14, 640, 498), TitleBar},
+                      Screen{"narrow", QRect(0, 0, 480, 900), TitleBar}),
+    [](const ::testing::TestParamInfo<Screen> &info) { return std::string(info.param.name); });
+
+TEST(WindowPlacementOnATinyScreen, KeepsItsSmallestUsableSizeAndItsTopLeftCornerOnTheScreen)
+{
+    FakeServices fakes;
+    TestForm1 form(fakes);
+    form.placeWithin(QRect(10, 20, 300, 200), TitleBar);
+    EXPECT_EQ(form.pos(), QPoint(10, 20));
+    EXPECT_LT(form.width(), DesignSize.width());
+    EXPECT_LT(form.height(), DesignSize.height());
+    EXPECT_GT(form.width(), 300);
+    EXPECT_GT(form.height(), 200) << "the controls still fit in it";
+}
+
+class WindowResizing : public ::testing::Test
+{
+protected:
+    WindowResizing() : form(fakes)
+    {
+        form.formLoad();
+        form.show();
+        QCoreApplication::processEvents();
+    }
+
+    FakeServices fakes;
+    TestForm1 form;
+};
+
+TEST_F(WindowResizing, TheListsAndTheirColumnGrowWithTheWindowAndTheButtonsKeepTheirPlaces)
+{
+    const QRect fileList = form.fileListView()->geometry();
+    const QRect results = form.resultListView()->geometry();
+    const int column = form.fileListView()->header()->sectionSize(0);
+    form.resize(DesignSize + QSize(300, 200));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form.fileListView()->geometry(), fileList.adjusted(0, 0, 300, 100));
+    EXPECT_EQ(form.resultListView()->geometry(), results.adjusted(0, 100, 300, 200));
+    EXPECT_EQ(form.fileListView()->header()->sectionSize(0), column + 300);
+    EXPECT_EQ(form.resultListView()->header()->sectionSize(0), column + 300);
+    // Buttons below each list follow it down; the two columns of buttons share the new width.
+    EXPECT_EQ(form.pushButton(1)->geometry(), QRect(8, 143 + 100, 406, 27));
+    EXPECT_EQ(form.pushButton(4)->geometry(), QRect(422, 143 + 100, 406, 27));
+    EXPECT_EQ(form.pushButton(7)->geometry(), QRect(8, 335 + 100, 820, 27));
+    EXPECT_EQ(form.pushButton(9)->geometry(), QRect(422, 538 + 200, 406, 27));
+    EXPECT_EQ(form.optionFrame()->geometry(), QRect(8, 208 + 100, 820, 119));
+
+    form.resize(DesignSize);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.fileListView()->geometry(), fileList) << "back at the design";
+    EXPECT_EQ(form.pushButton(4)->geometry(), QRect(272, 143, 256, 27));
+    EXPECT_EQ(form.fileListView()->header()->sectionSize(0), column);
+}
+
+TEST_F(WindowResizing, ARowCutAtTheListsEdgeShowsWholeInATooltip)
+{
+    const std::string longRow = "/home/someone/" + std::string(120, 'x') + "/the end.txt";
+    form.fileList().appendMany({"short.txt", longRow});
+    form.fileListView()->doItemsLayout();
+    QWidget *rows = form.fileListView()->viewport();
+    auto tipAt = [&](int row) {
+        QToolTip::hideText();
+        const QPoint at = form.fileListView()->visualRect(form.fileListView()->model()->index(row - 1, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, at.y()), rows->mapToGlobal(QPoint(4, at.y())));
+        QApplication::sendEvent(rows, &help);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+
+    EXPECT_EQ(tipAt(2), longRow);
+    EXPECT_EQ(tipAt(1), form.fileListView()->toolTip().toStdString()) << "a whole row shows the list's own tip";
+    form.fileListView()->header()->resizeSection(0, 3000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tipAt(2), longRow) << "the column is wide enough now, but the list's edge cuts the row";
+    form.fileListView()->horizontalScrollBar()->setValue(40);
+    ASSERT_EQ(form.fileListView()->horizontalScrollBar()->value(), 40);
+    EXPECT_EQ(tipAt(1), "short.txt") << "scrolled sideways, its start is cut";
+    QToolTip::hideText();
+}
+} // namespace
