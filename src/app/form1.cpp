@@ -19,14 +19,17 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,6 +71,7 @@ Form1::Form1(const Services *injected, const std::string &programFolder, Injecte
     m_controls.resultListView->setListModel(&m_resultModel);
     connectControls();
     m_layout.capture(this, fileListView(), resultListView());
+    m_run.pacer().setObserver([this](const RunProgress &progress) { showRunProgress(progress); });
     showOptions();
     m_pointer.setPointerMode(IMousePointer::Default);
 }
@@ -137,6 +141,11 @@ void Form1::connectControls()
     connect(resultListView(), &ReportView::deletePressed, this,
             [this] { handleEvent([&] { removeShownResultRow(); }); });
     connect(resultListView(), &ReportView::copyPressed, this, [this] { handleEvent([&] { copySelectedResults(); }); });
+
+    // Escape stops a run; it is taken only while one goes on.
+    m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopKey->setEnabled(false);
+    connect(m_stopKey, &QShortcut::activated, this, [this] { handleEvent([&] { stopExtraction(); }); });
 }
 
 void Form1::centreOnScreen()
@@ -313,7 +322,59 @@ void Form1::saveAlignedText()
 
 void Form1::startExtraction()
 {
+    // A start asked for during the run's own pass of events changes nothing, and the run would refuse it too.
+    if (m_run.extractBusy())
+        return;
+    showRunStarted();
+    struct RunEnd
+    {
+        Form1 &form;
+        ~RunEnd() { form.showRunEnded(); }
+    } runEnd{*this};
     m_run.start();
+}
+
+void Form1::stopExtraction()
+{
+    if (m_run.extractBusy())
+        m_run.requestStop();
+}
+
+void Form1::showRunStarted()
+{
+    // The buttons would do nothing useful while a run goes on; the lists stay live to scroll and read, and the
+    // options choose the next run's mode as ever.
+    m_titleBeforeRun = windowTitle();
+    m_focusBeforeRun = focusWidget();
+    enableButtons(false);
+    m_stopKey->setEnabled(true);
+}
+
+void Form1::showRunProgress(const RunProgress &progress)
+{
+    // A run over in a moment shows nothing; a longer one says how far it got, and how to stop it.
+    if (progress.elapsed < std::chrono::milliseconds(500))
+        return;
+    setWindowTitle(QStringLiteral("%1 - file %2 of %3, %4 read - Esc stops")
+                       .arg(QString::fromLatin1(ProductInfo::Name))
+                       .arg(progress.file)
+                       .arg(progress.files)
+                       .arg(QLocale().formattedDataSize(qint64(progress.bytesRead))));
+}
+
+void Form1::showRunEnded()
+{
+    m_stopKey->setEnabled(false);
+    enableButtons(true);
+    setWindowTitle(m_titleBeforeRun);
+    if (m_focusBeforeRun)
+        m_focusBeforeRun->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::enableButtons(bool enabled)
+{
+    for (int n : {1, 2, 3, 4, 6, 7, 8, 9, 11})
+        pushButton(n)->setEnabled(enabled);
 }
 
 void Form1::copyResults()

@@ -20,6 +20,8 @@
 #include "results/savecommacommand.h"
 
 #include <QMargins>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -29,6 +31,7 @@ class FileListView;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 class QtServices;
 class ReportView;
 
@@ -65,6 +68,7 @@ public:
     void clearFileList();
     void loadSamples();
     void startExtraction();
+    void stopExtraction();
     void saveAlignedText();
     void saveCommaDelimited();
     void copyResults();
@@ -92,6 +96,7 @@ public:
     FileList &fileList() { return m_files; }
     ResultList &resultList() { return m_results; }
     ModeSelection &modes() { return m_modes; }
+    ExtractionRun &extractionRun() { return m_run; }
     const DragReorder &dragReorder() const { return m_drag; }
     bool skinApplied() const { return m_skinApplied; }
 
@@ -124,6 +129,10 @@ private:
     void restoreOption(int option, const char *defaultValue);
     void showOptions();
     void followMouseMove(QWidget *widget, QMouseEvent *event);
+    void showRunStarted();
+    void showRunProgress(const RunProgress &progress);
+    void showRunEnded();
+    void enableButtons(bool enabled);
     template <typename Handler> void handleEvent(Handler &&handler);
 
     std::unique_ptr<QtServices> m_qtServices;
@@ -146,6 +155,9 @@ private:
     DragReorder m_drag;
 
     bool m_skinApplied = false;
+    QShortcut *m_stopKey = nullptr;
+    QString m_titleBeforeRun;
+    QPointer<QWidget> m_focusBeforeRun;
     WindowControls m_controls;
     WindowLayout m_layout;
 };

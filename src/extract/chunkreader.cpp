@@ -14,7 +14,8 @@ ChunkReader::ChunkReader() : m_buffer(new char[ReadSize]) {}
 
 ChunkReader::~ChunkReader() = default;
 
-void ChunkReader::forEachChunk(InputFile &file, const std::function<void(std::string_view)> &chunk)
+bool ChunkReader::forEachChunk(InputFile &file, const std::function<void(std::string_view)> &chunk,
+                               const ReadProgress &progress)
 {
     char *buffer = m_buffer.get();
     bool any = false;
@@ -26,6 +27,8 @@ void ChunkReader::forEachChunk(InputFile &file, const std::function<void(std::st
             chunk(std::string_view(buffer + start, std::min(TextFileReader::ChunkSize, got - start)));
         any = any || got > 0;
         total += got;
+        if (progress && !progress(got))
+            return false;
         if (got < ReadSize)
             break;
     }
@@ -34,4 +37,5 @@ void ChunkReader::forEachChunk(InputFile &file, const std::function<void(std::st
         file.failShrank();
     if (!any)
         chunk(std::string_view());
+    return true;
 }

@@ -14,6 +14,7 @@
 #include "extract/wordsplitter.h"
 #include "filelist/filelist.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ std::string pickWord(RandomSource &random, std::string_view chunk)
         return {};
     const std::int64_t index = random.randomNumberLong(0, std::int64_t(words - 1));
     return WordSplitter::wordAt(chunk, std::uint64_t(index));
+}
+
+// Moves the elements [begin, end) out of from; nothing when from holds nothing.
+template <typename T> std::vector<T> takePart(std::vector<T> &from, std::size_t begin, std::size_t end)
+{
+    if (from.empty())
+        return {};
+    return std::vector<T>(std::make_move_iterator(from.begin() + std::ptrdiff_t(begin)),
+                          std::make_move_iterator(from.begin() + std::ptrdiff_t(end)));
 }
 
 // A counted file of a pooled line run; file is empty when it had to be closed after counting. A file read as a
@@ -75,6 +85,7 @@ void ExtractionRun::start()
     bool anyFiles = true;
     procedure.run(104, [&] { anyFiles = m_files.count() >= 1; });
     if (anyFiles) {
+        m_pacer.begin(m_services.pump, m_files.count());
         procedure.run(106, [&] { m_rows.clear(); });
         // The mode is read once, before any file, so changing the option meanwhile does not touch this run.
         std::optional<ExtractMode> mode;
@@ -91,6 +102,7 @@ void ExtractionRun::start()
             if (m_services.pointer)
                 m_services.pointer->setPointerMode(IMousePointer::Default);
         });
+        m_pacer.end();
     } else {
         procedure.run(226, [&] {
             m_services.messages->showMessage("No files added.", IMessageBox::OkOnly, m_services.applicationTitle);
@@ -98,16 +110,21 @@ void ExtractionRun::start()
     }
 }
 
-void ExtractionRun::beginFile(NumberedProcedure &procedure, int pumpLine)
+bool ExtractionRun::beginFile(NumberedProcedure &procedure, int pumpLine)
 {
-    procedure.run(pumpLine, [&] {
-        if (m_services.pump)
-            m_services.pump->processEvents();
-    });
+    procedure.run(pumpLine, [&] { m_pacer.startFile(); });
+    if (m_pacer.stopRequested())
+        return false;
     procedure.run(pumpLine + 2, [&] {
         if (m_services.pointer)
             m_services.pointer->setPointerMode(IMousePointer::Busy);
     });
+    return true;
+}
+
+ReadProgress ExtractionRun::reading()
+{
+    return [this](std::size_t bytes) { return m_pacer.keepGoing(bytes); };
 }
 
 bool ExtractionRun::lookUpPath(NumberedProcedure &procedure, int line, int i, std::string &path)
@@ -131,9 +148,11 @@ void ExtractionRun::appendLine(LineCounter &counter, const std::shared_ptr<Input
 void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
 {
     LineCounter counter;
+    const ReadProgress progress = reading();
     const int count = m_files.count(); // 110: rows added meanwhile are not this run's
     for (int i = 1; i <= count; ++i) {
-        beginFile(procedure, 112);
+        if (!beginFile(procedure, 112))
+            break;
         // A file that cannot be looked up or read contributes nothing, and nothing of an earlier file is
         // reused for it: its one failure is reported and the run goes on with the next file.
         std::string path;
@@ -151,11 +170,15 @@ void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
                     reservoir.feed(*file);
                     sampled = reservoir.takeInRandomOrder();
                 } else {
-                    index = counter.count(*file);
+                    index = counter.count(*file, progress);
+                    if (!index)
+                        return; // stopped: the file was not read in whole
                 }
                 ++m_filesRead;
             }))
             continue;
+        if (m_pacer.stopRequested())
+            break;
         if (sampled) {
             procedure.run(122, [&] {
                 for (LineReservoir::Line &picked : *sampled) {
@@ -187,12 +210,14 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
     const std::uint64_t limit = InputFile::raiseDescriptorLimit();
     const std::uint64_t keepAtMost = limit > 2 * ReservedDescriptors ? limit - ReservedDescriptors : limit / 2;
     LineCounter counter;
+    const ReadProgress progress = reading();
     std::vector<PooledFile> pool; // 130
     std::uint64_t pooled = 0;
     std::uint64_t kept = 0;
     const int count = m_files.count(); // 132
     for (int i = 1; i <= count; ++i) {
-        beginFile(procedure, 134);
+        if (!beginFile(procedure, 134))
+            break;
         std::string path;
         if (!lookUpPath(procedure, 138, i, path))
             continue;
@@ -208,17 +233,22 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
                 ++m_filesRead;
                 return;
             }
-            LineIndex index = counter.count(*file);
-            const std::uint64_t entries = index.entryCount();
+            std::optional<LineIndex> index = counter.count(*file, progress);
+            if (!index)
+                return; // stopped: the file was not read in whole
+            const std::uint64_t entries = index->entryCount();
             if (kept < keepAtMost)
                 ++kept;
             else
                 file.reset();
-            pool.push_back({std::move(file), std::move(index), entries, std::nullopt});
+            pool.push_back({std::move(file), std::move(*index), entries, std::nullopt});
             pooled += entries;
             ++m_filesRead;
         });
     }
+    // Stopped while the files were read: no line is picked from part of them.
+    if (m_pacer.stopRequested())
+        return;
     // 154: one read file is enough, even with a single line.
     while (!pool.empty()) {
         std::int64_t picked = 0;
@@ -262,9 +292,11 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
 void ExtractionRun::wordFromEachFile(NumberedProcedure &procedure)
 {
     ChunkReader reader;
+    const ReadProgress progress = reading();
     const int count = m_files.count(); // 162
     for (int i = 1; i <= count; ++i) {
-        beginFile(procedure, 164);
+        if (!beginFile(procedure, 164))
+            break;
         std::string path;
         if (!lookUpPath(procedure, 168, i, path))
             continue;
@@ -275,10 +307,14 @@ void ExtractionRun::wordFromEachFile(NumberedProcedure &procedure)
         if (!procedure.run(170, [&] {
                 const auto file = openFile(path);
                 std::uint64_t lineFeeds = 0;
-                reader.forEachChunk(*file, [&](std::string_view chunk) { pickWords(chunk, words, lines, lineFeeds); });
+                if (!reader.forEachChunk(
+                        *file, [&](std::string_view chunk) { pickWords(chunk, words, lines, lineFeeds); }, progress))
+                    return; // stopped: the file was not read in whole
                 ++m_filesRead;
             }))
             continue;
+        if (m_pacer.stopRequested())
+            break;
         procedure.run(178, [&] { appendWords(std::move(words), lines, std::vector<std::string>(lines.size(), path)); });
     }
 }
@@ -288,12 +324,14 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
     // Nothing else draws between the reads and the final loop, so drawing each chunk's word as soon as its
     // chunk is read gives the very words the pooled chunks would give; only the picked words are kept.
     ChunkReader reader;
+    const ReadProgress progress = reading();
     std::vector<std::string> pool; // 188
     std::vector<std::uint64_t> poolLines;
     std::vector<std::string> poolPaths;
     const int count = m_files.count(); // 190
     for (int i = 1; i <= count; ++i) {
-        beginFile(procedure, 192);
+        if (!beginFile(procedure, 192))
+            break;
         std::string path;
         if (!lookUpPath(procedure, 196, i, path))
             continue;
@@ -302,16 +340,32 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
         if (procedure.run(198, [&] {
                 const auto file = openFile(path);
                 std::uint64_t lineFeeds = 0;
-                reader.forEachChunk(*file, [&](std::string_view chunk) { pickWords(chunk, words, lines, lineFeeds); });
+                if (!reader.forEachChunk(
+                        *file, [&](std::string_view chunk) { pickWords(chunk, words, lines, lineFeeds); }, progress))
+                    return; // stopped: the file was not read in whole
                 ++m_filesRead;
             })) {
             pool.insert(pool.end(), std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
             poolLines.insert(poolLines.end(), lines.begin(), lines.end());
             poolPaths.insert(poolPaths.end(), lines.size(), path);
         }
+        if (m_pacer.stopRequested())
+            break;
     }
-    // 214-222: the rows appear only now, after every file was read, with no event pass in between.
-    procedure.run(220, [&] { appendWords(std::move(pool), poolLines, poolPaths); });
+    if (m_pacer.stopRequested())
+        return;
+    // 214-222: the rows appear only now, after every file was read. A long pool is handed over in parts, the
+    // window's events passing between them once a pass is due; a stop keeps the parts already added.
+    procedure.run(220, [&] {
+        std::size_t from = 0;
+        do {
+            const std::size_t to = std::min(pool.size(), from + RowsPerHandover);
+            appendWords(takePart(pool, from, to), takePart(poolLines, from, to), takePart(poolPaths, from, to));
+            if (to < pool.size() && !m_pacer.keepGoing())
+                return;
+            from = to;
+        } while (from < pool.size());
+    });
 }
 
 std::shared_ptr<InputFile> ExtractionRun::openFile(const std::string &path) const
@@ -325,7 +379,8 @@ void ExtractionRun::sampleLinesOfAllFiles(NumberedProcedure &procedure)
     LineReservoir reservoir(m_random, m_options.count, m_options.skipEmpty);
     const int count = m_files.count();
     for (int i = 1; i <= count; ++i) {
-        beginFile(procedure, 134);
+        if (!beginFile(procedure, 134))
+            break;
         std::string path;
         if (!lookUpPath(procedure, 138, i, path))
             continue;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "extract/pickoptions.h"
+#include "extract/readprogress.h"
+#include "extract/runpacer.h"
 #include "platform/services.h"
 
 #include <cstdint>
@@ -33,10 +35,18 @@ public:
 
     void start();
     bool extractBusy() const { return m_extractBusy; }
+    // Asked during one of the run's passes of the window's events: the run ends at its next step, keeping the
+    // rows it added so far.
+    void requestStop() { m_pacer.requestStop(); }
+    // The run's passes of the window's events and its progress.
+    RunPacer &pacer() { return m_pacer; }
     // The command line's choices beyond the window's; the window keeps the defaults.
     void setOptions(const PickOptions &options) { m_options = options; }
     // How many listed files the latest run read in whole.
     int filesRead() const { return m_filesRead; }
+
+    // The pooled word mode hands its rows over in parts of this many, the window's events passing between them.
+    static constexpr std::size_t RowsPerHandover = 1024;
 
     // Descriptors a pooled line run leaves free for everything else when it keeps its files open.
     static constexpr std::uint64_t ReservedDescriptors = 64;
@@ -44,8 +54,11 @@ public:
     static constexpr const char *Location = "in Kestrand2021/08/31.Form1.PushButton7_Click ";
 
 private:
-    // The two statements that begin every file: one pass of the window's events, then the busy pointer.
-    void beginFile(NumberedProcedure &procedure, int pumpLine);
+    // The two statements that begin every file: one pass of the window's events, then the busy pointer. False when
+    // the window asked the run to stop meanwhile.
+    bool beginFile(NumberedProcedure &procedure, int pumpLine);
+    // What the readers call after each buffer: a pass of the window's events when one is due.
+    ReadProgress reading();
     // The path of row i, or false when the row has gone (reported with line).
     bool lookUpPath(NumberedProcedure &procedure, int line, int i, std::string &path);
 
@@ -76,4 +89,5 @@ private:
     PickOptions m_options;
     bool m_extractBusy = false;
     int m_filesRead = 0;
+    RunPacer m_pacer;
 };

@@ -13,6 +13,11 @@ LineCounter::~LineCounter() = default;
 
 LineIndex LineCounter::count(InputFile &file)
 {
+    return *count(file, ReadProgress());
+}
+
+std::optional<LineIndex> LineCounter::count(InputFile &file, const ReadProgress &progress)
+{
     LineIndex index;
     index.path = file.path();
     index.identity = file.identity();
@@ -31,6 +36,8 @@ LineIndex LineCounter::count(InputFile &file)
         index.lineFeeds += here;
         lastByte = buffer[got - 1];
         index.size += got;
+        if (progress && !progress(got))
+            return std::nullopt;
         if (got < BufferSize)
             break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/lineindex.h"
+#include "extract/readprogress.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,8 @@ public:
 
     // Fails when the file ends before the size it had when it was opened.
     LineIndex count(InputFile &file);
+    // The same, telling progress after each read; nothing when progress asked to stop before the file's end.
+    std::optional<LineIndex> count(InputFile &file, const ReadProgress &progress);
     // Where line (0-based) of the counted file lies, read through file (the very file that was counted). Reads
     // at most a buffer or two around the line's ends, never the line itself; fails clearly when the file no
     // longer holds what was counted there.
