@@ -2,6 +2,7 @@
 
 #include "app/applicationicon.h"
 #include "app/filelistview.h"
+#include "app/programend.h"
 #include "app/reportview.h"
 #include "app/windowshortcuts.h"
 #include "core/applicationtitle.h"
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -526,7 +526,8 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::endProgram()
 {
-    // Every setting was stored when it changed; nothing is left to save, and no pending work may go on.
-    std::fflush(nullptr);
-    std::_Exit(EXIT_SUCCESS);
+    // Every setting was stored when it changed; nothing is left to save, and no pending work may go on. The window
+    // goes first, so it is gone at once however long the clipboard keeper takes.
+    hide();
+    ProgramEnd::endNow(EXIT_SUCCESS);
 }
