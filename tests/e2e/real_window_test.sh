@@ -35,7 +35,8 @@ fail() {
 }
 
 # A server of our own on a free display number: -displayfd picks it and tells us, so parallel runs never collide.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Screen 1 is a 1280 x 1024 one for the window at scale factor 2.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -screen 1 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -99,4 +100,30 @@ for expected in Option1=False Option2=False Option3=True Option4=False Snapshot=
     grep -qx "$expected" "$settings" || fail "settings lack $expected; they hold: $(tr '\n' ' ' <"$settings")"
 done
 
-echo "PASS: window ${width}x${height}, closed cleanly"
+# At scale factor 2 the 1280 x 1024 screen is 640 x 512 of the window's pixels, less than the design's height: the
+# window shrinks to fit and stands within the screen, its top edge not above the screen's.
+env -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR -u WAYLAND_DISPLAY QT_SCALE_FACTOR=2 \
+    DISPLAY="$DISPLAY.1" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" \
+    "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+scaled="$(DISPLAY="$DISPLAY.1" timeout 30 xdotool search --sync --onlyvisible --name '^Kestrand$' 2>/dev/null |
+    head -n 1 || true)"
+[ -n "$scaled" ] || fail "no visible window at scale factor 2 within 30 seconds"
+info="$(DISPLAY="$DISPLAY.1" xwininfo -id "$scaled")"
+left="$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")"
+top="$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")"
+scaled_width="$(awk '/^ *Width:/ {print $2}' <<<"$info")"
+scaled_height="$(awk '/^ *Height:/ {print $2}' <<<"$info")"
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + scaled_width)) -le 1280 ] &&
+    [ $((top + scaled_height)) -le 1024 ] ||
+    fail "at scale factor 2 the window stands at $left,$top, ${scaled_width}x${scaled_height}: not within the screen"
+[ "$scaled_width" -eq 1072 ] || fail "at scale factor 2 the window is $scaled_width wide, expected 1072"
+DISPLAY="$DISPLAY.1" "$request_close" "$scaled" || fail "could not send the close request at scale factor 2"
+for _ in $(seq 200); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program at scale factor 2 was still running 20 seconds after closing"
+program_pid=""
+
+echo "PASS: window ${width}x${height}, closed cleanly; at scale factor 2 ${scaled_width}x${scaled_height} at $left,$top"
