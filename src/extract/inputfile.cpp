@@ -34,6 +34,17 @@ Failure openFailure(int err, const std::string &path)
     return Failure::fromErrno(err, path);
 }
 
+int openForReading(const std::string &path, int flags)
+{
+    int descriptor;
+    do {
+        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        throw openFailure(errno, path);
+    return descriptor;
+}
+
 const char *kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -58,17 +69,9 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
         m_descriptor = STDIN_FILENO;
         m_ownsDescriptor = false;
     } else {
-        // O_NONBLOCK: opening a FIFO without a writer must not wait when FIFOs are refused anyway. Where streams
-        // are welcome, a named FIFO is opened the blocking way: its writer may come a moment later.
-        struct stat named;
-        const bool fifo = streams && ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
-        do {
-            m_descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
-        } while (m_descriptor < 0 && errno == EINTR);
-        if (m_descriptor < 0)
-            throw openFailure(errno, path);
+        // O_NONBLOCK: opening a FIFO without a writer must not wait when FIFOs are refused anyway.
+        m_descriptor = openForReading(path, O_NONBLOCK);
     }
-
     struct stat info;
     if (::fstat(m_descriptor, &info) != 0) {
         const int err = errno;
@@ -83,6 +86,17 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
         throw Failure(Failure::PathFileAccessError,
                       std::string("Path/File access error: ") + kindOf(info.st_mode) + ", not a text file: " + path);
     }
+    if (S_ISFIFO(info.st_mode) && streams && m_ownsDescriptor) {
+        // A FIFO opened without waiting reads as empty until its writer comes: it is opened again the blocking
+        // way, which waits for the writer. Nothing was read of it, so nothing is read twice.
+        ::close(m_descriptor);
+        m_descriptor = openForReading(path, 0);
+        if (::fstat(m_descriptor, &info) != 0 || !S_ISFIFO(info.st_mode)) {
+            ::close(m_descriptor);
+            m_descriptor = -1;
+            failChanged();
+        }
+    }
     if (stream) {
         // Reads wait for the writer from here on.
         const int flags = ::fcntl(m_descriptor, F_GETFL);
@@ -90,6 +104,11 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
             ::fcntl(m_descriptor, F_SETFL, flags & ~O_NONBLOCK);
         m_sequential = true;
     }
+    // A regular file is read up to the size it had when it was opened: what is appended meanwhile belongs to no
+    // run, and the read that would only find the end is saved. Files that say they are empty (those of /proc)
+    // are read to their end.
+    if (!stream && info.st_size > 0)
+        m_readLimit = std::uint64_t(info.st_size);
     m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), stream ? 0 : std::uint64_t(info.st_size),
                   std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
     // Read-ahead advice only pays on files larger than one read; most listed files are small.
@@ -111,18 +130,20 @@ std::uint64_t InputFile::bytesRead()
 
 void InputFile::lookForSignature()
 {
-    unsigned char head[Decompressor::SignatureSize];
-    std::size_t got = 0;
-    if (m_sequential) {
-        m_peeked.resize(Decompressor::SignatureSize);
-        got = readFully(m_peeked.data(), m_peeked.size(),
-                        [this](char *into, std::size_t size, std::size_t) { return ::read(m_descriptor, into, size); });
-        m_peeked.resize(got);
-        std::memcpy(head, m_peeked.data(), got);
-    } else if (m_identity.size >= 3) {
-        got = readAt(reinterpret_cast<char *>(head), sizeof head, 0);
-    }
-    const std::optional<Decompressor::Format> format = Decompressor::recognise(head, got);
+    // The first bytes are read now and handed out again by the first read: a stream's first few, or the start of a
+    // regular file, which the first read of every reader would fetch anyway.
+    constexpr std::size_t FirstBlock = 64 * 1024;
+    const std::size_t want = m_sequential || m_readLimit == 0
+                                 ? Decompressor::SignatureSize
+                                 : std::size_t(std::min<std::uint64_t>(m_readLimit, FirstBlock));
+    m_peeked.resize(want);
+    const std::size_t got = readFully(m_peeked.data(), want, [this](char *into, std::size_t size, std::size_t) {
+        return ::read(m_descriptor, into, size);
+    });
+    m_peeked.resize(got);
+    m_consumed = got;
+    const std::optional<Decompressor::Format> format =
+        Decompressor::recognise(reinterpret_cast<const unsigned char *>(m_peeked.data()), got);
     if (!format)
         return;
     m_decompressor = std::make_unique<Decompressor>(*format);
@@ -169,9 +190,20 @@ std::size_t InputFile::readRaw(char *buffer, std::size_t count)
         done = std::min(count, m_peeked.size() - m_peekedUsed);
         std::memcpy(buffer, m_peeked.data() + m_peekedUsed, done);
         m_peekedUsed += done;
+        // Handed out whole: a pooled run keeps thousands of files open, none of them holding its first block.
+        if (m_peekedUsed == m_peeked.size())
+            std::string().swap(m_peeked);
     }
-    done += readFully(buffer + done, count - done,
-                      [this](char *into, std::size_t size, std::size_t) { return ::read(m_descriptor, into, size); });
+    std::size_t want = count - done;
+    if (m_readLimit != 0)
+        want = std::size_t(std::min<std::uint64_t>(want, m_readLimit - std::min(m_readLimit, m_consumed)));
+    if (want > 0) {
+        const std::size_t got = readFully(buffer + done, want, [this](char *into, std::size_t size, std::size_t) {
+            return ::read(m_descriptor, into, size);
+        });
+        m_consumed += got;
+        done += got;
+    }
     readCount.fetch_add(done, std::memory_order_relaxed);
     return done;
 }

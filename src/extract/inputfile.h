@@ -85,6 +85,9 @@ private:
     // The first bytes of a stream, taken to look for a signature and handed out again first.
     std::string m_peeked;
     std::size_t m_peekedUsed = 0;
+    // Bytes taken from the descriptor by read(), and where a regular file's reading stops (0: at its end).
+    std::uint64_t m_consumed = 0;
+    std::uint64_t m_readLimit = 0;
     std::unique_ptr<Decompressor> m_decompressor;
     std::unique_ptr<unsigned char[]> m_compressed;
     std::size_t m_compressedStart = 0;
