@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -86,15 +87,12 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
         throw Failure(Failure::PathFileAccessError,
                       std::string("Path/File access error: ") + kindOf(info.st_mode) + ", not a text file: " + path);
     }
-    if (S_ISFIFO(info.st_mode) && streams && m_ownsDescriptor) {
-        // A FIFO opened without waiting reads as empty until its writer comes: it is opened again the blocking
-        // way, which waits for the writer. Nothing was read of it, so nothing is read twice.
-        ::close(m_descriptor);
-        m_descriptor = openForReading(path, 0);
-        if (::fstat(m_descriptor, &info) != 0 || !S_ISFIFO(info.st_mode)) {
-            ::close(m_descriptor);
-            m_descriptor = -1;
-            failChanged();
+    if (S_ISFIFO(info.st_mode) && streams) {
+        // Opened without waiting, a FIFO reads as empty until its writer comes. Linux reports a hang-up on it
+        // only once a writer came after the open, so poll waits for the writer's text or its going, whichever
+        // first, and no text is lost on the way.
+        pollfd wait{m_descriptor, POLLIN, 0};
+        while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
         }
     }
     if (stream) {
