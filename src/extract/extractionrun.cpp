@@ -167,7 +167,9 @@ void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
                 // while the file is read.
                 if (file->sequential() || !m_options.drawsAsTheWindow()) {
                     LineReservoir reservoir(m_random, m_options.count, m_options.skipEmpty);
-                    reservoir.feed(*file);
+                    reservoir.feed(*file, progress);
+                    if (reservoir.stopped())
+                        return; // stopped: the file was not read in whole
                     sampled = reservoir.takeInRandomOrder();
                 } else {
                     index = counter.count(*file, progress);
@@ -225,7 +227,9 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
             auto file = openFile(path);
             if (file->sequential()) {
                 LineReservoir reservoir(m_random, 1, false);
-                const std::uint64_t entries = reservoir.feed(*file);
+                const std::uint64_t entries = reservoir.feed(*file, progress);
+                if (reservoir.stopped())
+                    return;
                 LineIndex index;
                 index.path = path;
                 pool.push_back({nullptr, std::move(index), entries, std::move(reservoir.takeInRandomOrder().front())});
@@ -385,7 +389,9 @@ void ExtractionRun::sampleLinesOfAllFiles(NumberedProcedure &procedure)
         if (!lookUpPath(procedure, 138, i, path))
             continue;
         procedure.run(140, [&] {
-            reservoir.feed(*openFile(path));
+            reservoir.feed(*openFile(path), reading());
+            if (reservoir.stopped())
+                return;
             ++m_filesRead;
         });
     }

@@ -55,7 +55,7 @@ void LineReservoir::offer(std::string &&text, const std::string &path, std::uint
     drawNextPick();
 }
 
-std::uint64_t LineReservoir::feed(InputFile &file)
+std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
 {
     const std::uint64_t seenBefore = m_seen;
     const std::string &path = file.path();
@@ -126,6 +126,10 @@ std::uint64_t LineReservoir::feed(InputFile &file)
                 endLine(false);
                 ++at;
             }
+        }
+        if (progress && !progress(got)) {
+            m_stopped = true;
+            return m_seen - seenBefore;
         }
         if (got < BufferSize)
             break;

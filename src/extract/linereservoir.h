@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extract/readprogress.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,8 +28,11 @@ public:
     LineReservoir(RandomSource &random, std::uint64_t capacity, bool skipEmpty);
     ~LineReservoir();
 
-    // Feeds every line of file, read once through read(). Returns how many lines of it took part.
-    std::uint64_t feed(InputFile &file);
+    // Feeds every line of file, read once through read(). Returns how many lines of it took part. After each
+    // read, progress hears how many bytes it held; when it asks to stop, the rest of the file is left unread and
+    // stopped() tells so.
+    std::uint64_t feed(InputFile &file, const ReadProgress &progress = {});
+    bool stopped() const { return m_stopped; }
     // The picked lines in random order; the reservoir starts over empty.
     std::vector<Line> takeInRandomOrder();
 
@@ -46,4 +51,5 @@ private:
     double m_weight = 0;
     std::vector<Line> m_picked;
     std::unique_ptr<char[]> m_buffer;
+    bool m_stopped = false;
 };
