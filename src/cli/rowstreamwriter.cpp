@@ -6,6 +6,7 @@
 #include "extract/linecounter.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -148,6 +149,21 @@ void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::ui
     endRow();
 }
 
+void RowStreamWriter::readBlocks(InputFile &file, std::uint64_t offset, std::uint64_t length,
+                                 const std::function<bool(std::string_view)> &block)
+{
+    if (!m_buffer)
+        m_buffer.reset(new char[CopyBlock]);
+    for (std::uint64_t at = 0; at < length;) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(CopyBlock, length - at));
+        if (file.readAt(m_buffer.get(), want, offset + at) != want)
+            file.failChanged();
+        at += want;
+        if (!block(std::string_view(m_buffer.get(), want)))
+            return;
+    }
+}
+
 void RowStreamWriter::copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written)
 {
     if (const std::optional<std::uint64_t> copied = m_output.copyDirectly(file.descriptorForCopy(), offset, length)) {
@@ -156,49 +172,36 @@ void RowStreamWriter::copyFrom(InputFile &file, std::uint64_t offset, std::uint6
             file.failChanged();
         return;
     }
-    if (!m_buffer)
-        m_buffer.reset(new char[CopyBlock]);
-    while (length > 0) {
-        const std::size_t want = std::size_t(std::min<std::uint64_t>(CopyBlock, length));
-        if (file.readAt(m_buffer.get(), want, offset) != want)
-            file.failChanged();
-        m_output.write(std::string_view(m_buffer.get(), want));
-        written += want;
-        offset += want;
-        length -= want;
-    }
+    readBlocks(file, offset, length, [&](std::string_view block) {
+        m_output.write(block);
+        written += block.size();
+        return true;
+    });
 }
 
 void RowStreamWriter::copyCsvField(InputFile &file, std::uint64_t offset, std::uint64_t length)
 {
-    if (!m_buffer)
-        m_buffer.reset(new char[CopyBlock]);
     // A first look through the line decides the quotes; the second writes it, doubling its quotes.
     bool quoted = false;
-    for (std::uint64_t at = 0; at < length && !quoted; at += CopyBlock) {
-        const std::size_t want = std::size_t(std::min<std::uint64_t>(CopyBlock, length - at));
-        if (file.readAt(m_buffer.get(), want, offset + at) != want)
-            file.failChanged();
-        quoted = needsQuotes(std::string_view(m_buffer.get(), want));
-    }
+    readBlocks(file, offset, length, [&](std::string_view block) {
+        quoted = needsQuotes(block);
+        return !quoted;
+    });
     if (!quoted) {
         std::uint64_t written = 0;
         copyFrom(file, offset, length, written);
         return;
     }
     m_output.write("\"");
-    for (std::uint64_t at = 0; at < length; at += CopyBlock) {
-        const std::size_t want = std::size_t(std::min<std::uint64_t>(CopyBlock, length - at));
-        if (file.readAt(m_buffer.get(), want, offset + at) != want)
-            file.failChanged();
-        std::string_view block(m_buffer.get(), want);
+    readBlocks(file, offset, length, [&](std::string_view block) {
         for (std::size_t quote = block.find('"'); quote != std::string_view::npos; quote = block.find('"')) {
             m_output.write(block.substr(0, quote + 1));
             m_output.write("\"");
             block.remove_prefix(quote + 1);
         }
         m_output.write(block);
-    }
+        return true;
+    });
     m_output.write("\"");
 }
 

@@ -3,8 +3,10 @@
 #include "extract/rowsink.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class OutputSink;
@@ -62,6 +64,10 @@ private:
     // Writes length bytes of file from offset as one CSV field, quoted where needed.
     void copyCsvField(InputFile &file, std::uint64_t offset, std::uint64_t length);
     void endRow();
+    // Hands length bytes of file from offset to block, a buffer at a time, until block returns false; fails as the
+    // file's reads do when the bytes are no longer there.
+    void readBlocks(InputFile &file, std::uint64_t offset, std::uint64_t length,
+                    const std::function<bool(std::string_view)> &block);
     // Copies length bytes of file from offset to the output in blocks; written counts what went out.
     void copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written);
 

@@ -183,11 +183,8 @@ void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
             break;
         if (sampled) {
             procedure.run(122, [&] {
-                for (LineReservoir::Line &picked : *sampled) {
-                    if (m_options.withSource)
-                        m_rows.setSource(picked.path, picked.number);
-                    m_rows.appendRow(std::move(picked.text));
-                }
+                for (LineReservoir::Line &picked : *sampled)
+                    appendSampledLine(picked);
             });
             continue;
         }
@@ -265,9 +262,7 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
         if (procedure.run(158, [&] {
                 const LineIndex &index = pool[owner].index;
                 if (pool[owner].held) {
-                    if (m_options.withSource)
-                        m_rows.setSource(pool[owner].held->path, pool[owner].held->number);
-                    m_rows.appendRow(std::move(pool[owner].held->text));
+                    appendSampledLine(*pool[owner].held);
                     return;
                 }
                 std::shared_ptr<InputFile> file = pool[owner].file;
@@ -372,6 +367,13 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
     });
 }
 
+void ExtractionRun::appendSampledLine(LineReservoir::Line &line)
+{
+    if (m_options.withSource)
+        m_rows.setSource(line.path, line.number);
+    m_rows.appendRow(std::move(line.text));
+}
+
 std::shared_ptr<InputFile> ExtractionRun::openFile(const std::string &path) const
 {
     return std::make_shared<InputFile>(path, m_options.acceptStreams ? InputFile::Accept::Streams
@@ -396,11 +398,8 @@ void ExtractionRun::sampleLinesOfAllFiles(NumberedProcedure &procedure)
         });
     }
     procedure.run(158, [&] {
-        for (LineReservoir::Line &picked : reservoir.takeInRandomOrder()) {
-            if (m_options.withSource)
-                m_rows.setSource(picked.path, picked.number);
-            m_rows.appendRow(std::move(picked.text));
-        }
+        for (LineReservoir::Line &picked : reservoir.takeInRandomOrder())
+            appendSampledLine(picked);
     });
 }
 

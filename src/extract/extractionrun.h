@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/linereservoir.h"
 #include "extract/pickoptions.h"
 #include "extract/readprogress.h"
 #include "extract/runpacer.h"
@@ -75,6 +76,8 @@ private:
     void appendWords(std::vector<std::string> words, const std::vector<std::uint64_t> &lines,
                      const std::vector<std::string> &paths);
     std::shared_ptr<InputFile> openFile(const std::string &path) const;
+    // A line a reservoir picked, with its source when the run shows sources; its text is moved out.
+    void appendSampledLine(LineReservoir::Line &line);
     // Hands line of the counted file to the rows: its text when the counter still holds it, else where it lies.
     void appendLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
                     std::uint64_t line);
