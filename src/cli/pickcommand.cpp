@@ -32,7 +32,7 @@ void printError(const std::string &text)
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-bool parseSeed(const std::string &text, std::uint64_t &seed)
+bool parseWholeNumber(const std::string &text, std::uint64_t &number)
 {
     if (text.empty() || text.size() > 20)
         return false;
@@ -44,7 +44,7 @@ bool parseSeed(const std::string &text, std::uint64_t &seed)
     }
     if (value > UINT64_MAX)
         return false;
-    seed = std::uint64_t(value);
+    number = std::uint64_t(value);
     return true;
 }
 
@@ -148,14 +148,14 @@ std::string PickCommand::takeOption(int code, const std::string &value, std::str
     }
     case 's': {
         std::uint64_t seed = 0;
-        if (!parseSeed(value, seed))
+        if (!parseWholeNumber(value, seed))
             return "the seed must be a whole number from 0 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
         m_seed = seed;
         break;
     }
     case 'n': {
         std::uint64_t count = 0;
-        if (!parseSeed(value, count) || count == 0)
+        if (!parseWholeNumber(value, count) || count == 0)
             return "the count must be a whole number from 1 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
         m_count = count;
         break;

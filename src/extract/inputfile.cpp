@@ -17,6 +17,9 @@
 
 namespace {
 
+// The compressed bytes read at a time, ahead of the decompressor.
+constexpr std::size_t CompressedSize = 256 * 1024;
+
 std::atomic<std::uint64_t> openedCount{0};
 std::atomic<std::uint64_t> readCount{0};
 
@@ -145,7 +148,7 @@ void InputFile::lookForSignature()
     if (!format)
         return;
     m_decompressor = std::make_unique<Decompressor>(*format);
-    m_compressed.reset(new unsigned char[256 * 1024]);
+    m_compressed.reset(new unsigned char[CompressedSize]);
     m_sequential = true;
     // Nothing tells the size of the text inside; the readers' checks against the file's size do not apply.
     m_identity.size = 0;
@@ -208,7 +211,6 @@ std::size_t InputFile::readRaw(char *buffer, std::size_t count)
 
 std::size_t InputFile::readDecompressed(char *buffer, std::size_t count)
 {
-    constexpr std::size_t CompressedSize = 256 * 1024;
     std::size_t done = 0;
     bool stalled = false;
     while (done < count) {

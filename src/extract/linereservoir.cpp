@@ -67,7 +67,7 @@ std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
     std::string text;
     bool anyByte = false;
 
-    const auto endLine = [&](bool atFileEnd) {
+    const auto endLine = [&] {
         // A CR right before the LF, or at the very end of the file, is no part of the line.
         const bool carriageReturn = length > 0 && lastByte == '\r';
         const std::uint64_t content = length - (carriageReturn ? 1 : 0);
@@ -76,7 +76,6 @@ std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
                 text.pop_back();
             offer(std::move(text), path, number);
         }
-        (void)atFileEnd;
         text.clear();
         ++number;
         length = 0;
@@ -123,7 +122,7 @@ std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
             }
             at = end;
             if (feed) {
-                endLine(false);
+                endLine();
                 ++at;
             }
         }
@@ -136,7 +135,7 @@ std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
     }
     // The last line without a line break, or the one empty line of an empty file.
     if (length > 0 || !anyByte)
-        endLine(true);
+        endLine();
     return m_seen - seenBefore;
 }
 
