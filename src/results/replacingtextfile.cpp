@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -9,7 +10,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 // The temporary file a signal handler may remove: one at a time, as a plain C string it can read without locks.
@@ -71,6 +75,107 @@ bool canAccess(const std::string &path, int mode)
 {
     return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
 }
+
+std::string environmentFolder(const char *variable, const char *fallback)
+{
+    const char *given = std::getenv(variable);
+    return given && *given == '/' ? given : fallback;
+}
+
+std::string temporaryFolder()
+{
+    return environmentFolder("TMPDIR", "/tmp");
+}
+
+// Makes folder and the folders above it that are missing; false when one cannot be made.
+bool makeFolders(const std::string &folder)
+{
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+// The program's own place for backups that must outlive a crash; empty when there is none.
+std::string backupFolder()
+{
+    std::string state = environmentFolder("XDG_STATE_HOME", "");
+    if (state.empty()) {
+        const std::string home = environmentFolder("HOME", "");
+        if (home.empty())
+            return {};
+        state = home + "/.local/state";
+    }
+    const std::string folder = state + "/kestrand/backups";
+    return makeFolders(folder) && canAccess(folder, W_OK | X_OK) ? folder : std::string();
+}
+
+// A file with no name in folder, gone as soon as it is closed, whatever ends the process.
+int openUnnamed(const std::string &folder)
+{
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    std::string pattern = folder + "/.kestrand-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(pattern.c_str());
+    return fd;
+}
+
+void syncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Holds the signals that end a run for as long as it lives, so that a copy over the target is never cut short
+// by them; a signal that came meanwhile takes effect once the copy is whole or undone.
+class EndingSignalsHeld
+{
+public:
+    EndingSignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld &) = delete;
+    EndingSignalsHeld &operator=(const EndingSignalsHeld &) = delete;
+
+private:
+    sigset_t m_before{};
+};
+
+// Copies the first size bytes of from, block by block, to write; false with errno set when a step fails.
+template <typename Write> bool copyBytes(int from, off_t size, Write write)
+{
+    std::vector<char> block(1 << 20);
+    for (off_t done = 0; done < size;) {
+        const ssize_t got =
+            ::pread(from, block.data(), std::size_t(std::min<off_t>(off_t(block.size()), size - done)), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO; // the file shrank under us
+            return false;
+        }
+        if (!write(std::string_view(block.data(), std::size_t(got)), done))
+            return false;
+        done += got;
+    }
+    return true;
+}
 } // namespace
 
 std::unique_ptr<ReplacingTextFile> ReplacingTextFile::open(const std::string &path)
@@ -95,12 +200,12 @@ void ReplacingTextFile::create()
         const int err = errno;
         if (err != ENOENT)
             fail(err);
-        struct stat link
-        {
-        };
-        if (::lstat(m_path.c_str(), &link) == 0) {
-            // A symbolic link to a file yet to be made: the file is made where the link points.
-            openTarget(m_path, true);
+        char destination[PATH_MAX];
+        const ssize_t length = ::readlink(m_path.c_str(), destination, sizeof destination - 1);
+        if (length > 0) {
+            // A symbolic link to a file yet to be made: the file is made where the link points, whole or not at all.
+            const std::string to(destination, std::size_t(length));
+            openTemporaryBeside(to.front() == '/' ? to : folderOf(m_path) + "/" + to, nullptr);
             return;
         }
         openTemporaryBeside(m_path, nullptr);
@@ -108,8 +213,12 @@ void ReplacingTextFile::create()
     }
     if (S_ISDIR(info.st_mode))
         fail(EISDIR);
-    if (!S_ISREG(info.st_mode) || namesAnOpenFile(m_path)) {
+    if (!S_ISREG(info.st_mode)) {
         openTarget(m_path, false);
+        return;
+    }
+    if (namesAnOpenFile(m_path)) {
+        openForCopyInPlace(m_path);
         return;
     }
 
@@ -131,7 +240,7 @@ void ReplacingTextFile::create()
     const bool keepsTheFile =
         info.st_nlink > 1 || info.st_uid != ::geteuid() || !canAccess(folderOf(target), W_OK | X_OK);
     if (keepsTheFile)
-        openTarget(target, false);
+        openForCopyInPlace(target);
     else
         openTemporaryBeside(target, &info);
 }
@@ -191,6 +300,34 @@ void ReplacingTextFile::openTarget(const std::string &target, bool create)
     m_target = target;
     m_way = S_ISREG(info.st_mode) ? Way::InPlace : Way::Into;
     m_written = 0;
+    if (m_way == Way::InPlace) {
+        // A name such as /dev/stdout turned out to lead to a regular file: it is kept whole like any other.
+        m_fd = -1;
+        ::close(fd);
+        openForCopyInPlace(target);
+    }
+}
+
+void ReplacingTextFile::openForCopyInPlace(const std::string &target)
+{
+    // The old bytes are read back for the backup, so the target is held for reading too.
+    int fd;
+    do
+        fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        fail(errno);
+    m_targetFd = fd;
+    const std::string folder = folderOf(target);
+    int temporary = canAccess(folder, W_OK | X_OK) ? openUnnamed(folder) : -1;
+    if (temporary < 0)
+        temporary = openUnnamed(temporaryFolder());
+    if (temporary < 0)
+        fail(errno);
+    m_fd = temporary;
+    m_target = target;
+    m_way = Way::InPlace;
+    m_written = 0;
 }
 
 void ReplacingTextFile::writeLine(std::string_view bytes)
@@ -218,30 +355,40 @@ void ReplacingTextFile::flush()
     m_buffer.clear();
 }
 
-void ReplacingTextFile::writeOut(std::string_view bytes)
+bool ReplacingTextFile::writeBlock(Stage, int fd, std::string_view bytes, off_t offset)
 {
     while (!bytes.empty()) {
-        const ssize_t done = ::write(m_fd, bytes.data(), bytes.size());
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
+        const ssize_t done =
+            offset < 0 ? ::write(fd, bytes.data(), bytes.size()) : ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = EIO;
+            return false;
         }
-        if (done == 0)
-            fail(EIO);
         bytes.remove_prefix(std::size_t(done));
-        m_written += off_t(done);
+        if (offset >= 0)
+            offset += off_t(done);
     }
+    return true;
+}
+
+void ReplacingTextFile::writeOut(std::string_view bytes)
+{
+    if (!writeBlock(Stage::NewText, m_fd, bytes, m_way == Way::Into ? -1 : m_written))
+        fail(errno);
+    m_written += off_t(bytes.size());
 }
 
 void ReplacingTextFile::commit()
 {
     requireOpen();
     flush();
-    // Written in place, the file ends where the new text ends; it was not cut short earlier, so that a run that
-    // writes nothing leaves it as it was.
-    if (m_way == Way::InPlace && ::ftruncate(m_fd, m_written) != 0)
-        fail(errno);
+    if (m_way == Way::InPlace) {
+        commitInPlace();
+        return;
+    }
     if (::fsync(m_fd) != 0) {
         // Pipes, terminals and most devices have nothing to make durable.
         const int err = errno;
@@ -259,19 +406,75 @@ void ReplacingTextFile::commit()
             fail(errno);
         m_temporary.clear();
         // The rename itself lasts only once the folder is on disk; a folder that cannot be synced changes nothing.
-        const int folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            (void)::fsync(folder);
-            ::close(folder);
-        }
+        syncFolder(folderOf(m_target));
     }
+}
+
+void ReplacingTextFile::commitInPlace()
+{
+    // The new text is whole in its temporary file before the target is touched; from here to the end the
+    // ending signals wait, so the target is left either as it was or with all of the new text.
+    const EndingSignalsHeld held;
+    struct stat old
+    {
+    };
+    if (::fstat(m_targetFd, &old) != 0)
+        fail(errno);
+    copyOverTarget(old.st_size);
+    ::close(m_fd);
+    ::close(m_targetFd);
+    m_fd = m_targetFd = -1;
+}
+
+void ReplacingTextFile::copyOverTarget(off_t oldSize)
+{
+    // The backup: a named copy of the old bytes, on disk before the first new byte reaches the target, so that
+    // even a process killed outright during the copy leaves the old text recoverable.
+    const std::string folder = folderOf(m_target);
+    std::string place = canAccess(folder, W_OK | X_OK) ? folder : backupFolder();
+    if (place.empty())
+        place = temporaryFolder();
+    const std::string backup = place + "/" + (place == folder ? "." : "") + nameOf(m_target).substr(0, NAME_MAX - 24) +
+                               BackupInfix + randomSuffix();
+    const int saved = ::open(backup.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (saved < 0)
+        fail(errno);
+    const auto into = [&](int fd, Stage stage) {
+        return [=, this](std::string_view bytes, off_t at) { return writeBlock(stage, fd, bytes, at); };
+    };
+    if (!copyBytes(m_targetFd, oldSize, into(saved, Stage::Backup)) || ::fsync(saved) != 0) {
+        const int err = errno;
+        ::close(saved);
+        ::unlink(backup.c_str());
+        fail(err);
+    }
+    syncFolder(place);
+
+    // The old text's blocks are the target's already, so putting them back cannot run out of space.
+    const bool whole = copyBytes(m_fd, m_written, into(m_targetFd, Stage::IntoTarget)) &&
+                       (m_written >= oldSize || ::ftruncate(m_targetFd, m_written) == 0) && ::fsync(m_targetFd) == 0;
+    const int err = errno;
+    bool restored = whole;
+    if (!whole)
+        restored = copyBytes(saved, oldSize, into(m_targetFd, Stage::Restore)) &&
+                   ::ftruncate(m_targetFd, oldSize) == 0 && ::fsync(m_targetFd) == 0;
+    ::close(saved);
+    if (!restored) {
+        const Failure failure = Failure::fromErrno(err != 0 ? err : EIO, m_path);
+        throw Failure(failure.number(), failure.description() + " (the old text is kept in " + backup + ")");
+    }
+    ::unlink(backup.c_str());
+    if (!whole)
+        fail(err);
 }
 
 void ReplacingTextFile::discard() noexcept
 {
     if (m_fd >= 0)
         ::close(m_fd);
-    m_fd = -1;
+    if (m_targetFd >= 0)
+        ::close(m_targetFd);
+    m_fd = m_targetFd = -1;
     if (!m_temporary.empty()) {
         clearUnfinishedFile();
         ::unlink(m_temporary.c_str());
@@ -296,4 +499,20 @@ void ReplacingTextFile::removeUnfinishedFile() noexcept
 {
     if (const char *path = unfinishedFile.load())
         ::unlink(path);
+}
+
+namespace {
+void endOnSignal(int signal)
+{
+    ReplacingTextFile::removeUnfinishedFile();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+} // namespace
+
+void ReplacingTextFile::removeUnfinishedFileOnEndingSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::signal(signal, endOnSignal);
+    ::signal(SIGXFSZ, SIG_IGN);
 }

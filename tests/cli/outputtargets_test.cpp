@@ -252,15 +252,31 @@ TEST(OutputTargets, EachTargetEndsAsItsKindRequires)
 
 TEST(OutputTargets, AFileSystemThatFillsUpKeepsTheOldFileAndSaysWhy)
 {
-    check({.name = "file size limit reached",
-           .make = [](const TempFolder &work) { return regularFile(work, 0644); },
-           .type = S_IFREG,
-           .sameInode = true,
-           .permissions = 0644,
-           .contents = "the old text",
-           .message = "Path/File access error: File too large: {output}"},
-          // Room for the message on standard error, not for the line.
-          4096, std::string(100000, 'x'));
+    const Target targets[] = {
+        {.name = "file size limit reached",
+         .make = [](const TempFolder &work) { return regularFile(work, 0644); },
+         .type = S_IFREG,
+         .sameInode = true,
+         .permissions = 0644,
+         .contents = "the old text",
+         .message = "Path/File access error: File too large: {output}"},
+        {.name = "file size limit reached by a hard-linked file, which is written in place",
+         .make =
+             [](const TempFolder &work) {
+                 const std::string path = regularFile(work, 0644);
+                 std::filesystem::create_hard_link(path, work.file("other name.txt"));
+                 return path;
+             },
+         .type = S_IFREG,
+         .sameInode = true,
+         .permissions = 0644,
+         .links = 2,
+         .contents = "the old text",
+         .message = "Path/File access error: File too large: {output}"},
+    };
+    // Room for the message on standard error, not for the line.
+    for (const Target &target : targets)
+        check(target, 4096, std::string(100000, 'x'));
 }
 
 TEST(OutputTargets, TheSuperuserKeepsAnotherUsersFileTheirsAndAReadOnlyFileReadOnly)
