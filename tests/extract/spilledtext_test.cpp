@@ -121,15 +121,15 @@ TEST(SpilledText, HoldsUpToItsLimitInMemoryAndTheRestInAnUnnamedFile)
         if (spilled) {
             const auto file = text.openForReading();
             EXPECT_FALSE(file->sequential()) << c.name;
-            EXPECT_EQ(readAll(*file, text.size()), expected) << c.name;
+            EXPECT_TRUE(readAll(*file, text.size()) == expected) << c.name;
         }
         const std::string written = temporary.file("written");
         const int descriptor = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         EXPECT_TRUE(text.writeTo(descriptor)) << c.name;
         ::close(descriptor);
-        EXPECT_EQ(TempFolder::read(written), expected) << c.name;
+        EXPECT_TRUE(TempFolder::read(written) == expected) << c.name;
         ::unlink(written.c_str());
-        EXPECT_EQ(text.takeText(), expected) << c.name;
+        EXPECT_TRUE(text.takeText() == expected) << c.name;
         EXPECT_EQ(text.size(), 0u) << c.name;
         EXPECT_TRUE(isEmptyFolder(temporary.path())) << c.name << ": an unnamed file leaves nothing";
     }
@@ -195,13 +195,37 @@ TEST(LineReservoir, PicksALineLongerThanItsMemoryFromAPipeByteForByte)
             SpilledText &text = byNumber.at(number).text;
             EXPECT_TRUE(text.spilled()) << number;
             EXPECT_EQ(text.memoryUsed(), 0u) << number;
-            EXPECT_EQ(text.takeText(), longLine) << number;
+            EXPECT_TRUE(text.takeText() == longLine) << number;
         }
         EXPECT_EQ(byNumber.at(1).text.takeText(), "short");
         EXPECT_EQ(byNumber.at(3).text.takeText(), "after");
     }
     ::unlink(fifo.c_str());
     EXPECT_TRUE(isEmptyFolder(temporary.path()));
+}
+
+// Many long picks share a memory budget: once the held ones fill it, the later picks keep only a small part in
+// memory and spill the rest, each still whole.
+TEST(LineReservoir, KeepsItsPicksWithinAMemoryBudget)
+{
+    TempFolder temporary;
+    const TemporaryFolderSetting setting(temporary.path());
+    const std::size_t lineSize = 2 * 1024 * 1024;
+    const std::size_t lines = LineReservoir::MemoryBudget / lineSize + 2;
+    std::string bytes;
+    for (std::size_t i = 0; i < lines; ++i)
+        bytes += std::string(lineSize, char('a' + i)) + "\n";
+    const std::string path = temporary.write("lines.txt", bytes);
+    RandomSource random = RandomSource::seeded(3);
+    LineReservoir reservoir(random, lines, false);
+    InputFile file(path);
+    reservoir.feed(file);
+    std::size_t spilled = 0;
+    for (LineReservoir::Line &line : reservoir.takeInRandomOrder()) {
+        spilled += line.text.spilled();
+        EXPECT_TRUE(line.text.takeText() == std::string(lineSize, char('a' + line.number - 1))) << line.number;
+    }
+    EXPECT_EQ(spilled, 2u);
 }
 
 // An endless device runs until the progress callback asks to stop: the one endless line, which is the first
