@@ -1,6 +1,7 @@
 #include "cli/stderrerrorreport.h"
 
 #include "core/escapedtext.h"
+#include "core/failure.h"
 
 #include <cstdio>
 
@@ -12,6 +13,15 @@ void StderrErrorReport::reportError(const std::string &, int, const std::string 
     const std::string text = m_prefix + oneLine(description) + "\n";
     std::fflush(stdout);
     std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void StderrErrorReport::reportFailure(const std::string &location, int line, const Failure &failure)
+{
+    if (failure.subject().empty() || failure.reason().empty()) {
+        reportError(location, line, failure.description());
+        return;
+    }
+    reportError(location, line, failure.subject() + ": " + failure.reason());
 }
 
 std::string StderrErrorReport::oneLine(const std::string &text)

@@ -8,14 +8,21 @@ Failure::Failure(int number, std::string description)
 {
 }
 
+Failure::Failure(int number, std::string description, std::string subject, std::string reason)
+    : Failure(number, std::move(description))
+{
+    m_subject = std::move(subject);
+    m_reason = std::move(reason);
+}
+
 namespace {
 // The number's own description, then the system's reason unless it only says the same again.
 Failure describe(int number, const std::string &description, int err, const std::string &path)
 {
     const std::string reason = std::strerror(err);
     if (reason == description)
-        return Failure(number, description + ": " + path);
-    return Failure(number, description + ": " + reason + ": " + path);
+        return Failure(number, description + ": " + path, path, reason);
+    return Failure(number, description + ": " + reason + ": " + path, path, reason);
 }
 } // namespace
 

@@ -12,7 +12,8 @@ void NumberedProcedure::report(int line)
     try {
         throw;
     } catch (const Failure &failure) {
-        description = failure.description();
+        m_report.reportFailure(m_location, line, failure);
+        return;
     } catch (const std::bad_alloc &) {
         description = "Out of memory";
     } catch (const std::exception &error) {

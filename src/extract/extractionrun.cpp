@@ -371,7 +371,11 @@ void ExtractionRun::appendSampledLine(LineReservoir::Line &line)
 {
     if (m_options.withSource)
         m_rows.setSource(line.path, line.number);
-    m_rows.appendRow(std::move(line.text));
+    // A spilled line is copied from its temporary file, like a line of a listed file, never held whole.
+    if (line.text.spilled())
+        m_rows.appendLine(line.text.openForReading(), 0, line.text.size());
+    else
+        m_rows.appendRow(line.text.takeText());
 }
 
 std::shared_ptr<InputFile> ExtractionRun::openFile(const std::string &path) const

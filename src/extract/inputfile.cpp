@@ -32,8 +32,8 @@ Failure openFailure(int err, const std::string &path)
         const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         struct stat info;
         if (::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return Failure(Failure::PathNotFound, "Path not found: " + path);
-        return Failure(Failure::FileNotFound, "File not found: " + path);
+            return Failure(Failure::PathNotFound, "Path not found: " + path, path, std::strerror(err));
+        return Failure(Failure::FileNotFound, "File not found: " + path, path, std::strerror(err));
     }
     return Failure::fromErrno(err, path);
 }
@@ -87,8 +87,10 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
     if (!S_ISREG(info.st_mode) && !(streams && stream)) {
         if (m_ownsDescriptor)
             ::close(m_descriptor);
+        // Only a folder has a reason of the system's own to give.
         throw Failure(Failure::PathFileAccessError,
-                      std::string("Path/File access error: ") + kindOf(info.st_mode) + ", not a text file: " + path);
+                      std::string("Path/File access error: ") + kindOf(info.st_mode) + ", not a text file: " + path,
+                      path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "");
     }
     if (S_ISFIFO(info.st_mode) && streams) {
         // Opened without waiting, a FIFO reads as empty until its writer comes. Linux reports a hang-up on it
@@ -117,6 +119,18 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
         ::posix_fadvise(m_descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
     openedCount.fetch_add(1, std::memory_order_relaxed);
     lookForSignature();
+}
+
+InputFile::InputFile(int descriptor, std::string name) : m_path(std::move(name)), m_descriptor(descriptor)
+{
+    struct stat info;
+    if (::fstat(m_descriptor, &info) != 0) {
+        const int err = errno;
+        ::close(m_descriptor);
+        throw Failure::fromErrno(err, m_path);
+    }
+    m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
+                  std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
 }
 
 std::uint64_t InputFile::filesOpened()
@@ -274,6 +288,9 @@ bool InputFile::holdsAtLeast(const Identity &counted, std::uint64_t size) const
 
 bool InputFile::stillListed() const
 {
+    // Standard input is named by no path ("-" is no file's name).
+    if (!m_ownsDescriptor)
+        return true;
     struct stat info;
     return ::stat(m_path.c_str(), &info) == 0 || errno != ENOENT;
 }

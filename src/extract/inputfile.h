@@ -30,6 +30,9 @@ public:
     enum class Accept { RegularFiles, Streams };
 
     explicit InputFile(const std::string &path, Accept accept = Accept::RegularFiles);
+    // An open regular file handed over with its descriptor, which this closes (a temporary file the rows copy
+    // from); name stands for its path in descriptions.
+    InputFile(int descriptor, std::string name);
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
@@ -51,7 +54,8 @@ public:
 
     // Whether this open file is the counted one, still holding at least size bytes.
     bool holdsAtLeast(const Identity &counted, std::uint64_t size) const;
-    // Whether the path this was opened by still names a file (a deleted file stays readable while open).
+    // Whether the path this was opened by still names a file (a deleted file stays readable while open); always
+    // for standard input, which no path names.
     bool stillListed() const;
 
     // Descriptions the readers share.

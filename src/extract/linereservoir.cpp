@@ -4,6 +4,7 @@
 #include "extract/inputfile.h"
 #include "extract/randomsource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,8 +14,9 @@ constexpr std::size_t BufferSize = 256 * 1024;
 constexpr std::int64_t FractionSteps = std::int64_t(1) << 53;
 } // namespace
 
-LineReservoir::LineReservoir(RandomSource &random, std::uint64_t capacity, bool skipEmpty)
-    : m_random(random), m_capacity(capacity), m_skipEmpty(skipEmpty), m_buffer(new char[BufferSize])
+LineReservoir::LineReservoir(RandomSource &random, std::uint64_t capacity, bool skipEmpty, std::size_t lineMemory)
+    : m_random(random), m_capacity(capacity), m_skipEmpty(skipEmpty), m_lineMemory(lineMemory),
+      m_buffer(new char[BufferSize])
 {
 }
 
@@ -35,11 +37,28 @@ void LineReservoir::drawNextPick()
     m_nextPick = m_seen + (skip >= 0 && skip < room ? std::uint64_t(skip) : std::uint64_t(room));
 }
 
-void LineReservoir::offer(std::string &&text, const std::string &path, std::uint64_t number)
+// The line being read: where it stands, and its text while it may be picked.
+struct LineReservoir::Cursor
+{
+    const std::string &path;
+    SpilledText text;
+    std::uint64_t number = 1; // of the line being read
+    std::uint64_t length = 0; // bytes of it so far
+    char lastByte = 0;        // its last byte so far
+    bool collecting = false;  // whether its text is being kept
+};
+
+SpilledText LineReservoir::startText() const
+{
+    return SpilledText(m_memoryHeld < MemoryBudget ? m_lineMemory : std::min(m_lineMemory, SmallLineMemory));
+}
+
+void LineReservoir::offer(SpilledText &&text, const std::string &path, std::uint64_t number)
 {
     const std::uint64_t index = m_seen++;
     if (index != m_nextPick)
         return;
+    m_memoryHeld += text.memoryUsed();
     if (m_picked.size() < m_capacity) {
         m_picked.push_back({std::move(text), path, number});
         if (m_picked.size() < m_capacity) {
@@ -51,80 +70,85 @@ void LineReservoir::offer(std::string &&text, const std::string &path, std::uint
         return;
     }
     const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
-    m_picked[std::size_t(slot)] = {std::move(text), path, number};
+    Line &replaced = m_picked[std::size_t(slot)];
+    m_memoryHeld -= replaced.text.memoryUsed();
+    replaced = {std::move(text), path, number};
     drawNextPick();
+}
+
+void LineReservoir::endLine(Cursor &cursor)
+{
+    // A CR right before the LF, or at the very end of the file, is no part of the line.
+    const bool carriageReturn = cursor.length > 0 && cursor.lastByte == '\r';
+    const std::uint64_t content = cursor.length - (carriageReturn ? 1 : 0);
+    if (!(m_skipEmpty && content == 0)) {
+        if (cursor.collecting && carriageReturn)
+            cursor.text.dropLastByte();
+        offer(std::move(cursor.text), cursor.path, cursor.number);
+    }
+    cursor.text.clear();
+    ++cursor.number;
+    cursor.length = 0;
+    cursor.lastByte = 0;
+}
+
+std::size_t LineReservoir::skipToNextPick(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got)
+{
+    const std::uint64_t ahead = m_nextPick - m_seen;
+    const std::size_t found = ByteScanner::findNthLineFeed(buffer + at, got - at, ahead);
+    if (found < got - at) {
+        m_seen += ahead;
+        cursor.number += ahead;
+        return at + found + 1;
+    }
+    const std::uint64_t passed = ByteScanner::countLineFeeds(buffer + at, got - at);
+    m_seen += passed;
+    cursor.number += passed;
+    const char *lastFeed = passed == 0 ? nullptr : static_cast<const char *>(::memrchr(buffer + at, '\n', got - at));
+    cursor.length = lastFeed ? std::size_t(buffer + got - lastFeed - 1) : got - at;
+    if (cursor.length > 0)
+        cursor.lastByte = buffer[got - 1];
+    return got;
+}
+
+std::size_t LineReservoir::readLine(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got)
+{
+    const char *feed = static_cast<const char *>(std::memchr(buffer + at, '\n', got - at));
+    const std::size_t end = feed ? std::size_t(feed - buffer) : got;
+    if (end > at) {
+        if (cursor.collecting)
+            cursor.text.append(buffer + at, end - at);
+        cursor.length += end - at;
+        cursor.lastByte = buffer[end - 1];
+    }
+    if (!feed)
+        return got;
+    endLine(cursor);
+    return end + 1;
 }
 
 std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
 {
     const std::uint64_t seenBefore = m_seen;
-    const std::string &path = file.path();
     char *buffer = m_buffer.get();
-    std::uint64_t number = 1; // of the line being read
-    std::uint64_t length = 0; // bytes of it so far
-    char lastByte = 0;        // its last byte so far
-    bool collecting = false;  // whether its text is being kept
-    std::string text;
+    Cursor cursor{file.path(), startText()};
     bool anyByte = false;
-
-    const auto endLine = [&] {
-        // A CR right before the LF, or at the very end of the file, is no part of the line.
-        const bool carriageReturn = length > 0 && lastByte == '\r';
-        const std::uint64_t content = length - (carriageReturn ? 1 : 0);
-        if (!(m_skipEmpty && content == 0)) {
-            if (collecting && carriageReturn)
-                text.pop_back();
-            offer(std::move(text), path, number);
-        }
-        text.clear();
-        ++number;
-        length = 0;
-        lastByte = 0;
-    };
-
     for (;;) {
         const std::size_t got = file.read(buffer, BufferSize);
         anyByte = anyByte || got > 0;
         std::size_t at = 0;
         while (at < got) {
-            if (length == 0) {
-                collecting = m_seen == m_nextPick;
+            if (cursor.length == 0) {
+                cursor.collecting = m_seen == m_nextPick;
+                if (cursor.collecting && cursor.text.size() == 0)
+                    cursor.text = startText();
                 // Far from the next pick and every line counting: jump to it by counting line feeds.
-                if (!collecting && !m_skipEmpty) {
-                    const std::uint64_t ahead = m_nextPick - m_seen;
-                    const std::size_t found = ByteScanner::findNthLineFeed(buffer + at, got - at, ahead);
-                    if (found < got - at) {
-                        m_seen += ahead;
-                        number += ahead;
-                        at += found + 1;
-                        continue;
-                    }
-                    const std::uint64_t passed = ByteScanner::countLineFeeds(buffer + at, got - at);
-                    m_seen += passed;
-                    number += passed;
-                    const char *lastFeed =
-                        passed == 0 ? nullptr : static_cast<const char *>(::memrchr(buffer + at, '\n', got - at));
-                    const std::size_t rest = lastFeed ? std::size_t(buffer + got - lastFeed - 1) : got - at;
-                    length = rest;
-                    if (rest > 0)
-                        lastByte = buffer[got - 1];
-                    at = got;
+                if (!cursor.collecting && !m_skipEmpty) {
+                    at = skipToNextPick(cursor, buffer, at, got);
                     continue;
                 }
             }
-            const char *feed = static_cast<const char *>(std::memchr(buffer + at, '\n', got - at));
-            const std::size_t end = feed ? std::size_t(feed - buffer) : got;
-            if (end > at) {
-                if (collecting)
-                    text.append(buffer + at, end - at);
-                length += end - at;
-                lastByte = buffer[end - 1];
-            }
-            at = end;
-            if (feed) {
-                endLine();
-                ++at;
-            }
+            at = readLine(cursor, buffer, at, got);
         }
         if (progress && !progress(got)) {
             m_stopped = true;
@@ -134,8 +158,8 @@ std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
             break;
     }
     // The last line without a line break, or the one empty line of an empty file.
-    if (length > 0 || !anyByte)
-        endLine();
+    if (cursor.length > 0 || !anyByte)
+        endLine(cursor);
     return m_seen - seenBefore;
 }
 
@@ -147,6 +171,7 @@ std::vector<LineReservoir::Line> LineReservoir::takeInRandomOrder()
         std::swap(picked[i - 1], picked[std::size_t(j)]);
     }
     m_picked.clear();
+    m_memoryHeld = 0;
     m_seen = 0;
     m_nextPick = 0;
     return picked;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/readprogress.h"
+#include "extract/spilledtext.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,17 +16,25 @@ class RandomSource;
 // of the line modes (a line ends at LF; a CR right before it or at the very end is dropped; a final line break
 // adds no line; an empty file is one empty line). With empty lines skipped, an empty line, and so an empty file,
 // contributes nothing. The draws skip ahead between picks, so a long file costs a few draws, not one per line.
+// A line that will not be picked is never held, and one that may be is held in memory only up to a limit, the
+// rest of it in an unnamed temporary file: a stream's memory stays flat whatever the length of its lines.
 class LineReservoir
 {
 public:
     struct Line
     {
-        std::string text;
+        SpilledText text;
         std::string path;
         std::uint64_t number = 0; // 1-based, counting every line of its file, empty ones too
     };
 
-    LineReservoir(RandomSource &random, std::uint64_t capacity, bool skipEmpty);
+    // Picked lines are held in memory up to lineMemory bytes each, and once the picks held together pass
+    // MemoryBudget, up to SmallLineMemory each.
+    static constexpr std::size_t MemoryBudget = 16 * 1024 * 1024;
+    static constexpr std::size_t SmallLineMemory = 64 * 1024;
+
+    LineReservoir(RandomSource &random, std::uint64_t capacity, bool skipEmpty,
+                  std::size_t lineMemory = SpilledText::DefaultMemoryLimit);
     ~LineReservoir();
 
     // Feeds every line of file, read once through read(). Returns how many lines of it took part. After each
@@ -37,15 +46,27 @@ public:
     std::vector<Line> takeInRandomOrder();
 
 private:
+    struct Cursor;
+
+    // Past the lines that will not be picked, by counting line feeds from at; returns where reading goes on.
+    std::size_t skipToNextPick(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got);
+    // Takes the bytes of the current line from at up to its line feed or the buffer's end; returns where reading
+    // goes on.
+    std::size_t readLine(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got);
+    void endLine(Cursor &cursor);
+    // A fresh text for the next line that may be picked, held in memory as far as the budget allows.
+    SpilledText startText() const;
     // A uniform draw strictly between 0 and 1.
     double drawFraction();
     // Called when line number seen (0-based among those taking part) ends: takes it when it is the next pick.
-    void offer(std::string &&text, const std::string &path, std::uint64_t number);
+    void offer(SpilledText &&text, const std::string &path, std::uint64_t number);
     void drawNextPick();
 
     RandomSource &m_random;
     std::uint64_t m_capacity;
     bool m_skipEmpty;
+    std::size_t m_lineMemory;
+    std::size_t m_memoryHeld = 0; // by the picked lines' texts
     std::uint64_t m_seen = 0;     // lines that took part so far
     std::uint64_t m_nextPick = 0; // index of the next line that goes in
     double m_weight = 0;

@@ -89,10 +89,8 @@ TEST_F(PickCommandTest, ReportsFailuresOnStandardErrorAndGoesOn)
     const Outcome outcome = pick({"--seed", "1", missing, files[0], folder.path()});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << "the readable file still gives its row";
-    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), "kestrand-pick: File not found: " + missing + "\n");
-    EXPECT_NE(outcome.err.find("kestrand-pick: Path/File access error: a folder, not a text file: " + folder.path()),
-              std::string::npos)
-        << outcome.err;
+    EXPECT_EQ(outcome.err, "kestrand-pick: " + missing + ": No such file or directory\n" +
+                               "kestrand-pick: " + folder.path() + ": Is a directory\n");
 }
 
 TEST_F(PickCommandTest, AnOutputFileStaysAsItWasWhenNoInputCouldBeRead)

@@ -73,8 +73,8 @@ TEST(LineReservoir, TakesEveryLineByTheLineRuleWhenThereIsRoom)
     };
     for (const Case &c : cases) {
         std::set<std::pair<std::uint64_t, std::string>> got;
-        for (const LineReservoir::Line &line : sampleLines(folder.write("f.txt", c.bytes), 100, c.skipEmpty))
-            got.insert({line.number, line.text});
+        for (LineReservoir::Line &line : sampleLines(folder.write("f.txt", c.bytes), 100, c.skipEmpty))
+            got.insert({line.number, line.text.takeText()});
         EXPECT_EQ(got, c.lines) << c.name;
     }
 }
@@ -91,12 +91,12 @@ TEST(LineReservoir, PicksWholeLinesWithTheirNumbersAcrossReadBuffers)
     for (const bool skipEmpty : {false, true}) {
         std::map<std::string, int> quarters;
         for (std::uint64_t seed = 1; seed <= 400; ++seed) {
-            const auto picked = sampleLines(path, 3, skipEmpty, seed);
+            auto picked = sampleLines(path, 3, skipEmpty, seed);
             ASSERT_EQ(picked.size(), 3u);
-            for (const LineReservoir::Line &line : picked) {
+            for (LineReservoir::Line &line : picked) {
                 const bool empty = line.number % 7 == 0;
                 ASSERT_FALSE(skipEmpty && empty);
-                EXPECT_EQ(line.text, empty ? std::string() : "line " + std::to_string(line.number));
+                EXPECT_EQ(line.text.takeText(), empty ? std::string() : "line " + std::to_string(line.number));
             }
             ++quarters[std::to_string((picked[0].number - 1) / 50000)];
         }
@@ -115,8 +115,8 @@ TEST(LineReservoir, EverySetOfKLinesIsEquallyLikelyInRandomOrder)
     for (std::uint64_t seed = 1; seed <= runs; ++seed) {
         auto picked = sampleLines(path, 2, true, seed);
         ASSERT_EQ(picked.size(), 2u);
-        ++first[picked[0].text];
-        std::vector<std::string> texts = {picked[0].text, picked[1].text};
+        std::vector<std::string> texts = {picked[0].text.takeText(), picked[1].text.takeText()};
+        ++first[texts[0]];
         std::sort(texts.begin(), texts.end());
         ASSERT_NE(texts[0], texts[1]);
         ++sets[texts[0] + "," + texts[1]];
