@@ -1,6 +1,7 @@
 #include "results/replacingtextfile.h"
 
 #include "core/failure.h"
+#include "extract/temporaryfile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -84,7 +85,7 @@ std::string environmentFolder(const char *variable, const char *fallback)
 
 std::string temporaryFolder()
 {
-    return environmentFolder("TMPDIR", "/tmp");
+    return TemporaryFile::folder();
 }
 
 // Makes folder and the folders above it that are missing; false when one cannot be made.
