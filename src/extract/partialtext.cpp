@@ -262,23 +262,27 @@ std::vector<PartialSample> PartialText::read(std::string_view text)
             fail("the partial is of format version " + std::string(first.size() > 1 ? first[1] : "?") +
                  "; this program reads version " + std::to_string(Version));
         expectFields(first, 9);
-        PartialSample sample;
-        readOptions(first, sample);
-        std::uint64_t records = 0;
+        // The end and the checksum first, so that damage anywhere is told as damage.
+        std::vector<std::string_view> records;
         for (;;) {
             const std::size_t lineStart = at;
-            const std::vector<std::string_view> fields = fieldsOf(nextLine());
-            if (fields[0] == "end") {
-                expectFields(fields, 3);
-                if (number(fields[1]) != records)
-                    fail("the end counts " + std::string(fields[1]) + " records, not " + std::to_string(records));
-                if (number(fields[2], 16) != checksumOf(text.substr(start, lineStart - start)))
-                    fail("the checksum does not match: the partial was changed or damaged");
-                break;
+            const std::string_view line = nextLine();
+            if (line.substr(0, 4) != "end ") {
+                records.push_back(line);
+                continue;
             }
-            readRecord(fields, sample);
-            ++records;
+            const std::vector<std::string_view> fields = fieldsOf(line);
+            expectFields(fields, 3);
+            if (number(fields[2], 16) != checksumOf(text.substr(start, lineStart - start)))
+                fail("the checksum does not match: the partial was changed or damaged");
+            if (number(fields[1]) != records.size())
+                fail("the end counts " + std::string(fields[1]) + " records, not " + std::to_string(records.size()));
+            break;
         }
+        PartialSample sample;
+        readOptions(first, sample);
+        for (const std::string_view record : records)
+            readRecord(fieldsOf(record), sample);
         samples.push_back(std::move(sample));
     }
     if (samples.empty())

@@ -79,6 +79,20 @@ const std::vector<std::string> EdgeFiles = {
     "",                                                             // another empty file, at the end
 };
 
+PartialSample::Line lineOf(std::uint64_t key, std::string text, std::string path = {}, std::uint64_t number = 0,
+                           std::uint64_t file = 0, std::uint64_t from = 0, std::uint64_t place = 0)
+{
+    PartialSample::Line line;
+    line.key = key;
+    line.text = std::move(text);
+    line.path = std::move(path);
+    line.number = number;
+    line.file = file;
+    line.from = from;
+    line.place = place;
+    return line;
+}
+
 } // namespace
 
 // Every line of every file is read by exactly one of N ranges, N = 1..16, at the place it has in its file, with
@@ -127,9 +141,10 @@ TEST(SplitRangeTest, TheRangesHoldEveryLineExactlyOnceForEveryNumberOfRanges)
                     const auto taking = std::count_if(expected.begin(), expected.end(), [&](const std::string &line) {
                         return !skipEmpty || !line.empty();
                     });
-                    if (gaps.size() == 1)
+                    if (gaps.size() == 1) {
                         EXPECT_EQ(std::ptrdiff_t(takenAt[f].size()), taking)
                             << "file " << f << ", " << parts << " ranges";
+                    }
                 }
             }
         }
@@ -157,7 +172,7 @@ PartialSample samplePartition(std::uint64_t seed, std::uint64_t count, std::uint
     sample.covers = {"partition " + std::to_string(base)};
     sample.seen = sampler.seen();
     for (KeyedSampler::Line &line : sampler.takeLines())
-        sample.lines.push_back({line.key, std::move(line.text)});
+        sample.lines.push_back(lineOf(line.key, std::move(line.text)));
     return sample;
 }
 
@@ -167,7 +182,9 @@ std::vector<int> mergedPicks(std::uint64_t seed, std::uint64_t count, const std:
     PartialMerger merger;
     std::uint64_t base = 0;
     for (std::size_t p = 0; p < sizes.size(); ++p) {
-        EXPECT_EQ(merger.add(samplePartition(seed * 16 + p, count, base, sizes[p]), "p" + std::to_string(p)), "");
+        EXPECT_EQ(merger.add(samplePartition(seed * 16 + p, count, base, sizes[p]),
+                             std::string("p").append(std::to_string(p))),
+                  "");
         base += sizes[p];
     }
     std::vector<int> picks;
@@ -258,12 +275,13 @@ TEST(PartialTextTest, AnyBytesComeBackAndConcatenatedPartialsReadApart)
     first.headerPath = "dir with space/h.csv";
     first.windows = {{1, "a b.txt", 10, 20, 3}};
     const std::string nasty = std::string("tab\there CR\r LF\n NUL") + '\0' + " \xff\xfe bad, caf\xc3\xa9 \\ \x7f";
-    first.lines = {{1, nasty, "a b.txt", 0, 1, 10, 2}, {2, "", "p\nq", 7}, {3, "\\x20", "x", 1}, {9, " ", "x", 2}};
+    first.lines = {lineOf(1, nasty, "a b.txt", 0, 1, 10, 2), lineOf(2, "", "p\nq", 7), lineOf(3, "\\x20", "x", 1),
+                   lineOf(9, " ", "x", 2)};
     PartialSample second;
     second.probability = "0.25";
     second.covers = {"run 00ff"};
     second.seen = 10;
-    second.lines = {{0, "kept"}, {0, "\r"}};
+    second.lines = {lineOf(0, "kept"), lineOf(0, "\r")};
 
     const std::string text = PartialText::write(first) + PartialText::write(second);
     EXPECT_EQ(text.find('\0'), std::string::npos);
@@ -285,7 +303,7 @@ TEST(PartialTextTest, DamagedOrForeignTextIsRefusedWithTheReason)
     sample.count = 2;
     sample.covers = {"split 0"};
     sample.seen = 2;
-    sample.lines = {{5, "alpha"}, {9, "beta"}};
+    sample.lines = {lineOf(5, "alpha"), lineOf(9, "beta")};
     const std::string good = PartialText::write(sample);
     std::string changed = good;
     changed[changed.find("alpha")] = 'A';
@@ -321,7 +339,7 @@ TEST(PartialMergerTest, PartialsThatDoNotFitAreRefusedNamingTheFile)
         sample.count = count;
         sample.covers = {std::move(cover)};
         sample.seen = 1;
-        sample.lines = {{1, "x"}};
+        sample.lines = {lineOf(1, "x")};
         return sample;
     };
     PartialSample withSource = make(2, "split 2");
@@ -355,7 +373,8 @@ TEST(PartialMergerTest, PendingLineNumbersAreWorkedOutFromTheWindowsBefore)
     sample.withSource = true;
     sample.windows = {
         {0, "big", 0, 100, 7}, {0, "big", 250, 400, 4}, {0, "big", 100, 250, 11}, {2, "other", 50, 90, 3}};
-    sample.lines = {{1, "a", "big", 0, 0, 250, 2}, {2, "b", "big", 5}, {3, "c", "other", 0, 2, 50, 0}};
+    sample.lines = {lineOf(1, "a", "big", 0, 0, 250, 2), lineOf(2, "b", "big", 5),
+                    lineOf(3, "c", "other", 0, 2, 50, 0)};
     EXPECT_EQ(PartialMerger::resolveNumbers(sample), std::vector<std::string>{"other"});
     EXPECT_EQ(sample.lines[0].number, 7u + 11u + 2u + 1u);
     EXPECT_EQ(sample.lines[1].number, 5u);
