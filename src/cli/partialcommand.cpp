@@ -167,6 +167,32 @@ int PartialCommand::run(const FileList &files)
     KeyedSampler sampler = m_request.probability.empty()
                                ? KeyedSampler::smallestKeys(random, m_request.count)
                                : KeyedSampler::withProbability(random, m_request.probabilityValue);
+    const int filesRead = readWindows(paths, sizes, sampler, sample);
+    // Nothing could be read: an existing output keeps what it holds. A range that owns no line still writes its
+    // (empty) partial, which the merge expects.
+    if (filesRead == 0 && m_failures > 0)
+        return 1;
+    keepLines(sampler, sample);
+    SampleOutput output(m_request);
+    int status = 0;
+    if (m_request.partial) {
+        status = output.writePartial(sample);
+    } else {
+        try {
+            numberPendingLines(sample);
+        } catch (const Failure &failure) {
+            SampleOutput::printError(failure.description());
+            return 1;
+        }
+        status = output.writeRows(sample);
+    }
+    return status != 0 ? status : m_failures > 0 ? 1 : 0;
+}
+
+int PartialCommand::readWindows(const std::vector<std::string> &paths, const std::vector<std::uint64_t> &sizes,
+                                KeyedSampler &sampler, PartialSample &sample)
+{
+    const bool split = m_request.splitParts != 0;
     RangeLineReader reader(m_request.skipEmpty, m_request.header);
     std::optional<SplitRange> range;
     if (split)
@@ -195,9 +221,12 @@ int PartialCommand::run(const FileList &files)
             fail(failure.description());
         }
     }
-    // Nothing could be read: an existing output keeps what it holds.
-    if (filesRead == 0)
-        return m_failures > 0 ? 1 : 0;
+    return filesRead;
+}
+
+void PartialCommand::keepLines(KeyedSampler &sampler, PartialSample &sample) const
+{
+    const bool split = m_request.splitParts != 0;
     sample.seen = sampler.seen();
     for (const ReadWindow &window : m_windows)
         if (split && (window.from > 0 || window.to < window.size))
@@ -216,18 +245,4 @@ int PartialCommand::run(const FileList &files)
         }
         sample.lines.push_back(std::move(line));
     }
-    SampleOutput output(m_request);
-    int status = 0;
-    if (m_request.partial) {
-        status = output.writePartial(sample);
-    } else {
-        try {
-            numberPendingLines(sample);
-        } catch (const Failure &failure) {
-            SampleOutput::printError(failure.description());
-            return 1;
-        }
-        status = output.writeRows(sample);
-    }
-    return status != 0 ? status : m_failures > 0 ? 1 : 0;
 }

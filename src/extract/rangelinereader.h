@@ -32,6 +32,24 @@ public:
     Outcome read(InputFile &file, SplitRange::Window window, LineSampler &sampler);
 
 private:
+    // The line being read: its bytes so far, and its text when the sampler or the header wants it.
+    struct OpenLine
+    {
+        std::uint64_t place = 0;
+        std::uint64_t length = 0;
+        char lastByte = 0;
+        bool collecting = false;
+        bool isHeader = false;
+        std::string text;
+    };
+
+    // Far from the next wanted line: jumps over whole lines by counting line feeds, within the window, and says
+    // whether it moved.
+    bool jumpOverPassedLines(LineSampler &sampler);
+    void beginLine(LineSampler &sampler);
+    // Reads on in the line under way up to its line feed or the buffer's end.
+    void readLinePart(LineSampler &sampler);
+    void endLine(LineSampler &sampler);
     // Moves at to the first line that starts at or after from; false when none does.
     bool findFirstLine(InputFile &file, std::uint64_t from);
     void fetch(InputFile &file);
@@ -45,4 +63,10 @@ private:
     std::size_t m_got = 0;
     std::size_t m_at = 0;
     std::uint64_t m_end = 0; // where a regular file's reading stops: its size when opened
+    // The read under way.
+    SplitRange::Window m_window;
+    std::uint64_t m_to = 0;
+    Outcome m_outcome;
+    OpenLine m_line;
+    bool m_inLine = false;
 };

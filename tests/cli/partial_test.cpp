@@ -95,6 +95,11 @@ TEST_F(PartialRunTest, EverySplitMergedGivesEveryLineOnceWithItsSource)
         ASSERT_EQ(merged.exitCode, 0) << merged.err;
         EXPECT_EQ(sortedLines(merged.out), expected) << parts << " ranges";
     }
+    // More ranges than bytes: the ranges that own no line still leave a partial, and the merge takes them.
+    folder.write("tiny.txt", "a\n");
+    const Outcome tiny = merge({}, partials(8, {"-n", "5"}, {"tiny.txt"}, "tiny"));
+    EXPECT_EQ(tiny.exitCode, 0) << tiny.err;
+    EXPECT_EQ(tiny.out, "a\n");
 }
 
 // The same seed gives the same rows for the whole distributed run; a merge tree gives what one merge gives; the

@@ -17,11 +17,21 @@ dask=/usr/bin/dask
 work="$(mktemp -d)"
 pids=()
 cleanup() {
-    local pid
+    local pid _
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    # A worker whose scheduler went first may hang in its own closing: it gets ten seconds, then SIGKILL.
+    for _ in $(seq 1 100); do
+        for pid in "${pids[@]}"; do
+            kill -0 "$pid" 2>/dev/null && break
+            pid=""
+        done
+        [ -z "$pid" ] && break
+        sleep 0.1
+    done
     for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
