@@ -69,8 +69,13 @@ std::string PartialRequest::take(int code, const std::string &value)
         const double p = std::strtod(value.c_str(), &end);
         if (value.empty() || *end != '\0' || !std::isfinite(p) || p <= 0 || p > 1)
             return "--prob takes a probability above 0 and at most 1: '" + value + "'";
+        // The shortest text that reads back as the same number, so that 0.3 stays 0.3 in the partials.
         char text[32];
-        std::snprintf(text, sizeof text, "%.17g", p);
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, p);
+            if (std::strtod(text, nullptr) == p)
+                break;
+        }
         probability = text;
         probabilityValue = p;
         break;

@@ -17,7 +17,7 @@ dask=/usr/bin/dask
 work="$(mktemp -d)"
 pids=()
 cleanup() {
-    local pid _
+    local pid="" _
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
