@@ -380,3 +380,35 @@ TEST(PartialMergerTest, PendingLineNumbersAreWorkedOutFromTheWindowsBefore)
     EXPECT_EQ(sample.lines[1].number, 5u);
     EXPECT_EQ(sample.lines[2].number, 0u);
 }
+
+// With a probability each line is kept on its own, in reading order, also across the jumps over passed lines.
+TEST(PartialMergeStatisticsTest, ProbabilityKeepsEachLineOnItsOwnInOrder)
+{
+    const int trials = 20000;
+    const int lines = 40;
+    const double p = 0.3;
+    std::vector<double> kept(lines);
+    for (int t = 0; t < trials; ++t) {
+        RandomSource random = RandomSource::seeded(std::uint64_t(t) + 5);
+        KeyedSampler sampler = KeyedSampler::withProbability(random, p);
+        for (int i = 0; i < lines;) {
+            if (const std::uint64_t toPass = std::min<std::uint64_t>(sampler.linesToPass(), std::uint64_t(lines - i))) {
+                sampler.pass(toPass);
+                i += int(toPass);
+                continue;
+            }
+            sampler.take(std::to_string(i), std::uint64_t(i));
+            ++i;
+        }
+        int last = -1;
+        for (const KeyedSampler::Line &line : sampler.takeLines()) {
+            ASSERT_GT(int(line.place), last);
+            last = int(line.place);
+            ++kept[line.place];
+        }
+    }
+    const double sigma = std::sqrt(trials * p * (1 - p));
+    for (int i = 0; i < lines; ++i)
+        EXPECT_LT(std::abs(kept[std::size_t(i)] - trials * p), 5 * sigma) << "line " << i;
+    EXPECT_LT(chiSquare(kept, trials * p) * (1 / (1 - p)), chiSquareLimit(lines));
+}
