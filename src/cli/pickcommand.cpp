@@ -2,7 +2,9 @@
 
 #include "cli/consolemessagebox.h"
 #include "cli/idleeventpump.h"
+#include "cli/mergecommand.h"
 #include "cli/outputsink.h"
+#include "cli/partialcommand.h"
 #include "cli/pointerholder.h"
 #include "cli/rowstreamwriter.h"
 #include "cli/sessionsettingsstore.h"
@@ -82,6 +84,14 @@ std::string PickCommand::usage()
            "  -o, --output FILE      write to FILE instead of standard output; an existing file is replaced\n"
            "                         only once something was read\n"
            "  -z, --zero-terminated  end rows and --list entries with NUL, not a line feed\n"
+           "      --split I/N        line-all: read only the lines that start in the I-th (from 0) of N equal\n"
+           "                         byte ranges of all files taken together (plain files only)\n"
+           "      --partial          line-all: write a partial sample for --merge instead of rows\n"
+           "      --partition ID     name this --partial run's partition (a whole number), for --seed\n"
+           "      --merge            the FILEs are partials ('-' standard input): write the rows one run over\n"
+           "                         all their lines would draw (with --partial: a merged partial)\n"
+           "      --header           line-all: each file's first line is a header, written once, first\n"
+           "      --prob P           line-all: keep each line with probability P, in input order\n"
            "  -h, --help             show this help\n"
            "  -V, --version          show the version\n"
            "\n"
@@ -158,6 +168,7 @@ std::string PickCommand::takeOption(int code, const std::string &value, std::str
         if (!parseWholeNumber(value, count) || count == 0)
             return "the count must be a whole number from 1 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
         m_count = count;
+        m_partial.countGiven = true;
         break;
     }
     case ExtOption:
@@ -179,6 +190,8 @@ std::string PickCommand::takeOption(int code, const std::string &value, std::str
     case 1: // a file, in its place among the options
         m_intakes.push_back({Intake::File, value, {}});
         break;
+    default:
+        return m_partial.take(code, value);
     }
     return {};
 }
@@ -199,6 +212,12 @@ std::string PickCommand::parse(int argc, char **argv)
                                          {"format", required_argument, nullptr, FormatOption},
                                          {"skip-empty", no_argument, nullptr, SkipEmptyOption},
                                          {"with-source", no_argument, nullptr, WithSourceOption},
+                                         {"split", required_argument, nullptr, PartialRequest::SplitOption},
+                                         {"partition", required_argument, nullptr, PartialRequest::PartitionOption},
+                                         {"partial", no_argument, nullptr, PartialRequest::PartialOption},
+                                         {"merge", no_argument, nullptr, PartialRequest::MergeOption},
+                                         {"header", no_argument, nullptr, PartialRequest::HeaderOption},
+                                         {"prob", required_argument, nullptr, PartialRequest::ProbOption},
                                          {nullptr, 0, nullptr, 0}};
     // '-': files come back in their place among the options, so the list keeps the command line's order.
     // ':': a missing value is told apart from an unknown option. The messages are ours.
@@ -236,6 +255,17 @@ std::string PickCommand::parse(int argc, char **argv)
                std::string(m_format == Format::Aligned ? "aligned"
                            : m_format == Format::Comma ? "comma"
                                                        : "csv");
+    if (m_partial.active()) {
+        m_partial.mode = m_mode;
+        m_partial.count = m_count;
+        m_partial.seed = m_seed;
+        m_partial.skipEmpty = m_skipEmpty;
+        m_partial.withSource = m_withSource;
+        m_partial.zeroTerminated = m_zeroTerminated;
+        m_partial.plainFormat = m_format == Format::Plain;
+        m_partial.output = m_output;
+        return m_partial.check();
+    }
     return {};
 }
 
@@ -309,6 +339,10 @@ int PickCommand::run(int argc, char **argv)
                                            : m_format == Format::Comma ? RowStreamWriter::Layout::Comma
                                            : m_format == Format::Csv   ? RowStreamWriter::Layout::Csv
                                                                        : RowStreamWriter::Layout::Plain;
+    if (m_partial.active()) {
+        m_partial.layout = layout;
+        return m_partial.merge ? MergeCommand(m_partial).run(files) : PartialCommand(m_partial).run(files);
+    }
     RowStreamWriter rows(output, layout, "Results");
     if (m_zeroTerminated)
         rows.setRowTerminator('\0');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/partialrequest.h"
 #include "extract/extractmode.h"
 
 #include <cstdint>
@@ -45,4 +46,6 @@ private:
     bool m_help = false;
     bool m_version = false;
     std::vector<Intake> m_intakes;
+    // --split, --partial, --merge and their options: a run of its own (cli/partialcommand.h).
+    PartialRequest m_partial;
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What one partition's run leaves for a merge: the lines it kept (with their keys when it keeps the K smallest), how
+// many lines took part, and what must agree for two partials to merge. A line read in a window that starts inside
+// its file knows its number only relative to the window; the windows' line counts let a merge that holds the
+// windows before it work out the real number.
+struct PartialSample
+{
+    struct Line
+    {
+        std::uint64_t key = 0;
+        std::string text;
+        std::string path;         // with sources only
+        std::uint64_t number = 0; // 1-based line of its file; 0 while pending
+        // A pending number: the line's 0-based place in the window of file (0-based in list order) from byte from.
+        std::uint64_t file = 0;
+        std::uint64_t from = 0;
+        std::uint64_t place = 0;
+    };
+
+    // A window that is not a whole file: where it lies and how many lines start in it.
+    struct Window
+    {
+        std::uint64_t file = 0;
+        std::string path;
+        std::uint64_t from = 0;
+        std::uint64_t to = 0;
+        std::uint64_t lines = 0;
+        bool operator==(const Window &) const = default;
+    };
+
+    // What a merge checks for fit.
+    std::uint64_t count = 0; // K; 0 with a probability
+    std::string probability; // the --prob value as given, empty for K
+    bool skipEmpty = false;
+    bool withSource = false;
+    bool header = false;
+    std::uint64_t splitParts = 0; // N of --split I/N, 0 for whole inputs
+    std::uint64_t splitBytes = 0; // the bytes of all listed files the ranges were cut from
+    std::uint64_t splitFiles = 0;
+    std::vector<std::string> covers; // "split 3", "partition 7" or "run HEX": never twice in one merge
+
+    std::uint64_t seen = 0;
+    bool hasHeader = false;
+    std::string headerText;
+    std::string headerPath;
+    std::vector<Window> windows;
+    std::vector<Line> lines; // by key for K, in input order for a probability
+};
