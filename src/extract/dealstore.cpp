@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "extract/dealstatefile.h"
 #include "extract/filelock.h"
+#include "extract/smallfile.h"
 #include "extract/texthash.h"
 #include "extract/userfolders.h"
 #include "results/replacingtextfile.h"
@@ -27,11 +28,8 @@ namespace {
 std::vector<std::string> realPathsOf(const std::vector<std::string> &files)
 {
     std::vector<std::string> paths;
-    for (const std::string &file : files) {
-        char *real = ::realpath(file.c_str(), nullptr);
-        paths.push_back(real != nullptr ? std::string(real) : file);
-        std::free(real);
-    }
+    for (const std::string &file : files)
+        paths.push_back(SmallFile::realPath(file));
     return paths;
 }
 
@@ -42,34 +40,6 @@ std::string deckName(const std::vector<std::string> &files)
     if (files.size() == 1)
         return files.front();
     return files.front() + " and " + std::to_string(files.size() - 1) + " more files";
-}
-
-// The whole file; nothing when it does not exist. Throws Failure when it cannot be read.
-std::optional<std::string> readWhole(const std::string &path)
-{
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw Failure::fromErrno(errno, path);
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int err = errno;
-            ::close(descriptor);
-            throw Failure::fromErrno(err, path);
-        }
-        if (got == 0)
-            break;
-        text.append(buffer, std::size_t(got));
-    }
-    ::close(descriptor);
-    return text;
 }
 
 } // namespace
@@ -113,7 +83,7 @@ DealStore::Loaded DealStore::loadLocked(const std::vector<std::string> &files)
     }
     const std::string path = stateFile(files);
     try {
-        if (const std::optional<std::string> text = readWhole(path))
+        if (const std::optional<std::string> text = SmallFile::read(path))
             loaded.deck = DealStateFile::parse(*text, realPathsOf(files));
     } catch (const Failure &failure) {
         reportReset(files, failure.description());
