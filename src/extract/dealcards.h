@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The cards of a deck, in the order of its lines: a line is known by its text and by how many equal lines came
@@ -12,11 +11,11 @@ class DealCards
 {
 public:
     void add(std::string_view line);
-    const std::vector<std::uint64_t> &cards() const { return m_cards; }
-    std::vector<std::uint64_t> take() { return std::move(m_cards); }
+    // The cards of the lines added so far, in their order; the object is empty afterwards.
+    std::vector<std::uint64_t> take();
 
 private:
-    std::vector<std::uint64_t> m_cards;
-    // Lines seen so far, by their text's hash, and how often.
-    std::unordered_map<std::uint64_t, std::uint32_t> m_seen;
+    // The hash of each line's text; the occurrence numbers are given at the end, by one sort rather than a
+    // table of every distinct line.
+    std::vector<std::uint64_t> m_texts;
 };

@@ -24,7 +24,7 @@ public:
     struct Deck
     {
         std::vector<std::string> files;   // as listed; the store keys them by their real paths
-        std::vector<std::uint64_t> cards; // DealCards::cards() of the files' lines, in order
+        std::vector<std::uint64_t> cards; // DealCards::take() of the files' lines, in order
     };
 
     // folder: UserFolders::stateFolder() outside tests.
