@@ -3,7 +3,7 @@
 #include "extract/texthash.h"
 
 #include <algorithm>
-#include <numeric>
+#include <unordered_map>
 
 void DealCards::add(std::string_view line)
 {
@@ -14,19 +14,21 @@ std::vector<std::uint64_t> DealCards::take()
 {
     std::vector<std::uint64_t> cards = std::move(m_texts);
     m_texts.clear();
-    // Equal lines side by side, each run of them in file order.
-    std::vector<std::size_t> order(cards.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return cards[a] != cards[b] ? cards[a] < cards[b] : a < b; });
-    std::uint64_t previous = 0;
-    std::uint32_t occurrence = 0;
-    // Each card is read once, then replaced.
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::uint64_t text = cards[order[i]];
-        occurrence = i > 0 && text == previous ? occurrence + 1 : 0;
-        previous = text;
-        cards[order[i]] = TextHash::combine(text, occurrence);
+    // Most decks repeat few lines: those are found by one sort, and only they are counted on the way.
+    std::vector<std::uint64_t> repeated = cards;
+    std::sort(repeated.begin(), repeated.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < repeated.size(); ++i) {
+        if (repeated[i] == repeated[i - 1] && (kept == 0 || repeated[kept - 1] != repeated[i]))
+            repeated[kept++] = repeated[i];
+    }
+    repeated.resize(kept);
+    std::unordered_map<std::uint64_t, std::uint32_t> seen;
+    for (std::uint64_t &card : cards) {
+        std::uint32_t occurrence = 0;
+        if (std::binary_search(repeated.begin(), repeated.end(), card))
+            occurrence = seen[card]++;
+        card = TextHash::combine(card, occurrence);
     }
     return cards;
 }

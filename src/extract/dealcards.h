@@ -15,7 +15,6 @@ public:
     std::vector<std::uint64_t> take();
 
 private:
-    // The hash of each line's text; the occurrence numbers are given at the end, by one sort rather than a
-    // table of every distinct line.
+    // The hash of each line's text; the occurrence numbers are given at the end.
     std::vector<std::uint64_t> m_texts;
 };

@@ -168,5 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"Reordered", {"a", "b", "c", "d"}, {0, 3}, {"d", "c", "a", "b"}, {1, 3}},
                     EditCase{"DuplicateAdded", {"a", "b"}, {0}, {"a", "b", "a"}, {1, 2}},
                     EditCase{"DuplicatesDealtThenOneDeleted", {"a", "a", "b"}, {0, 1}, {"b", "a"}, {0}},
+                    EditCase{"OneOfThreeEqualLinesDeleted", {"a", "b", "a", "a"}, {0, 3}, {"a", "b", "a"}, {1, 2}},
                     EditCase{"EverythingReplaced", {"a", "b"}, {0, 1}, {"x", "y"}, {0, 1}}),
     [](const testing::TestParamInfo<EditCase> &info) { return std::string(info.param.name); });
