@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-namespace {
-
-std::optional<FileStamp> stampOf(const struct stat &info)
+std::optional<FileStamp> FileStamp::ofStat(const struct stat &info)
 {
     if (!S_ISREG(info.st_mode))
         return std::nullopt;
@@ -17,14 +15,12 @@ std::optional<FileStamp> stampOf(const struct stat &info)
                      std::int64_t(info.st_ctim.tv_nsec)};
 }
 
-} // namespace
-
 std::optional<FileStamp> FileStamp::of(const InputFile &file)
 {
     struct stat info;
     if (file.sequential() || file.descriptorForCopy() < 0 || ::fstat(file.descriptorForCopy(), &info) != 0)
         return std::nullopt;
-    return stampOf(info);
+    return ofStat(info);
 }
 
 std::optional<FileStamp> FileStamp::ofPath(const std::string &path)
@@ -32,7 +28,7 @@ std::optional<FileStamp> FileStamp::ofPath(const std::string &path)
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return stampOf(info);
+    return ofStat(info);
 }
 
 std::string FileStamp::text() const

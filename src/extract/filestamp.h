@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 class InputFile;
 
 // What tells one version of a regular file from another without reading it: device, inode, size, and the
@@ -24,6 +26,8 @@ struct FileStamp
 
     // The stamp of an open file read as it is stored; nothing for a stream or a compressed file.
     static std::optional<FileStamp> of(const InputFile &file);
+    // The stamp in what stat() gave; nothing unless it is of a regular file.
+    static std::optional<FileStamp> ofStat(const struct stat &info);
     // The stamp of the regular file path names (following links), without opening it.
     static std::optional<FileStamp> ofPath(const std::string &path);
 

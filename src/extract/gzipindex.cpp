@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -13,6 +15,8 @@ namespace {
 
 constexpr std::size_t InputSize = 256 * 1024;
 constexpr std::string_view Header = "kestrand gzip points 1\n";
+// The bytes a point takes in format() besides its window.
+constexpr std::size_t PointSize = 29;
 
 [[noreturn]] void failDamaged(const std::string &path)
 {
@@ -145,10 +149,19 @@ std::uint64_t GzipIndex::entryCount() const
     return m_endsWithLineFeed ? m_lineFeeds : m_lineFeeds + 1;
 }
 
+std::optional<GzipIndex> GzipIndex::build(int descriptor, const std::string &path, const ReadProgress &progress)
+{
+    return build(descriptor, path, progress, Spacing());
+}
+
 std::optional<GzipIndex> GzipIndex::build(int descriptor, const std::string &path, const ReadProgress &progress,
-                                          std::uint64_t spacing)
+                                          Spacing spacing)
 {
     GzipIndex index;
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0)
+        throw Failure::fromErrno(errno, path);
+    index.m_stamp = FileStamp::ofStat(info).value_or(FileStamp{});
     index.m_points.push_back(Point{});
     Inflater inflater(false);
     z_stream &stream = inflater.stream;
@@ -156,7 +169,12 @@ std::optional<GzipIndex> GzipIndex::build(int descriptor, const std::string &pat
     std::vector<unsigned char> window(WindowSize);
     stream.next_out = window.data();
     stream.avail_out = unsigned(window.size());
-    std::uint64_t lastPoint = 0;
+    struct
+    {
+        std::uint64_t compressedOffset = 0, textOffset = 0;
+    } lastPoint;
+    std::uint64_t indexSize = Header.size() + 60 + PointSize;
+    double nextTry = 0;
     unsigned char lastByte = 0;
     for (;;) {
         const std::size_t before = stream.avail_in;
@@ -186,10 +204,21 @@ std::optional<GzipIndex> GzipIndex::build(int descriptor, const std::string &pat
         if ((result != Z_OK && result != Z_BUF_ERROR) || (result == Z_BUF_ERROR && got == 0))
             failDamaged(path);
         const bool blockEnded = (stream.data_type & 128) && !(stream.data_type & 64);
-        if (blockEnded && feed.position(stream) - lastPoint >= spacing) {
-            lastPoint = feed.position(stream);
-            index.m_points.push_back({lastPoint, stream.data_type & 7, index.m_textSize, index.m_lineFeeds,
-                                      windowBefore(window, stream, index.m_textSize)});
+        const std::uint64_t position = feed.position(stream);
+        const bool due = index.m_textSize - lastPoint.textOffset >= spacing.text ||
+                         position - lastPoint.compressedOffset >= spacing.compressed;
+        if (blockEnded && due && double(position) >= nextTry) {
+            Point point{position, stream.data_type & 7, index.m_textSize, index.m_lineFeeds,
+                        windowBefore(window, stream, index.m_textSize)};
+            const double cost = double(point.window.size() + PointSize);
+            if (double(indexSize) + cost <= spacing.budget * double(position)) {
+                indexSize += std::uint64_t(cost);
+                lastPoint = {point.compressedOffset, point.textOffset};
+                index.m_points.push_back(std::move(point));
+            } else {
+                // Worth a try again only where the budget has grown enough.
+                nextTry = (double(indexSize) + cost) / spacing.budget;
+            }
         }
     }
     index.m_endsWithLineFeed = lastByte == '\n';
@@ -271,9 +300,28 @@ std::string GzipIndex::fetchLine(int descriptor, const std::string &path, std::u
     return text;
 }
 
+std::string GzipIndex::fetchLine(const std::string &path, std::uint64_t line) const
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw Failure::fromErrno(errno, path);
+    struct stat info;
+    try {
+        if (::fstat(descriptor, &info) != 0 || FileStamp::ofStat(info) != m_stamp)
+            failChanged(path);
+        std::string text = fetchLine(descriptor, path, line);
+        ::close(descriptor);
+        return text;
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+}
+
 std::string GzipIndex::format() const
 {
     std::string out(Header);
+    out += m_stamp.text() + "\n";
     put(out, m_textSize, 8);
     put(out, m_lineFeeds, 8);
     put(out, m_endsWithLineFeed ? 1 : 0, 1);
@@ -295,6 +343,13 @@ std::optional<GzipIndex> GzipIndex::parse(std::string_view bytes)
         return std::nullopt;
     bytes.remove_prefix(Header.size());
     GzipIndex index;
+    const std::size_t stampEnd = bytes.find('\n');
+    const std::optional<FileStamp> stamp =
+        stampEnd == std::string_view::npos ? std::nullopt : FileStamp::parse(std::string(bytes.substr(0, stampEnd)));
+    if (!stamp)
+        return std::nullopt;
+    index.m_stamp = *stamp;
+    bytes.remove_prefix(stampEnd + 1);
     std::uint64_t ends = 0, count = 0;
     if (!take(bytes, index.m_textSize, 8) || !take(bytes, index.m_lineFeeds, 8) || !take(bytes, ends, 1) ||
         !take(bytes, count, 8) || ends > 1 || count == 0 || count > bytes.size() / 29)

@@ -10,9 +10,12 @@
 #include "extract/userfolders.h"
 #include "results/replacingtextfile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
-#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct LineIndexCache::Saved
 {
@@ -31,10 +34,61 @@ std::optional<std::uint64_t> fingerprint(InputFile &file, std::uint64_t offset)
     return TextHash::of(bytes);
 }
 
+std::optional<std::uint64_t> fingerprint(int descriptor, std::uint64_t offset)
+{
+    std::string bytes(LineIndexFile::FingerprintSize, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(descriptor, bytes.data() + done, bytes.size() - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        done += std::size_t(got);
+    }
+    return TextHash::of(bytes);
+}
+
+std::string hex(std::uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+constexpr std::string_view GzipHeader = "kestrand gzip index 1\n";
+
+// The header of a saved gzip index: what it is of, and the fingerprints of that file's ends.
+std::string gzipHeader(const std::string &realPath, std::uint64_t head, std::uint64_t tail)
+{
+    std::string escaped;
+    for (const char c : realPath)
+        escaped += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return std::string(GzipHeader) + "path " + escaped + "\nhead " + hex(head) + "\ntail " + hex(tail) + "\n";
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(const std::string &path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
-LineIndexCache::LineIndexCache(std::string folder, std::uint64_t indexedSize)
+LineIndexCache::LineIndexCache(std::string folder, std::uint64_t indexedSize, std::uint64_t gzipIndexedSize)
     : m_folder(std::move(folder)), m_indexedSize(std::max<std::uint64_t>(indexedSize, LineIndexFile::FingerprintSize)),
+      m_gzipIndexedSize(std::max<std::uint64_t>(gzipIndexedSize, LineIndexFile::FingerprintSize)),
       m_counts(m_folder + "/line-counts")
 {
 }
@@ -151,16 +205,20 @@ void LineIndexCache::saveIndex(InputFile &file, const FileStamp &stamp, const Li
     saved.index.lineFeeds = index.lineFeeds;
     saved.index.endsWithLineFeed = index.endsWithLineFeed;
     saved.index.checkpoints = index.checkpoints;
+    replace(indexFile(file.path()), LineIndexFile::format(saved));
+}
+
+void LineIndexCache::replace(const std::string &file, const std::string &text)
+{
     try {
         UserFolders::makeFolder(m_folder);
         FileLock lock(m_folder + "/lock");
-        std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(indexFile(file.path()));
+        std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(file);
         out->create();
-        out->write(LineIndexFile::format(saved));
+        out->write(text);
         out->commit();
     } catch (const Failure &) {
-        // Without a place to keep it the index is counted again next time: slower, never wrong.
-    } catch (const std::bad_alloc &) {
+        // Without a place to keep it the index is made again next time: slower, never wrong.
     }
 }
 
@@ -174,4 +232,72 @@ void LineIndexCache::saveCounts()
         m_counts.save();
     } catch (const Failure &) {
     }
+}
+
+std::string LineIndexCache::gzipIndexFile(const std::string &path) const
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "gzip-%016llx",
+                  static_cast<unsigned long long>(TextHash::of(SmallFile::realPath(path))));
+    return m_folder + "/" + name;
+}
+
+std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, const ReadProgress &progress)
+{
+    const Descriptor file(path);
+    struct stat info;
+    unsigned char magic[2] = {0, 0};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        std::uint64_t(info.st_size) < m_gzipIndexedSize || ::pread(file.get(), magic, 2, 0) != 2 || magic[0] != 0x1f ||
+        magic[1] != 0x8b)
+        return std::nullopt;
+    const FileStamp stamp = *FileStamp::ofStat(info);
+    if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), path, stamp))
+        return saved;
+    std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, progress);
+    if (index)
+        saveGzipIndex(file.get(), path, *index);
+    return index;
+}
+
+std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std::string &path, const FileStamp &stamp)
+{
+    std::optional<std::string> text;
+    try {
+        text = SmallFile::read(gzipIndexFile(path));
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> head = fingerprint(descriptor, 0);
+    const std::optional<std::uint64_t> tail = fingerprint(descriptor, stamp.size - LineIndexFile::FingerprintSize);
+    if (!text || !head || !tail)
+        return std::nullopt;
+    const std::string header = gzipHeader(SmallFile::realPath(path), *head, *tail);
+    // The checksum line closes the file: "end " and 16 digits and a line feed.
+    constexpr std::size_t EndSize = 4 + 16 + 1;
+    if (text->size() < header.size() + EndSize || text->compare(0, header.size(), header) != 0 ||
+        text->compare(text->size() - EndSize, EndSize,
+                      "end " + hex(TextHash::of(std::string_view(*text).substr(0, text->size() - EndSize))) + "\n") !=
+            0)
+        return std::nullopt;
+    std::optional<GzipIndex> index =
+        GzipIndex::parse(std::string_view(*text).substr(header.size(), text->size() - header.size() - EndSize));
+    if (!index || !(index->stamp() == stamp))
+        return std::nullopt;
+    return index;
+}
+
+void LineIndexCache::saveGzipIndex(int descriptor, const std::string &path, const GzipIndex &index)
+{
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || FileStamp::ofStat(info) != index.stamp())
+        return;
+    const std::optional<std::uint64_t> head = fingerprint(descriptor, 0);
+    const std::optional<std::uint64_t> tail =
+        fingerprint(descriptor, index.stamp().size - LineIndexFile::FingerprintSize);
+    if (!head || !tail)
+        return;
+    std::string text = gzipHeader(SmallFile::realPath(path), *head, *tail) + index.format();
+    text += "end " + hex(TextHash::of(text)) + "\n";
+    replace(gzipIndexFile(path), text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/filestamp.h"
+#include "extract/gzipindex.h"
 #include "extract/linecountcache.h"
 #include "extract/lineindex.h"
 #include "extract/readprogress.h"
@@ -24,9 +25,12 @@ class LineIndexCache
 {
 public:
     static constexpr std::uint64_t IndexedSize = 64 * 1024 * 1024;
+    // Smaller gzip files are quicker to read through than to index.
+    static constexpr std::uint64_t GzipIndexedSize = 4 * 1024 * 1024;
 
     // folder: UserFolders::cacheFolder() outside tests.
-    explicit LineIndexCache(std::string folder, std::uint64_t indexedSize = IndexedSize);
+    explicit LineIndexCache(std::string folder, std::uint64_t indexedSize = IndexedSize,
+                            std::uint64_t gzipIndexedSize = GzipIndexedSize);
     // Saves the counts gathered, as saveCounts() does, silently.
     ~LineIndexCache();
     LineIndexCache(const LineIndexCache &) = delete;
@@ -47,6 +51,13 @@ public:
     void save(InputFile &file, const FileStamp &stampBefore, const LineIndex &index);
     void saveCounts();
 
+    // For a gzip file of gzipIndexedSize compressed bytes or more: its saved access points when they still
+    // describe it (its stamp, and a fingerprint of its first and last 64 KiB), else points found now in one pass
+    // (progress is told the compressed bytes) and saved. A line is then GzipIndex::fetchLine(path, line).
+    // Nothing for any other file, or when progress asked to stop; damaged data fails as reading it would.
+    std::optional<GzipIndex> gzipIndex(const std::string &path, const ReadProgress &progress = {});
+    std::string gzipIndexFile(const std::string &path) const;
+
     // The index file of the file at path.
     std::string indexFile(const std::string &path) const;
 
@@ -57,8 +68,13 @@ private:
     // did not change at all.
     std::optional<Saved> loadIndex(InputFile &file, const FileStamp &stamp);
     void saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index);
+    std::optional<GzipIndex> loadGzipIndex(int descriptor, const std::string &path, const FileStamp &stamp);
+    void saveGzipIndex(int descriptor, const std::string &path, const GzipIndex &index);
+    // Writes text to file under the folder's lock, or does nothing when the folder cannot be written.
+    void replace(const std::string &file, const std::string &text);
 
     std::string m_folder;
     std::uint64_t m_indexedSize;
+    std::uint64_t m_gzipIndexedSize;
     LineCountCache m_counts;
 };

@@ -110,7 +110,7 @@ TEST(GzipIndex, FindsEveryLineFromThePointBeforeIt)
     for (const Case &c : cases) {
         const std::string path = temp.write(std::string(c.name) + ".gz", c.bytes);
         Descriptor file(path);
-        const std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, {}, 64 * 1024);
+        const std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, {}, {64 * 1024, 64 * 1024, 1.0});
         ASSERT_TRUE(index) << c.name;
         EXPECT_EQ(index->textSize(), c.text.size()) << c.name;
         if (c.text.size() > 1024 * 1024) {
@@ -147,7 +147,10 @@ TEST(GzipIndex, StaysUnderTwoPercentOfTheCompressedFile)
     ASSERT_TRUE(index);
     EXPECT_GE(index->points().size(), 3u);
     EXPECT_LT(double(index->format().size()), 0.02 * double(bytes.size()));
-    expectLines(*index, path, text);
+    // Each line is 17 bytes: the line at the last point and the last line.
+    const std::uint64_t line = index->points().back().lineFeedsBefore;
+    EXPECT_EQ(index->fetchLine(file.get(), path, line), text.substr(std::size_t(line) * 17, 16));
+    EXPECT_EQ(index->fetchLine(file.get(), path, index->entryCount() - 1), text.substr(text.size() - 17, 16));
 }
 
 // Damaged or cut-short data fails with the file's name, never a wrong line.

@@ -1,3 +1,4 @@
+#include "core/failure.h"
 #include "extract/filestamp.h"
 #include "extract/inputfile.h"
 #include "extract/linecounter.h"
@@ -5,6 +6,7 @@
 #include "extract/lineindexfile.h"
 #include "fakes/tempfolder.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -369,4 +371,83 @@ TEST(LineIndexCache, UnwritableFolderStillCountsUnprivileged)
         }
     }
     ::chmod(locked.c_str(), 0700);
+}
+
+namespace {
+
+std::string gzipFile(const TempFolder &temp, const std::string &name, const std::string &text, int level)
+{
+    const std::string plain = temp.write(name + ".plain", text);
+    const std::string packed = temp.file(name);
+    EXPECT_EQ(std::system(("gzip -c -" + std::to_string(level) + " '" + plain + "' > '" + packed + "'").c_str()), 0);
+    return packed;
+}
+
+struct GzipRun
+{
+    std::optional<GzipIndex> index;
+    std::uint64_t bytesRead = 0; // the compressed bytes read to find the points: 0 when the saved ones served
+};
+
+GzipRun gzipIndexThroughCache(const std::string &folder, const std::string &path)
+{
+    LineIndexCache cache(folder, IndexedSize, 64 * 1024);
+    GzipRun run;
+    run.index = cache.gzipIndex(path, [&](std::size_t bytes) {
+        run.bytesRead += bytes;
+        return true;
+    });
+    return run;
+}
+
+void expectGzipLines(const GzipIndex &index, const std::string &path, const std::string &text)
+{
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(index.entryCount(), lines.size());
+    for (std::size_t line = 0; line < lines.size(); line += lines.size() / 30 + 1)
+        ASSERT_EQ(index.fetchLine(path, line), lines[line]) << "line " << line;
+    EXPECT_EQ(index.fetchLine(path, lines.size() - 1), lines.back());
+}
+
+} // namespace
+
+// A gzip file's access points are saved and serve a repeat run; a file replaced, grown by another member, or
+// whose saved points were damaged is read through again, and old points never read a new file.
+TEST(LineIndexCache, GzipAccessPointsAreSavedAndChecked)
+{
+    TempFolder temp;
+    const std::string cache = temp.file("cache");
+    const std::string text = textOf(3 * 1024 * 1024, 8);
+    const std::string path = gzipFile(temp, "corpus.gz", text, 6);
+    const std::uint64_t size = TempFolder::read(path).size();
+    const GzipRun first = gzipIndexThroughCache(cache, path);
+    ASSERT_TRUE(first.index);
+    EXPECT_EQ(first.bytesRead, size);
+    const GzipRun second = gzipIndexThroughCache(cache, path);
+    ASSERT_TRUE(second.index);
+    EXPECT_EQ(second.bytesRead, 0u);
+    expectGzipLines(*second.index, path, text);
+
+    std::string damaged = TempFolder::read(LineIndexCache(cache).gzipIndexFile(path));
+    damaged[damaged.size() / 2] ^= 1;
+    std::ofstream(LineIndexCache(cache).gzipIndexFile(path), std::ios::binary | std::ios::trunc) << damaged;
+    EXPECT_EQ(gzipIndexThroughCache(cache, path).bytesRead, size) << "damaged points are not used";
+
+    const std::string more = "\nappended in a member of its own\nand its last line";
+    const std::string member = TempFolder::read(gzipFile(temp, "more.gz", more, 6));
+    std::ofstream(path, std::ios::binary | std::ios::app) << member;
+    EXPECT_THROW(second.index->fetchLine(path, 0), Failure) << "old points never read a changed file";
+    const GzipRun grown = gzipIndexThroughCache(cache, path);
+    ASSERT_TRUE(grown.index);
+    EXPECT_EQ(grown.bytesRead, size + member.size());
+    expectGzipLines(*grown.index, path, text + more);
+
+    const std::string other = textOf(3 * 1024 * 1024, 9);
+    ASSERT_EQ(::rename(gzipFile(temp, "other.gz", other, 1).c_str(), path.c_str()), 0);
+    const GzipRun replaced = gzipIndexThroughCache(cache, path);
+    ASSERT_TRUE(replaced.index);
+    EXPECT_GT(replaced.bytesRead, 0u);
+    expectGzipLines(*replaced.index, path, other);
+
+    EXPECT_FALSE(gzipIndexThroughCache(cache, temp.write("plain.txt", text)).index) << "not a gzip file";
 }
