@@ -140,6 +140,82 @@ bool take(std::string_view &in, std::uint64_t &value, int bytes)
     return true;
 }
 
+// Where the points go: a point is due once enough text or compressed bytes passed since the last one, and is
+// admitted while the index stays within its budget of the compressed bytes so far.
+class PointPlan
+{
+public:
+    explicit PointPlan(const GzipIndex::Spacing &spacing) : m_spacing(spacing) {}
+    bool due(std::uint64_t position, std::uint64_t textOffset) const
+    {
+        return double(position) >= m_nextTry &&
+               (textOffset - m_lastText >= m_spacing.text || position - m_lastPosition >= m_spacing.compressed);
+    }
+    bool admit(std::uint64_t position, std::uint64_t textOffset, std::size_t windowBytes)
+    {
+        const double cost = double(windowBytes + PointSize);
+        if (double(m_indexSize) + cost > m_spacing.budget * double(position)) {
+            // Worth a try again only where the budget has grown enough.
+            m_nextTry = (double(m_indexSize) + cost) / m_spacing.budget;
+            return false;
+        }
+        m_indexSize += std::uint64_t(cost);
+        m_lastPosition = position;
+        m_lastText = textOffset;
+        return true;
+    }
+
+private:
+    GzipIndex::Spacing m_spacing;
+    std::uint64_t m_lastPosition = 0;
+    std::uint64_t m_lastText = 0;
+    std::uint64_t m_indexSize = Header.size() + 100 + PointSize; // the header and the first point
+    double m_nextTry = 0;
+};
+
+// Passes the line feeds before a line, then keeps the line's bytes up to its line feed.
+struct LineCatcher
+{
+    std::uint64_t toPass = 0;
+    std::string text;
+
+    // Takes text as it comes; true once the line is whole.
+    bool take(const char *bytes, std::size_t size)
+    {
+        if (toPass > 0) {
+            const std::uint64_t here = ByteScanner::countLineFeeds(bytes, size);
+            if (here < toPass) {
+                toPass -= here;
+                return false;
+            }
+            const std::size_t at = ByteScanner::findNthLineFeed(bytes, size, toPass) + 1;
+            bytes += at;
+            size -= at;
+            toPass = 0;
+        }
+        const std::size_t end = ByteScanner::findNthLineFeed(bytes, size, 1);
+        text.append(bytes, std::min(end, size));
+        return end < size;
+    }
+};
+
+// Readies a raw inflater to go on from point: the bits of the byte before it, and the text before it.
+void startAt(z_stream &stream, const GzipIndex::Point &point, int descriptor, const std::string &path)
+{
+    std::string dictionary(GzipIndex::WindowSize, '\0');
+    uLongf length = uLongf(dictionary.size());
+    if (uncompress(reinterpret_cast<Bytef *>(dictionary.data()), &length,
+                   reinterpret_cast<const Bytef *>(point.window.data()), uLong(point.window.size())) != Z_OK)
+        failChanged(path);
+    if (point.bits > 0) {
+        unsigned char byte = 0;
+        if (readAt(descriptor, path, &byte, 1, point.compressedOffset - 1) != 1)
+            failChanged(path);
+        inflatePrime(&stream, point.bits, byte >> (8 - point.bits));
+    }
+    inflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(dictionary.data()), uInt(length));
+}
+
 } // namespace
 
 std::uint64_t GzipIndex::entryCount() const
@@ -169,12 +245,7 @@ std::optional<GzipIndex> GzipIndex::build(int descriptor, const std::string &pat
     std::vector<unsigned char> window(WindowSize);
     stream.next_out = window.data();
     stream.avail_out = unsigned(window.size());
-    struct
-    {
-        std::uint64_t compressedOffset = 0, textOffset = 0;
-    } lastPoint;
-    std::uint64_t indexSize = Header.size() + 60 + PointSize;
-    double nextTry = 0;
+    PointPlan plan(spacing);
     unsigned char lastByte = 0;
     for (;;) {
         const std::size_t before = stream.avail_in;
@@ -205,20 +276,11 @@ std::optional<GzipIndex> GzipIndex::build(int descriptor, const std::string &pat
             failDamaged(path);
         const bool blockEnded = (stream.data_type & 128) && !(stream.data_type & 64);
         const std::uint64_t position = feed.position(stream);
-        const bool due = index.m_textSize - lastPoint.textOffset >= spacing.text ||
-                         position - lastPoint.compressedOffset >= spacing.compressed;
-        if (blockEnded && due && double(position) >= nextTry) {
+        if (blockEnded && plan.due(position, index.m_textSize)) {
             Point point{position, stream.data_type & 7, index.m_textSize, index.m_lineFeeds,
                         windowBefore(window, stream, index.m_textSize)};
-            const double cost = double(point.window.size() + PointSize);
-            if (double(indexSize) + cost <= spacing.budget * double(position)) {
-                indexSize += std::uint64_t(cost);
-                lastPoint = {point.compressedOffset, point.textOffset};
+            if (plan.admit(position, index.m_textSize, point.window.size()))
                 index.m_points.push_back(std::move(point));
-            } else {
-                // Worth a try again only where the budget has grown enough.
-                nextTry = (double(indexSize) + cost) / spacing.budget;
-            }
         }
     }
     index.m_endsWithLineFeed = lastByte == '\n';
@@ -233,53 +295,22 @@ std::string GzipIndex::fetchLine(int descriptor, const std::string &path, std::u
     auto after = std::partition_point(m_points.begin(), m_points.end(),
                                       [&](const Point &p) { return p.lineFeedsBefore < line; });
     const Point &point = after == m_points.begin() ? m_points.front() : *std::prev(after);
-    std::uint64_t toPass = line - std::min(line, point.lineFeedsBefore);
     const bool fromStart = point.compressedOffset == 0;
     Inflater inflater(!fromStart);
     z_stream &stream = inflater.stream;
     bool raw = !fromStart;
-    if (raw) {
-        std::string dictionary(WindowSize, '\0');
-        uLongf length = uLongf(dictionary.size());
-        if (uncompress(reinterpret_cast<Bytef *>(dictionary.data()), &length,
-                       reinterpret_cast<const Bytef *>(point.window.data()), uLong(point.window.size())) != Z_OK)
-            failChanged(path);
-        if (point.bits > 0) {
-            unsigned char byte = 0;
-            if (readAt(descriptor, path, &byte, 1, point.compressedOffset - 1) != 1)
-                failChanged(path);
-            inflatePrime(&stream, point.bits, byte >> (8 - point.bits));
-        }
-        inflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(dictionary.data()), uInt(length));
-    }
+    if (raw)
+        startAt(stream, point, descriptor, path);
     Feed feed(descriptor, path, point.compressedOffset);
     std::vector<unsigned char> output(InputSize);
-    std::string text;
+    LineCatcher catcher{line - std::min(line, point.lineFeedsBefore), {}};
     for (;;) {
         const std::size_t got = feed.refill(stream);
         stream.next_out = output.data();
         stream.avail_out = unsigned(output.size());
         const int result = inflate(&stream, Z_NO_FLUSH);
-        const char *produced = reinterpret_cast<const char *>(output.data());
-        std::size_t size = output.size() - stream.avail_out;
-        if (toPass > 0) {
-            const std::uint64_t here = ByteScanner::countLineFeeds(produced, size);
-            if (here < toPass) {
-                toPass -= here;
-                size = 0;
-            } else {
-                const std::size_t at = ByteScanner::findNthLineFeed(produced, size, toPass) + 1;
-                produced += at;
-                size -= at;
-                toPass = 0;
-            }
-        }
-        if (toPass == 0 && size > 0) {
-            const std::size_t end = ByteScanner::findNthLineFeed(produced, size, 1);
-            text.append(produced, std::min(end, size));
-            if (end < size)
-                break;
-        }
+        if (catcher.take(reinterpret_cast<const char *>(output.data()), output.size() - stream.avail_out))
+            break;
         if (result == Z_STREAM_END) {
             // A raw member's trailer is left to skip; a gzip member's was read.
             const std::uint64_t next = feed.position(stream) + (raw ? 8 : 0);
@@ -293,11 +324,11 @@ std::string GzipIndex::fetchLine(int descriptor, const std::string &path, std::u
         if ((result != Z_OK && result != Z_BUF_ERROR) || (result == Z_BUF_ERROR && got == 0))
             failChanged(path);
     }
-    if (toPass > 0)
+    if (catcher.toPass > 0)
         failChanged(path);
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
-    return text;
+    if (!catcher.text.empty() && catcher.text.back() == '\r')
+        catcher.text.pop_back();
+    return std::move(catcher.text);
 }
 
 std::string GzipIndex::fetchLine(const std::string &path, std::uint64_t line) const
