@@ -29,13 +29,8 @@ std::optional<LineIndex> LineCounter::count(InputFile &file, const ReadProgress 
         const std::size_t got = file.read(buffer, BufferSize);
         if (got == 0)
             break;
-        const std::uint64_t here = ByteScanner::countLineFeeds(buffer, got);
-        index.checkpoints.push_back(
-            {index.size, index.lineFeeds,
-             here == 0 ? LineIndex::NoLineFeed : index.size + ByteScanner::findNthLineFeed(buffer, got, 1)});
-        index.lineFeeds += here;
+        noteBlock(index, buffer, got);
         lastByte = buffer[got - 1];
-        index.size += got;
         if (progress && !progress(got))
             return std::nullopt;
         if (got < BufferSize)
@@ -50,6 +45,49 @@ std::optional<LineIndex> LineCounter::count(InputFile &file, const ReadProgress 
         m_wholePath = index.path;
         m_wholeIdentity = index.identity;
     }
+    return index;
+}
+
+void LineCounter::noteBlock(LineIndex &index, const char *block, std::size_t size)
+{
+    const std::uint64_t here = ByteScanner::countLineFeeds(block, size);
+    index.checkpoints.push_back(
+        {index.size, index.lineFeeds,
+         here == 0 ? LineIndex::NoLineFeed : index.size + ByteScanner::findNthLineFeed(block, size, 1)});
+    index.lineFeeds += here;
+    index.size += size;
+}
+
+std::optional<LineIndex> LineCounter::countOnward(InputFile &file, LineIndex index, const ReadProgress &progress)
+{
+    index.path = file.path();
+    index.identity = file.identity();
+    index.size = 0;
+    index.lineFeeds = 0;
+    if (!index.checkpoints.empty()) {
+        index.size = index.checkpoints.back().offset;
+        index.lineFeeds = index.checkpoints.back().lineFeedsBefore;
+        index.checkpoints.pop_back();
+    }
+    m_wholeFile.reset();
+    m_loadedSize = 0;
+    char lastByte = 0;
+    const std::uint64_t end = index.identity.size;
+    while (index.size < end) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(BufferSize, end - index.size));
+        const std::size_t got = file.readAt(m_buffer.get(), want, index.size);
+        if (got == 0)
+            break;
+        noteBlock(index, m_buffer.get(), got);
+        lastByte = m_buffer[got - 1];
+        if (progress && !progress(got))
+            return std::nullopt;
+        if (got < want)
+            break;
+    }
+    if (index.size < end)
+        file.failShrank();
+    index.endsWithLineFeed = lastByte == '\n';
     return index;
 }
 

@@ -31,6 +31,10 @@ public:
     LineIndex count(InputFile &file);
     // The same, telling progress after each read; nothing when progress asked to stop before the file's end.
     std::optional<LineIndex> count(InputFile &file, const ReadProgress &progress);
+    // Counts on where index, a count of the file's first bytes that still hold what they held, ends: the block
+    // of its last checkpoint is read again (it may have been the short last one) and every block after it, up
+    // to the size the file had when it was opened. Nothing when progress asked to stop.
+    std::optional<LineIndex> countOnward(InputFile &file, LineIndex index, const ReadProgress &progress);
     // Where line (0-based) of the counted file lies, read through file (the very file that was counted). Reads
     // at most a buffer or two around the line's ends, never the line itself; fails clearly when the file no
     // longer holds what was counted there.
@@ -43,6 +47,8 @@ public:
     static std::string readSpan(InputFile &file, Span span);
 
 private:
+    // Notes a block just read at index.size in index: its checkpoint, its line feeds, its bytes.
+    static void noteBlock(LineIndex &index, const char *block, std::size_t size);
     // The file offset of the nth (1-based) line feed of the counted file.
     std::uint64_t findLineFeed(InputFile &file, const LineIndex &index, std::uint64_t nth);
     // The byte at offset, from the block in the buffer when it holds it.

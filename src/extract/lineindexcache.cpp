@@ -1,0 +1,303 @@
+#include "extract/lineindexcache.h"
+
+#include "core/failure.h"
+#include "extract/filelock.h"
+#include "extract/inputfile.h"
+#include "extract/linecounter.h"
+#include "extract/lineindexfile.h"
+#include "extract/smallfile.h"
+#include "extract/texthash.h"
+#include "extract/userfolders.h"
+#include "results/replacingtextfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct LineIndexCache::Saved
+{
+    LineIndex index;
+    bool complete = false;
+};
+
+namespace {
+
+// The hash of the FingerprintSize bytes of file from offset; nothing when they are not all there.
+std::optional<std::uint64_t> fingerprint(InputFile &file, std::uint64_t offset)
+{
+    std::string bytes(LineIndexFile::FingerprintSize, '\0');
+    if (file.readAt(bytes.data(), bytes.size(), offset) != bytes.size())
+        return std::nullopt;
+    return TextHash::of(bytes);
+}
+
+std::optional<std::uint64_t> fingerprint(int descriptor, std::uint64_t offset)
+{
+    std::string bytes(LineIndexFile::FingerprintSize, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(descriptor, bytes.data() + done, bytes.size() - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        done += std::size_t(got);
+    }
+    return TextHash::of(bytes);
+}
+
+std::string hex(std::uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+constexpr std::string_view GzipHeader = "kestrand gzip index 1\n";
+
+// The header of a saved gzip index: what it is of, and the fingerprints of that file's ends.
+std::string gzipHeader(const std::string &realPath, std::uint64_t head, std::uint64_t tail)
+{
+    std::string escaped;
+    for (const char c : realPath)
+        escaped += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return std::string(GzipHeader) + "path " + escaped + "\nhead " + hex(head) + "\ntail " + hex(tail) + "\n";
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(const std::string &path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+LineIndexCache::LineIndexCache(std::string folder, std::uint64_t indexedSize, std::uint64_t gzipIndexedSize)
+    : m_folder(std::move(folder)), m_indexedSize(std::max<std::uint64_t>(indexedSize, LineIndexFile::FingerprintSize)),
+      m_gzipIndexedSize(std::max<std::uint64_t>(gzipIndexedSize, LineIndexFile::FingerprintSize)),
+      m_counts(m_folder + "/line-counts")
+{
+}
+
+LineIndexCache::~LineIndexCache()
+{
+    try {
+        saveCounts();
+    } catch (...) {
+    }
+}
+
+std::string LineIndexCache::indexFile(const std::string &path) const
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "index-%016llx",
+                  static_cast<unsigned long long>(TextHash::of(SmallFile::realPath(path))));
+    return m_folder + "/" + name;
+}
+
+std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, const FileStamp &stamp)
+{
+    std::optional<std::string> text;
+    try {
+        text = SmallFile::read(indexFile(file.path()));
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    std::optional<LineIndexFile::Saved> saved = text ? LineIndexFile::parse(*text) : std::nullopt;
+    if (!saved || saved->realPath != SmallFile::realPath(file.path()) || !saved->stamp.sameFile(stamp) ||
+        saved->stamp.size > stamp.size || saved->stamp.size < LineIndexFile::FingerprintSize)
+        return std::nullopt;
+    const bool complete = saved->stamp == stamp;
+    // The same size with another stamp is an edit in place, whatever the fingerprints say.
+    if (!complete && saved->stamp.size == stamp.size)
+        return std::nullopt;
+    if (fingerprint(file, 0) != saved->head ||
+        fingerprint(file, saved->stamp.size - LineIndexFile::FingerprintSize) != saved->tail)
+        return std::nullopt;
+    Saved found{std::move(saved->index), complete};
+    found.index.path = file.path();
+    found.index.identity = file.identity();
+    return found;
+}
+
+std::optional<LineIndex> LineIndexCache::load(InputFile &file)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (!stamp)
+        return std::nullopt;
+    if (stamp->size < m_indexedSize) {
+        std::optional<LineIndex> index = m_counts.find(*stamp);
+        if (index)
+            index->path = file.path();
+        return index;
+    }
+    std::optional<Saved> saved = loadIndex(file, *stamp);
+    if (!saved || !saved->complete)
+        return std::nullopt;
+    return std::move(saved->index);
+}
+
+std::optional<LineIndex> LineIndexCache::loadByPath(const std::string &path)
+{
+    const std::optional<FileStamp> stamp = FileStamp::ofPath(path);
+    if (!stamp || stamp->size >= m_indexedSize)
+        return std::nullopt;
+    std::optional<LineIndex> index = m_counts.find(*stamp);
+    if (index)
+        index->path = path;
+    return index;
+}
+
+std::optional<LineIndex> LineIndexCache::count(LineCounter &counter, InputFile &file, const ReadProgress &progress)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (!stamp)
+        return counter.count(file, progress);
+    std::optional<LineIndex> index;
+    if (stamp->size < m_indexedSize) {
+        if ((index = load(file)))
+            return index;
+        index = counter.count(file, progress);
+    } else {
+        std::optional<Saved> saved = loadIndex(file, *stamp);
+        if (saved && saved->complete)
+            return std::move(saved->index);
+        index = saved ? counter.countOnward(file, std::move(saved->index), progress) : counter.count(file, progress);
+    }
+    if (index)
+        save(file, *stamp, *index);
+    return index;
+}
+
+void LineIndexCache::save(InputFile &file, const FileStamp &stampBefore, const LineIndex &index)
+{
+    const std::optional<FileStamp> now = FileStamp::of(file);
+    if (!now || !(*now == stampBefore) || index.size != stampBefore.size || !LineIndexFile::fits(index))
+        return;
+    if (stampBefore.size < m_indexedSize)
+        m_counts.remember(stampBefore, index);
+    else
+        saveIndex(file, stampBefore, index);
+}
+
+void LineIndexCache::saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index)
+{
+    const std::optional<std::uint64_t> head = fingerprint(file, 0);
+    const std::optional<std::uint64_t> tail = fingerprint(file, stamp.size - LineIndexFile::FingerprintSize);
+    if (!head || !tail)
+        return;
+    LineIndexFile::Saved saved{SmallFile::realPath(file.path()), stamp, *head, *tail, {}};
+    saved.index.size = index.size;
+    saved.index.lineFeeds = index.lineFeeds;
+    saved.index.endsWithLineFeed = index.endsWithLineFeed;
+    saved.index.checkpoints = index.checkpoints;
+    replace(indexFile(file.path()), LineIndexFile::format(saved));
+}
+
+void LineIndexCache::replace(const std::string &file, const std::string &text)
+{
+    try {
+        UserFolders::makeFolder(m_folder);
+        FileLock lock(m_folder + "/lock");
+        std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(file);
+        out->create();
+        out->write(text);
+        out->commit();
+    } catch (const Failure &) {
+        // Without a place to keep it the index is made again next time: slower, never wrong.
+    }
+}
+
+void LineIndexCache::saveCounts()
+{
+    if (!m_counts.hasNews())
+        return;
+    try {
+        UserFolders::makeFolder(m_folder);
+        FileLock lock(m_folder + "/lock");
+        m_counts.save();
+    } catch (const Failure &) {
+    }
+}
+
+std::string LineIndexCache::gzipIndexFile(const std::string &path) const
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "gzip-%016llx",
+                  static_cast<unsigned long long>(TextHash::of(SmallFile::realPath(path))));
+    return m_folder + "/" + name;
+}
+
+std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, const ReadProgress &progress)
+{
+    const Descriptor file(path);
+    struct stat info;
+    unsigned char magic[2] = {0, 0};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        std::uint64_t(info.st_size) < m_gzipIndexedSize || ::pread(file.get(), magic, 2, 0) != 2 || magic[0] != 0x1f ||
+        magic[1] != 0x8b)
+        return std::nullopt;
+    const FileStamp stamp = *FileStamp::ofStat(info);
+    if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), path, stamp))
+        return saved;
+    std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, progress);
+    if (index)
+        saveGzipIndex(file.get(), path, *index);
+    return index;
+}
+
+std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std::string &path, const FileStamp &stamp)
+{
+    std::optional<std::string> text;
+    try {
+        text = SmallFile::read(gzipIndexFile(path));
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> head = fingerprint(descriptor, 0);
+    const std::optional<std::uint64_t> tail = fingerprint(descriptor, stamp.size - LineIndexFile::FingerprintSize);
+    if (!text || !head || !tail)
+        return std::nullopt;
+    const std::string header = gzipHeader(SmallFile::realPath(path), *head, *tail);
+    // The checksum line closes the file: "end " and 16 digits and a line feed.
+    constexpr std::size_t EndSize = 4 + 16 + 1;
+    if (text->size() < header.size() + EndSize || text->compare(0, header.size(), header) != 0 ||
+        text->compare(text->size() - EndSize, EndSize,
+                      "end " + hex(TextHash::of(std::string_view(*text).substr(0, text->size() - EndSize))) + "\n") !=
+            0)
+        return std::nullopt;
+    std::optional<GzipIndex> index =
+        GzipIndex::parse(std::string_view(*text).substr(header.size(), text->size() - header.size() - EndSize));
+    if (!index || !(index->stamp() == stamp))
+        return std::nullopt;
+    return index;
+}
+
+void LineIndexCache::saveGzipIndex(int descriptor, const std::string &path, const GzipIndex &index)
+{
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || FileStamp::ofStat(info) != index.stamp())
+        return;
+    const std::optional<std::uint64_t> head = fingerprint(descriptor, 0);
+    const std::optional<std::uint64_t> tail =
+        fingerprint(descriptor, index.stamp().size - LineIndexFile::FingerprintSize);
+    if (!head || !tail)
+        return;
+    std::string text = gzipHeader(SmallFile::realPath(path), *head, *tail) + index.format();
+    text += "end " + hex(TextHash::of(text)) + "\n";
+    replace(gzipIndexFile(path), text);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Where the program keeps what it remembers between runs, by the XDG base directory rules: the deals under
+// $XDG_STATE_HOME/kestrand (default ~/.local/state/kestrand), the line indexes and counts under
+// $XDG_CACHE_HOME/kestrand (default ~/.cache/kestrand). A relative or empty variable is ignored, as the rules say.
+class UserFolders
+{
+public:
+    static std::string stateFolder();
+    static std::string cacheFolder();
+    // Makes folder and the folders on its way (new ones private to the user); throws Failure when it cannot.
+    static void makeFolder(const std::string &folder);
+};
