@@ -47,10 +47,13 @@ Form1::Form1(const Services &services, const std::string &programFolder)
 Form1::Form1(const Services *injected, const std::string &programFolder, InjectedTag)
     : QWidget(nullptr), m_qtServices(injected ? nullptr : std::make_unique<QtServices>(this)),
       m_services(injected ? *injected : m_qtServices->services()), m_pointer(*this), m_report(*m_services.messages),
-      m_modes(*m_services.settings), m_run(m_services, m_report, m_files, m_results, m_modes, m_random),
-      m_addFiles(m_services, m_report, m_files), m_addFolder(m_services, m_report, m_files),
-      m_samples(m_services, m_report, m_files), m_saveAligned(m_services, m_report, m_results),
-      m_saveComma(m_services, m_report, m_results), m_copyToClipboard(m_services, m_report, m_results), m_drag(m_files)
+      m_modes(*m_services.settings), m_run(m_report, location("PushButton7_Click")),
+      m_addFiles(m_services, m_report, m_files, location("PushButton1_Click")),
+      m_addFolder(m_services, m_report, m_files, location("PushButton4_Click")),
+      m_samples(m_services, m_report, m_files, location("PushButton11_Click")),
+      m_saveAligned(m_services, m_report, m_results, location("PushButton6_Click")),
+      m_saveComma(m_services, m_report, m_results, location("PushButton2_Click")),
+      m_copyToClipboard(m_services, m_report, m_results, location("PushButton8_Click")), m_drag(m_files)
 {
     m_services.pointer = &m_pointer;
     m_services.programFolder = programFolder;
@@ -71,12 +74,16 @@ Form1::Form1(const Services *injected, const std::string &programFolder, Injecte
     m_controls.resultListView->setListModel(&m_resultModel);
     connectControls();
     m_layout.capture(this, fileListView(), resultListView());
-    m_run.pacer().setObserver([this](const RunProgress &progress) { showRunProgress(progress); });
     showOptions();
     m_pointer.setPointerMode(IMousePointer::Default);
 }
 
 Form1::~Form1() = default;
+
+std::string Form1::location(const std::string &procedure)
+{
+    return "in Kestrand2021/08/31.Form1" + (procedure.empty() ? "" : "." + procedure) + " ";
+}
 
 template <typename Handler> void Form1::handleEvent(Handler &&handler)
 {
@@ -93,8 +100,7 @@ template <typename Handler> void Form1::handleEvent(Handler &&handler)
         const QObject *control = sender();
         const std::string name = control ? control->objectName().toStdString() : std::string();
         try {
-            NumberedProcedure(m_report, "in Kestrand2021/08/31.Form1" + (name.empty() ? "" : "." + name) + " ")
-                .run(0, [&] { std::rethrow_exception(failure); });
+            NumberedProcedure(m_report, location(name)).run(0, [&] { std::rethrow_exception(failure); });
         } catch (...) {
             // The report itself failed: there is nowhere left to tell it.
         }
@@ -184,7 +190,7 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 void Form1::formLoad()
 {
-    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.Form_Load ");
+    NumberedProcedure proc(m_report, location("Form_Load"));
     const std::string &folder = m_services.programFolder;
 
     proc.run(100, [&] {
@@ -303,7 +309,7 @@ void Form1::saveCommaDelimited()
 
 void Form1::clearFileList()
 {
-    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.PushButton3_Click ");
+    NumberedProcedure proc(m_report, location("PushButton3_Click"));
     proc.run(100, [&] {
         if (!m_pointer.isBusy())
             m_files.clear();
@@ -323,7 +329,7 @@ void Form1::saveAlignedText()
 void Form1::startExtraction()
 {
     // A start asked for during the run's own pass of events changes nothing, and the run would refuse it too.
-    if (m_run.extractBusy())
+    if (m_run.running())
         return;
     showRunStarted();
     struct RunEnd
@@ -331,13 +337,34 @@ void Form1::startExtraction()
         Form1 &form;
         ~RunEnd() { form.showRunEnded(); }
     } runEnd{*this};
-    m_run.start();
+    PickOptions options;
+    // The mode is read once, before any file, so changing the option meanwhile does not touch this run.
+    options.mode = m_modes.selectedMode();
+    m_lastRunOutcome =
+        m_run.start(m_files, m_resultRows, options, m_random,
+                    [this](const RunProgress &progress, bool startsFile) { passDuringRun(progress, startsFile); });
+    if (!m_lastRunOutcome.noFiles) {
+        m_pointer.setPointerMode(IMousePointer::Default);
+        return;
+    }
+    NumberedProcedure(m_report, location("PushButton7_Click")).run(226, [&] {
+        m_services.messages->showMessage("No files added.", IMessageBox::OkOnly, m_services.applicationTitle);
+    });
 }
 
 void Form1::stopExtraction()
 {
-    if (m_run.extractBusy())
+    if (m_run.running())
         m_run.requestStop();
+}
+
+void Form1::passDuringRun(const RunProgress &progress, bool startsFile)
+{
+    showRunProgress(progress);
+    if (m_services.pump)
+        m_services.pump->processEvents();
+    if (startsFile && !m_run.stopRequested())
+        m_pointer.setPointerMode(IMousePointer::Busy);
 }
 
 void Form1::showRunStarted()
@@ -384,7 +411,7 @@ void Form1::copyResults()
 
 void Form1::clearResults()
 {
-    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.PushButton9_Click ");
+    NumberedProcedure proc(m_report, location("PushButton9_Click"));
     proc.run(100, [&] { m_results.clear(); });
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/modeselection.h"
 #include "app/windowcontrols.h"
 #include "app/windowlayout.h"
 #include "app/windowpointer.h"
 #include "extract/extractionrun.h"
-#include "extract/modeselection.h"
 #include "extract/randomsource.h"
+#include "extract/resultlistrowsink.h"
 #include "filelist/addfilescommand.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/dragreorder.h"
@@ -44,6 +45,9 @@ class Form1 : public QWidget
 public:
     static constexpr int TwipsPerPixel = WindowControls::TwipsPerPixel;
     static int pixels(int twips) { return WindowControls::pixels(twips); }
+    // The place the error report names for a failure in one of the window's procedures, such as
+    // "PushButton7_Click".
+    static std::string location(const std::string &procedure);
 
     // The running program: real dialogs, settings file, clipboard and event loop.
     explicit Form1(const std::string &programFolder);
@@ -97,6 +101,7 @@ public:
     ResultList &resultList() { return m_results; }
     ModeSelection &modes() { return m_modes; }
     ExtractionRun &extractionRun() { return m_run; }
+    const RunOutcome &lastRunOutcome() const { return m_lastRunOutcome; }
     const DragReorder &dragReorder() const { return m_drag; }
     bool skinApplied() const { return m_skinApplied; }
 
@@ -130,6 +135,9 @@ private:
     void showOptions();
     void followMouseMove(QWidget *widget, QMouseEvent *event);
     void showRunStarted();
+    // One pass of a run: the title says how far it got, the events go through, and from the first file on the
+    // pointer says the window is busy (which the list gestures read).
+    void passDuringRun(const RunProgress &progress, bool startsFile);
     void showRunProgress(const RunProgress &progress);
     void showRunEnded();
     void enableButtons(bool enabled);
@@ -145,7 +153,9 @@ private:
     TextListModel m_resultModel{m_results};
     ModeSelection m_modes;
     RandomSource m_random;
+    ResultListRowSink m_resultRows{m_results};
     ExtractionRun m_run;
+    RunOutcome m_lastRunOutcome;
     AddFilesCommand m_addFiles;
     AddFolderCommand m_addFolder;
     SampleFiles m_samples;

@@ -6,9 +6,7 @@
 #include "extract/inputfile.h"
 #include "extract/linecounter.h"
 #include "extract/linereservoir.h"
-#include "extract/modeselection.h"
 #include "extract/randomsource.h"
-#include "extract/resultlistrowsink.h"
 #include "extract/rowsink.h"
 #include "extract/wordpicker.h"
 #include "extract/wordsplitter.h"
@@ -52,62 +50,49 @@ struct PooledFile
 
 } // namespace
 
-ExtractionRun::ExtractionRun(const Services &services, ErrorReport &report, FileList &files, ResultList &results,
-                             ModeSelection &modes, RandomSource &random)
-    : m_services(services), m_report(report), m_files(files), m_ownRows(std::make_unique<ResultListRowSink>(results)),
-      m_rows(*m_ownRows), m_modes(modes), m_random(random)
-{
-}
-
-ExtractionRun::ExtractionRun(const Services &services, ErrorReport &report, FileList &files, RowSink &rows,
-                             ModeSelection &modes, RandomSource &random)
-    : m_services(services), m_report(report), m_files(files), m_rows(rows), m_modes(modes), m_random(random)
+ExtractionRun::ExtractionRun(ErrorReport &report, std::string location)
+    : m_report(report), m_location(std::move(location))
 {
 }
 
 ExtractionRun::~ExtractionRun() = default;
 
-void ExtractionRun::start()
+RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOptions &options, RandomSource &random,
+                                RunPacer::Pass pass)
 {
-    // 100: a click during a running run's event pass changes nothing.
-    if (m_extractBusy)
-        return;
-    NumberedProcedure procedure(m_report, Location);
-    procedure.run(102, [&] { m_extractBusy = true; });
-    // 228 happens however the run ends: a failure that breaks it off must not leave Start refusing for good.
+    // A click during a running run's pass changes nothing.
+    if (m_running)
+        return {};
+    // However the run ends, a failure that breaks it off must not leave Start refusing for good.
     struct EndOfRun
     {
-        bool &busy;
-        ~EndOfRun() { busy = false; }
-    } endOfRun{m_extractBusy};
-    m_filesRead = 0;
-
-    bool anyFiles = true;
-    procedure.run(104, [&] { anyFiles = m_files.count() >= 1; });
-    if (anyFiles) {
-        m_pacer.begin(m_services.pump, m_files.count());
-        procedure.run(106, [&] { m_rows.clear(); });
-        // The mode is read once, before any file, so changing the option meanwhile does not touch this run.
-        std::optional<ExtractMode> mode;
-        procedure.run(108, [&] { mode = m_modes.selectedMode(); });
-        if (mode == ExtractMode::LineFromEachFile)
-            lineFromEachFile(procedure);
-        else if (mode == ExtractMode::LineFromAllFiles)
-            lineFromAllFiles(procedure);
-        else if (mode == ExtractMode::WordFromEachFile)
-            wordFromEachFile(procedure);
-        else if (mode == ExtractMode::WordFromAllFiles)
-            wordFromAllFiles(procedure);
-        procedure.run(224, [&] {
-            if (m_services.pointer)
-                m_services.pointer->setPointerMode(IMousePointer::Default);
-        });
-        m_pacer.end();
-    } else {
-        procedure.run(226, [&] {
-            m_services.messages->showMessage("No files added.", IMessageBox::OkOnly, m_services.applicationTitle);
-        });
+        bool &running;
+        ~EndOfRun() { running = false; }
+    } endOfRun{m_running};
+    m_running = true;
+    m_filesPtr = &files;
+    m_rowsPtr = &rows;
+    m_randomPtr = &random;
+    m_options = options;
+    m_outcome = RunOutcome{};
+    if (files.count() == 0) {
+        m_outcome.noFiles = true;
+        return m_outcome;
     }
+    NumberedProcedure procedure(m_report, m_location);
+    m_pacer.begin(std::move(pass), files.count());
+    procedure.run(106, [&] { rows.clear(); });
+    // The mode was read once, before any file, so changing the option meanwhile does not touch this run.
+    if (options.mode == ExtractMode::LineFromEachFile)
+        lineFromEachFile(procedure);
+    else if (options.mode == ExtractMode::LineFromAllFiles)
+        lineFromAllFiles(procedure);
+    else if (options.mode == ExtractMode::WordFromEachFile)
+        wordFromEachFile(procedure);
+    else if (options.mode == ExtractMode::WordFromAllFiles)
+        wordFromAllFiles(procedure);
+    m_pacer.end();
+    return m_outcome;
 }
 
 bool ExtractionRun::beginFile(NumberedProcedure &procedure, int pumpLine)
@@ -115,10 +100,6 @@ bool ExtractionRun::beginFile(NumberedProcedure &procedure, int pumpLine)
     procedure.run(pumpLine, [&] { m_pacer.startFile(); });
     if (m_pacer.stopRequested())
         return false;
-    procedure.run(pumpLine + 2, [&] {
-        if (m_services.pointer)
-            m_services.pointer->setPointerMode(IMousePointer::Busy);
-    });
     return true;
 }
 
@@ -129,27 +110,32 @@ ReadProgress ExtractionRun::reading()
 
 bool ExtractionRun::lookUpPath(NumberedProcedure &procedure, int line, int i, std::string &path)
 {
-    return procedure.run(line, [&] { path = m_files.textAt(i); });
+    if (procedure.run(line, [&] { path = m_filesPtr->textAt(i); }))
+        return true;
+    ++m_outcome.filesFailed;
+    return false;
 }
 
 void ExtractionRun::appendLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
                                std::uint64_t line)
 {
     if (m_options.withSource)
-        m_rows.setSource(index.path, line + 1);
+        m_rowsPtr->setSource(index.path, line + 1);
     if (std::optional<std::string> text = counter.heldLine(index, line)) {
-        m_rows.appendRow(std::move(*text));
+        m_rowsPtr->appendRow(std::move(*text));
+        ++m_outcome.rows;
         return;
     }
     const LineCounter::Span span = counter.locateLine(*file, index, line);
-    m_rows.appendLine(file, span.offset, span.length);
+    m_rowsPtr->appendLine(file, span.offset, span.length);
+    ++m_outcome.rows;
 }
 
 void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
 {
     LineCounter counter;
     const ReadProgress progress = reading();
-    const int count = m_files.count(); // 110: rows added meanwhile are not this run's
+    const int count = m_filesPtr->count(); // 110: rows added meanwhile are not this run's
     for (int i = 1; i <= count; ++i) {
         if (!beginFile(procedure, 112))
             break;
@@ -166,7 +152,7 @@ void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
                 // A stream cannot be read twice, and several picks are one pass anyway: the lines are drawn
                 // while the file is read.
                 if (file->sequential() || !m_options.drawsAsTheWindow()) {
-                    LineReservoir reservoir(m_random, m_options.count, m_options.skipEmpty);
+                    LineReservoir reservoir(*m_randomPtr, m_options.count, m_options.skipEmpty);
                     reservoir.feed(*file, progress);
                     if (reservoir.stopped())
                         return; // stopped: the file was not read in whole
@@ -176,9 +162,11 @@ void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
                     if (!index)
                         return; // stopped: the file was not read in whole
                 }
-                ++m_filesRead;
-            }))
+                ++m_outcome.filesRead;
+            })) {
+            ++m_outcome.filesFailed;
             continue;
+        }
         if (m_pacer.stopRequested())
             break;
         if (sampled) {
@@ -189,7 +177,8 @@ void ExtractionRun::lineFromEachFile(NumberedProcedure &procedure)
             continue;
         }
         std::int64_t line = 0;
-        if (!procedure.run(120, [&] { line = m_random.randomNumberLong(0, std::int64_t(index->entryCount() - 1)); }))
+        if (!procedure.run(120,
+                           [&] { line = m_randomPtr->randomNumberLong(0, std::int64_t(index->entryCount() - 1)); }))
             continue;
         procedure.run(122, [&] { appendLine(counter, file, *index, std::uint64_t(line)); });
     }
@@ -213,39 +202,41 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
     std::vector<PooledFile> pool; // 130
     std::uint64_t pooled = 0;
     std::uint64_t kept = 0;
-    const int count = m_files.count(); // 132
+    const int count = m_filesPtr->count(); // 132
     for (int i = 1; i <= count; ++i) {
         if (!beginFile(procedure, 134))
             break;
         std::string path;
         if (!lookUpPath(procedure, 138, i, path))
             continue;
-        procedure.run(140, [&] {
-            auto file = openFile(path);
-            if (file->sequential()) {
-                LineReservoir reservoir(m_random, 1, false);
-                const std::uint64_t entries = reservoir.feed(*file, progress);
-                if (reservoir.stopped())
+        if (!procedure.run(140, [&] {
+                auto file = openFile(path);
+                if (file->sequential()) {
+                    LineReservoir reservoir(*m_randomPtr, 1, false);
+                    const std::uint64_t entries = reservoir.feed(*file, progress);
+                    if (reservoir.stopped())
+                        return;
+                    LineIndex index;
+                    index.path = path;
+                    pool.push_back(
+                        {nullptr, std::move(index), entries, std::move(reservoir.takeInRandomOrder().front())});
+                    pooled += entries;
+                    ++m_outcome.filesRead;
                     return;
-                LineIndex index;
-                index.path = path;
-                pool.push_back({nullptr, std::move(index), entries, std::move(reservoir.takeInRandomOrder().front())});
+                }
+                std::optional<LineIndex> index = counter.count(*file, progress);
+                if (!index)
+                    return; // stopped: the file was not read in whole
+                const std::uint64_t entries = index->entryCount();
+                if (kept < keepAtMost)
+                    ++kept;
+                else
+                    file.reset();
+                pool.push_back({std::move(file), std::move(*index), entries, std::nullopt});
                 pooled += entries;
-                ++m_filesRead;
-                return;
-            }
-            std::optional<LineIndex> index = counter.count(*file, progress);
-            if (!index)
-                return; // stopped: the file was not read in whole
-            const std::uint64_t entries = index->entryCount();
-            if (kept < keepAtMost)
-                ++kept;
-            else
-                file.reset();
-            pool.push_back({std::move(file), std::move(*index), entries, std::nullopt});
-            pooled += entries;
-            ++m_filesRead;
-        });
+                ++m_outcome.filesRead;
+            }))
+            ++m_outcome.filesFailed;
     }
     // Stopped while the files were read: no line is picked from part of them.
     if (m_pacer.stopRequested())
@@ -253,7 +244,7 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
     // 154: one read file is enough, even with a single line.
     while (!pool.empty()) {
         std::int64_t picked = 0;
-        if (!procedure.run(156, [&] { picked = m_random.randomNumberLong(0, std::int64_t(pooled - 1)); }))
+        if (!procedure.run(156, [&] { picked = m_randomPtr->randomNumberLong(0, std::int64_t(pooled - 1)); }))
             return;
         std::size_t owner = 0;
         std::uint64_t line = std::uint64_t(picked);
@@ -283,6 +274,7 @@ void ExtractionRun::lineFromAllFiles(NumberedProcedure &procedure)
             return;
         // The picked file no longer holds what was counted: its failure was reported once, and the pick is
         // drawn again among the lines of the other files.
+        ++m_outcome.filesFailed;
         pooled -= pool[owner].entries;
         pool.erase(pool.begin() + std::ptrdiff_t(owner));
     }
@@ -292,7 +284,7 @@ void ExtractionRun::wordFromEachFile(NumberedProcedure &procedure)
 {
     ChunkReader reader;
     const ReadProgress progress = reading();
-    const int count = m_files.count(); // 162
+    const int count = m_filesPtr->count(); // 162
     for (int i = 1; i <= count; ++i) {
         if (!beginFile(procedure, 164))
             break;
@@ -309,9 +301,11 @@ void ExtractionRun::wordFromEachFile(NumberedProcedure &procedure)
                 if (!reader.forEachChunk(
                         *file, [&](std::string_view chunk) { pickWords(chunk, words, lines, lineFeeds); }, progress))
                     return; // stopped: the file was not read in whole
-                ++m_filesRead;
-            }))
+                ++m_outcome.filesRead;
+            })) {
+            ++m_outcome.filesFailed;
             continue;
+        }
         if (m_pacer.stopRequested())
             break;
         procedure.run(178, [&] { appendWords(std::move(words), lines, std::vector<std::string>(lines.size(), path)); });
@@ -327,7 +321,7 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
     std::vector<std::string> pool; // 188
     std::vector<std::uint64_t> poolLines;
     std::vector<std::string> poolPaths;
-    const int count = m_files.count(); // 190
+    const int count = m_filesPtr->count(); // 190
     for (int i = 1; i <= count; ++i) {
         if (!beginFile(procedure, 192))
             break;
@@ -342,11 +336,13 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
                 if (!reader.forEachChunk(
                         *file, [&](std::string_view chunk) { pickWords(chunk, words, lines, lineFeeds); }, progress))
                     return; // stopped: the file was not read in whole
-                ++m_filesRead;
+                ++m_outcome.filesRead;
             })) {
             pool.insert(pool.end(), std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
             poolLines.insert(poolLines.end(), lines.begin(), lines.end());
             poolPaths.insert(poolPaths.end(), lines.size(), path);
+        } else {
+            ++m_outcome.filesFailed;
         }
         if (m_pacer.stopRequested())
             break;
@@ -370,8 +366,9 @@ void ExtractionRun::wordFromAllFiles(NumberedProcedure &procedure)
 void ExtractionRun::appendSampledLine(LineReservoir::Line &line)
 {
     if (m_options.withSource)
-        m_rows.setSource(line.path, line.number);
-    m_rows.appendRow(std::move(line.text));
+        m_rowsPtr->setSource(line.path, line.number);
+    m_rowsPtr->appendRow(std::move(line.text));
+    ++m_outcome.rows;
 }
 
 std::shared_ptr<InputFile> ExtractionRun::openFile(const std::string &path) const
@@ -382,20 +379,21 @@ std::shared_ptr<InputFile> ExtractionRun::openFile(const std::string &path) cons
 
 void ExtractionRun::sampleLinesOfAllFiles(NumberedProcedure &procedure)
 {
-    LineReservoir reservoir(m_random, m_options.count, m_options.skipEmpty);
-    const int count = m_files.count();
+    LineReservoir reservoir(*m_randomPtr, m_options.count, m_options.skipEmpty);
+    const int count = m_filesPtr->count();
     for (int i = 1; i <= count; ++i) {
         if (!beginFile(procedure, 134))
             break;
         std::string path;
         if (!lookUpPath(procedure, 138, i, path))
             continue;
-        procedure.run(140, [&] {
-            reservoir.feed(*openFile(path), reading());
-            if (reservoir.stopped())
-                return;
-            ++m_filesRead;
-        });
+        if (!procedure.run(140, [&] {
+                reservoir.feed(*openFile(path), reading());
+                if (reservoir.stopped())
+                    return;
+                ++m_outcome.filesRead;
+            }))
+            ++m_outcome.filesFailed;
     }
     procedure.run(158, [&] {
         for (LineReservoir::Line &picked : reservoir.takeInRandomOrder())
@@ -407,10 +405,10 @@ void ExtractionRun::pickWords(std::string_view chunk, std::vector<std::string> &
                               std::vector<std::uint64_t> &lines, std::uint64_t &lineFeeds)
 {
     if (m_options.drawsAsTheWindow() && !m_options.withSource) {
-        words.push_back(pickWord(m_random, chunk));
+        words.push_back(pickWord(*m_randomPtr, chunk));
         return;
     }
-    for (WordPicker::Pick &pick : WordPicker::pick(m_random, chunk, m_options.count, m_options.skipEmpty)) {
+    for (WordPicker::Pick &pick : WordPicker::pick(*m_randomPtr, chunk, m_options.count, m_options.skipEmpty)) {
         words.push_back(std::move(pick.text));
         lines.push_back(lineFeeds + pick.lineFeedsBefore + 1);
     }
@@ -421,12 +419,13 @@ void ExtractionRun::pickWords(std::string_view chunk, std::vector<std::string> &
 void ExtractionRun::appendWords(std::vector<std::string> words, const std::vector<std::uint64_t> &lines,
                                 const std::vector<std::string> &paths)
 {
+    m_outcome.rows += words.size();
     if (!m_options.withSource) {
-        m_rows.appendRows(std::move(words));
+        m_rowsPtr->appendRows(std::move(words));
         return;
     }
     for (std::size_t i = 0; i < words.size(); ++i) {
-        m_rows.setSource(paths[i], lines[i]);
-        m_rows.appendRow(std::move(words[i]));
+        m_rowsPtr->setSource(paths[i], lines[i]);
+        m_rowsPtr->appendRow(std::move(words[i]));
     }
 }

@@ -3,8 +3,8 @@
 #include "extract/linereservoir.h"
 #include "extract/pickoptions.h"
 #include "extract/readprogress.h"
+#include "extract/runoutcome.h"
 #include "extract/runpacer.h"
-#include "platform/services.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,43 +16,38 @@ class ErrorReport;
 class FileList;
 class InputFile;
 class LineCounter;
-class ModeSelection;
 class NumberedProcedure;
 class RandomSource;
-class ResultList;
 class RowSink;
 struct LineIndex;
 
-// The extraction run behind "Start Extracting Line Or Word". Every mode streams its files: memory does not grow
-// with their size, and the rows are those the plain readers and the same random draws would give.
+// The extraction run behind "Start Extracting Line Or Word" and kestrand-pick. Every mode streams its files: memory
+// does not grow with their size, and the rows are those the plain readers and the same random draws would give. The
+// run knows nothing of a window: its caller hears how far it got through the pass it hands over, may ask it to stop
+// during one, and shows what the outcome says.
 class ExtractionRun
 {
 public:
-    ExtractionRun(const Services &services, ErrorReport &report, FileList &files, ResultList &results,
-                  ModeSelection &modes, RandomSource &random);
-    ExtractionRun(const Services &services, ErrorReport &report, FileList &files, RowSink &rows, ModeSelection &modes,
-                  RandomSource &random);
+    // location is the place the error report names for the run's failures: the caller's.
+    ExtractionRun(ErrorReport &report, std::string location);
     ~ExtractionRun();
 
-    void start();
-    bool extractBusy() const { return m_extractBusy; }
-    // Asked during one of the run's passes of the window's events: the run ends at its next step, keeping the
-    // rows it added so far.
+    // Runs options.mode over the listed files into rows. A start while a run is going (from one of its passes)
+    // changes nothing and gives an empty outcome.
+    RunOutcome start(FileList &files, RowSink &rows, const PickOptions &options, RandomSource &random,
+                     RunPacer::Pass pass = {});
+    bool running() const { return m_running; }
+    // Asked during one of the run's passes: the run ends at its next step, keeping the rows it added so far.
     void requestStop() { m_pacer.requestStop(); }
-    // The run's passes of the window's events and its progress.
+    bool stopRequested() const { return m_pacer.stopRequested(); }
+    // The run's passes and its progress.
     RunPacer &pacer() { return m_pacer; }
-    // The command line's choices beyond the window's; the window keeps the defaults.
-    void setOptions(const PickOptions &options) { m_options = options; }
-    // How many listed files the latest run read in whole.
-    int filesRead() const { return m_filesRead; }
 
-    // The pooled word mode hands its rows over in parts of this many, the window's events passing between them.
+    // The pooled word mode hands its rows over in parts of this many, a pass due between them.
     static constexpr std::size_t RowsPerHandover = 1024;
 
     // Descriptors a pooled line run leaves free for everything else when it keeps its files open.
     static constexpr std::uint64_t ReservedDescriptors = 64;
-
-    static constexpr const char *Location = "in Kestrand2021/08/31.Form1.PushButton7_Click ";
 
 private:
     // The two statements that begin every file: one pass of the window's events, then the busy pointer. False when
@@ -82,15 +77,14 @@ private:
     void appendLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
                     std::uint64_t line);
 
-    const Services &m_services;
     ErrorReport &m_report;
-    FileList &m_files;
-    std::unique_ptr<RowSink> m_ownRows;
-    RowSink &m_rows;
-    ModeSelection &m_modes;
-    RandomSource &m_random;
+    std::string m_location;
+    // The run going on; set by start() for its length.
+    FileList *m_filesPtr = nullptr;
+    RowSink *m_rowsPtr = nullptr;
+    RandomSource *m_randomPtr = nullptr;
     PickOptions m_options;
-    bool m_extractBusy = false;
-    int m_filesRead = 0;
+    RunOutcome m_outcome;
+    bool m_running = false;
     RunPacer m_pacer;
 };

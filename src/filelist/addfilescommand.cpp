@@ -9,7 +9,6 @@
 #include <vector>
 
 namespace {
-constexpr const char *ButtonLocation = "in Kestrand2021/08/31.Form1.PushButton1_Click ";
 
 // Read-only box ticked (1), multiple selection (512), explorer style (524288), long names (2097152).
 constexpr long OpenFlags = 2621953;
@@ -30,8 +29,8 @@ std::vector<std::string> splitAtNul(const std::string &text)
 }
 } // namespace
 
-AddFilesCommand::AddFilesCommand(const Services &services, ErrorReport &report, FileList &files)
-    : m_services(services), m_report(report), m_files(files)
+AddFilesCommand::AddFilesCommand(const Services &services, ErrorReport &report, FileList &files, std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_files(files)
 {
 }
 
@@ -43,7 +42,7 @@ std::string AddFilesCommand::tooManyFilesMessage()
 
 void AddFilesCommand::run()
 {
-    NumberedProcedure proc(m_report, ButtonLocation);
+    NumberedProcedure proc(m_report, m_location);
     FileDialogSettings settings;
     proc.run(100, [&] { settings.fileName.clear(); });
     proc.run(102, [&] { settings.flags = OpenFlags; });

@@ -11,7 +11,8 @@ class FileList;
 class AddFilesCommand
 {
 public:
-    AddFilesCommand(const Services &services, ErrorReport &report, FileList &files);
+    // location is the place the error report names for the command's failures: the caller's.
+    AddFilesCommand(const Services &services, ErrorReport &report, FileList &files, std::string location);
     void run();
 
     static std::string tooManyFilesMessage();
@@ -19,5 +20,6 @@ public:
 private:
     const Services &m_services;
     ErrorReport &m_report;
+    std::string m_location;
     FileList &m_files;
 };

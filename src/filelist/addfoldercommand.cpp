@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr const char *ButtonLocation = "in Kestrand2021/08/31.Form1.PushButton4_Click ";
 // A regular file whose name starts with '.': such files are the program's and the desktop's own.
 constexpr int HiddenFile = FileSystem::Archive | FileSystem::Hidden;
 
@@ -30,8 +29,8 @@ template <typename Step> bool runStep(NumberedProcedure *proc, int line, Step &&
 }
 } // namespace
 
-AddFolderCommand::AddFolderCommand(const Services &services, ErrorReport &report, FileList &files)
-    : m_services(services), m_report(report), m_files(files), m_scan(services, report)
+AddFolderCommand::AddFolderCommand(const Services &services, ErrorReport &report, FileList &files, std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_files(files), m_scan(services, report)
 {
 }
 
@@ -49,7 +48,7 @@ bool AddFolderCommand::checkStartingFolder(const std::string &folder)
     const int err = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     if (err == 0)
         return true;
-    m_report.reportError(ButtonLocation, 112, "Cannot add folder " + folder + ": " + std::strerror(err));
+    m_report.reportError(m_location, 112, "Cannot add folder " + folder + ": " + std::strerror(err));
     return false;
 }
 
@@ -72,7 +71,7 @@ void AddFolderCommand::writeSetting(const std::string &key, const std::string &t
 
 void AddFolderCommand::run()
 {
-    NumberedProcedure proc(m_report, ButtonLocation);
+    NumberedProcedure proc(m_report, m_location);
     std::string answer;
     proc.run(100, [&] {
         const std::string extension = readSetting("Extension", "txt");
@@ -98,7 +97,7 @@ void AddFolderCommand::run()
 
 void AddFolderCommand::addFolderTree(const std::string &folder, const std::string &pattern)
 {
-    NumberedProcedure proc(m_report, ButtonLocation);
+    NumberedProcedure proc(m_report, m_location);
     addFolderTree(folder, pattern, &proc);
 }
 

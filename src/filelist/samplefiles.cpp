@@ -12,7 +12,6 @@
 #include <vector>
 
 namespace {
-constexpr const char *ButtonLocation = "in Kestrand2021/08/31.Form1.PushButton11_Click ";
 constexpr const char *CatalogueKey = "Snapshot";
 
 std::vector<std::string> splitAtBar(const std::string &text)
@@ -31,8 +30,8 @@ std::vector<std::string> splitAtBar(const std::string &text)
 }
 } // namespace
 
-SampleFiles::SampleFiles(const Services &services, ErrorReport &report, FileList &files)
-    : m_services(services), m_report(report), m_files(files)
+SampleFiles::SampleFiles(const Services &services, ErrorReport &report, FileList &files, std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_files(files)
 {
 }
 
@@ -138,7 +137,7 @@ void SampleFiles::addSampleFiles()
 
 void SampleFiles::loadSamples()
 {
-    NumberedProcedure proc(m_report, ButtonLocation);
+    NumberedProcedure proc(m_report, m_location);
     proc.run(100, [&] { addSampleFiles(); });
 }
 

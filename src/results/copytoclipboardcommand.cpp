@@ -5,14 +5,15 @@
 #include "results/listviewtable.h"
 #include "results/resultlist.h"
 
-CopyToClipboardCommand::CopyToClipboardCommand(const Services &services, ErrorReport &report, ResultList &results)
-    : m_services(services), m_report(report), m_results(results)
+CopyToClipboardCommand::CopyToClipboardCommand(const Services &services, ErrorReport &report, ResultList &results,
+                                               std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_results(results)
 {
 }
 
 void CopyToClipboardCommand::run()
 {
-    NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton8_Click ");
+    NumberedProcedure procedure(m_report, m_location);
     procedure.run(106, [&] {
         // The rows as they are now: a double-click while the copy yields cannot take a row from under it.
         ClipboardText(m_services.clipboard, m_services.pump)

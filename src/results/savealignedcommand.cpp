@@ -6,14 +6,15 @@
 #include "results/overwritequestion.h"
 #include "results/resultlist.h"
 
-SaveAlignedCommand::SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results)
-    : m_services(services), m_report(report), m_results(results)
+SaveAlignedCommand::SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results,
+                                       std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_results(results)
 {
 }
 
 void SaveAlignedCommand::run()
 {
-    NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton6_Click ");
+    NumberedProcedure procedure(m_report, m_location);
 
     FileDialogSettings dialog;
     // The dialog is not asked to confirm overwriting: the question below is the program's own.

@@ -6,14 +6,15 @@
 #include "results/resultlist.h"
 #include "results/savealignedcommand.h"
 
-SaveCommaCommand::SaveCommaCommand(const Services &services, ErrorReport &report, ResultList &results)
-    : m_services(services), m_report(report), m_results(results)
+SaveCommaCommand::SaveCommaCommand(const Services &services, ErrorReport &report, ResultList &results,
+                                   std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_results(results)
 {
 }
 
 void SaveCommaCommand::run()
 {
-    NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton2_Click ");
+    NumberedProcedure procedure(m_report, m_location);
 
     FileDialogSettings dialog;
     procedure.run(108, [&] { dialog.flags = SaveAlignedCommand::SaveDialogFlags; });

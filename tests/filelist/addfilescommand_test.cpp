@@ -14,7 +14,7 @@ protected:
     FakeServices fakes;
     MessageBoxErrorReport report{fakes.messages};
     FileList files;
-    AddFilesCommand command{fakes.services, report, files};
+    AddFilesCommand command{fakes.services, report, files, "in Kestrand2021/08/31.Form1.PushButton1_Click "};
 };
 } // namespace
 

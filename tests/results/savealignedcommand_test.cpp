@@ -23,7 +23,7 @@ protected:
     RecordingReport report;
     TempFolder folder;
     ResultList results;
-    SaveAlignedCommand command{fakes.services, report, results};
+    SaveAlignedCommand command{fakes.services, report, results, "in Kestrand2021/08/31.Form1.PushButton6_Click "};
     const std::string written = "Results\t\r\nalpha  \t\r\nbeta   \t\r\ngamma  \t\r\n";
     const std::string old = "old\r\nfile\x00\xFF"s;
 };

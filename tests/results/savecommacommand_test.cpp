@@ -22,7 +22,7 @@ protected:
     RecordingReport report;
     TempFolder folder;
     ResultList results;
-    SaveCommaCommand command{fakes.services, report, results};
+    SaveCommaCommand command{fakes.services, report, results, "in Kestrand2021/08/31.Form1.PushButton2_Click "};
     const std::string old = "old\r\nfile\x00\xFF"s;
 };
 } // namespace

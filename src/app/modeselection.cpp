@@ -1,4 +1,4 @@
-#include "extract/modeselection.h"
+#include "app/modeselection.h"
 
 #include "core/productinfo.h"
 #include "core/truthvalue.h"

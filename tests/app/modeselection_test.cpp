@@ -1,5 +1,5 @@
 #include "core/failure.h"
-#include "extract/modeselection.h"
+#include "app/modeselection.h"
 #include "fakes/memorysettingsstore.h"
 
 #include <gtest/gtest.h>
