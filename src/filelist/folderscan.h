@@ -2,6 +2,8 @@
 
 #include "platform/services.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,20 @@ public:
 
 private:
     struct WalkState;
+    // One level of the walk: the folders it expands, the subfolders found in them, and whether a listing began.
+    struct Level
+    {
+        std::vector<std::string> &list;
+        std::vector<std::string> found;
+        bool listingStarted = false;
+    };
     void walk(std::vector<std::string> &list, bool recurse, WalkState &state);
+    // Lists the subfolders of one folder of the level; returns the index of an entry the failure removed.
+    std::optional<std::size_t> expandFolder(const std::string &folder, WalkState &state, Level &level);
+    void findSubfolders(const std::string &folder, WalkState &state, std::vector<std::string> &found);
+    // The walk's failure in flight, at line, while folder was expanded.
+    std::optional<std::size_t> handleFailure(int line, const std::string &folder, Level &level);
+    void yieldToEvents() const;
 
     const Services &m_services;
     ErrorReport &m_report;
