@@ -9,6 +9,7 @@
 #include "extract/randomsource.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
+#include "results/plainlayout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -301,7 +302,7 @@ int PickCommand::listFiles(FileList &files, OutputSink &output) const
     }
     for (int i = 1; i <= files.count(); ++i) {
         output.write(files.textAt(i));
-        output.write(m_zeroTerminated ? std::string_view("\0", 1) : std::string_view("\n"));
+        output.write(m_zeroTerminated ? PlainLayout::Nul : PlainLayout::LineFeed);
     }
     if (!output.finish()) {
         printError(output.error());
@@ -330,7 +331,7 @@ int PickCommand::pickRows(FileList &files, OutputSink &output, ErrorReport &repo
                                                                        : RowStreamWriter::Layout::Plain;
     RowStreamWriter rows(output, layout, "Results");
     if (m_zeroTerminated)
-        rows.setRowTerminator('\0');
+        rows.setRowTerminator(PlainLayout::Nul);
     RandomSource random = m_seed ? RandomSource::seeded(*m_seed) : RandomSource();
     TerminalProgress progress(2, files.count());
     ExtractionRun run(report, Location);

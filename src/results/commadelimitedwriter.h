@@ -8,9 +8,7 @@ class ErrorReport;
 class ListviewTable;
 struct Services;
 
-// Writes a table as comma-delimited text, cells unchanged (no quoting, no padding), every line ending with CR LF.
-// Two or more columns: a header line with a comma after every header, then the cells of each row joined by commas.
-// One column (or none): no header, one row per line, a comma after every row but the last.
+// Writes a table as comma-delimited text (CommaLayout).
 class CommaDelimitedWriter
 {
 public:
