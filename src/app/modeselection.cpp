@@ -27,7 +27,7 @@ bool ModeSelection::setOption(int option, bool on)
     return on && !wasOn;
 }
 
-void ModeSelection::optionClick(int option)
+void ModeSelection::selectMode(int option)
 {
     setOption(option, true);
     writeSettings();

@@ -15,8 +15,6 @@ public:
     AddFilesCommand(const Services &services, ErrorReport &report, FileList &files, std::string location);
     void run();
 
-    static std::string tooManyFilesMessage();
-
 private:
     const Services &m_services;
     ErrorReport &m_report;

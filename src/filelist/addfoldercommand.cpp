@@ -108,7 +108,7 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
     std::vector<std::string> walk;
     // Every walk entry ends with exactly one '/'; the root already has its own.
     runStep(proc, 112, [&] { walk.push_back(!folder.empty() && folder.back() == '/' ? folder : folder + "/"); });
-    runStep(proc, 114, [&] { m_scan.getSubDirectories2016(walk, true); });
+    runStep(proc, 114, [&] { m_scan.listSubfolders(walk, true); });
     for (const std::string &entry : walk) {
         std::string base;
         runStep(proc, 118, [&] { base = entry.substr(0, entry.size() - 1); });
@@ -129,7 +129,7 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
                 const int attributes =
                     entry.listedAsRegular ? FileSystem::regularFileAttributes(name) : FileSystem::attributes(path);
                 if ((entry.listedAsRegular || FolderScan::isExistingFile(path)) && attributes != HiddenFile)
-                    accepted.push_back(PathCleanup::removeDoubleBackslashes(path));
+                    accepted.push_back(PathCleanup::collapseDoubledSeparators(path));
             });
         }
         runStep(proc, 128, [&] { m_files.appendMany(std::move(accepted)); });

@@ -20,16 +20,12 @@
 
 namespace {
 constexpr const char *WalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
-// Hidden system folders, and hidden system links to folders, are never entered (unless they are the root).
-constexpr int HiddenSystemFolder = FileSystem::Folder | FileSystem::System | FileSystem::Hidden;
-constexpr int HiddenSystemLink = HiddenSystemFolder | FileSystem::ReparsePoint;
 
 using Identity = std::pair<dev_t, ino_t>;
 
 struct FolderInfo
 {
     bool isFolder = false;
-    int attributes = 0;
     Identity identity;
 };
 
@@ -39,11 +35,6 @@ struct Caught
     std::string description;
 };
 
-bool isRootFolder(const std::string &folder)
-{
-    return !folder.empty() && folder.find_first_not_of('/') == std::string::npos;
-}
-
 // A folder that is not there is a missing path (76), which the walk treats like a folder it may not read.
 Failure folderFailure(int err, const std::string &path)
 {
@@ -52,8 +43,7 @@ Failure folderFailure(int err, const std::string &path)
     return Failure::fromErrno(err, path);
 }
 
-// One lstat (and a stat only for a link) tells all the walk asks of a folder: whether it is one, what it is,
-// its attributes.
+// One lstat (and a stat only for a link) tells all the walk asks of a folder: whether it is one, and which it is.
 FolderInfo lookUpFolder(const std::string &folder)
 {
     std::string unslashed = folder;
@@ -70,7 +60,6 @@ FolderInfo lookUpFolder(const std::string &folder)
     FolderInfo info;
     info.isFolder = S_ISDIR(st.st_mode);
     info.identity = {st.st_dev, st.st_ino};
-    info.attributes = FileSystem::attributesOf(unslashed, isLink, info.isFolder, S_ISREG(st.st_mode));
     return info;
 }
 
@@ -143,14 +132,10 @@ std::string FolderScan::browseForFolder(const std::string &title, const std::str
     m_startFolder = startFolder;
     if (!m_services.folderChooser)
         return {};
-    std::string chosen = m_services.folderChooser->chooseFolder(title, m_startFolder);
-    const auto nul = chosen.find('\0');
-    if (nul != std::string::npos)
-        chosen.resize(nul);
-    return chosen;
+    return m_services.folderChooser->chooseFolder(title, m_startFolder);
 }
 
-void FolderScan::getSubDirectories2016(std::vector<std::string> &folderWalk, bool recurse)
+void FolderScan::listSubfolders(std::vector<std::string> &folderWalk, bool recurse)
 {
     WalkState state;
     walk(folderWalk, recurse, state);
@@ -184,9 +169,7 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
         if (!info)
             continue;
         proc.run(156, [&] { yieldToEvents(); });
-        const int attributes = info->attributes; // 158
-        if (isRootFolder(folder) || (attributes != HiddenSystemFolder && attributes != HiddenSystemLink))
-            list.push_back(folder);
+        list.push_back(folder);
     }
 }
 
@@ -201,8 +184,6 @@ std::optional<size_t> FolderScan::expandFolder(const std::string &folder, WalkSt
         const FolderInfo &info = *probed;
         yieldToEvents();
         line = 116;
-        if (!isRootFolder(folder) && (info.attributes == HiddenSystemFolder || info.attributes == HiddenSystemLink))
-            return std::nullopt;
         if (!state.entered.insert(info.identity).second)
             return std::nullopt; // reached again through a link: entering it twice would list its files twice
         line = 118;
@@ -259,8 +240,7 @@ std::vector<std::string> FolderScan::listFolderFiles(const std::string &folder, 
 {
     const std::vector<FileEntry> entries = listFolderEntries(folder, pattern);
     std::vector<std::string> names;
-    names.reserve(entries.size() + 1);
-    names.emplace_back();
+    names.reserve(entries.size());
     for (const FileEntry &entry : entries)
         names.push_back(entry.name);
     return names;

@@ -108,8 +108,8 @@ void SampleFiles::buildSampleCatalogue()
 {
     const std::vector<std::string> names = FolderScan::listFolderFiles(samplesFolder(), "*.*");
     std::string catalogue;
-    for (size_t i = 1; i < names.size(); ++i)
-        catalogue += samplesFolder() + "/" + names[i] + "|";
+    for (const std::string &name : names)
+        catalogue += samplesFolder() + "/" + name + "|";
     if (!catalogue.empty())
         catalogue.pop_back();
     const std::string scrambled = TextScrambler::scrambleText(catalogue, TextScrambler::CatalogueKey, m_services.pump);

@@ -34,7 +34,7 @@ std::string AlignedTextWriter::render(const ListviewTable &table)
     return text;
 }
 
-void AlignedTextWriter::saveListviewProperlySpaced(const ListviewTable &table, const std::string &path)
+void AlignedTextWriter::saveAlignedText(const ListviewTable &table, const std::string &path)
 {
     NumberedProcedure procedure(m_report, Location);
 

@@ -22,7 +22,7 @@ public:
 
     // Writes the file, replacing any file at path without asking, and yields to the event loop once per cell as
     // it goes. A failed step is reported once and ends the save; the old file then stays as it was.
-    void saveListviewProperlySpaced(const ListviewTable &table, const std::string &path);
+    void saveAlignedText(const ListviewTable &table, const std::string &path);
 
     void setFileFactory(ReplacingTextFile::Factory factory) { m_openFile = std::move(factory); }
 

@@ -74,7 +74,7 @@ std::string ClipboardText::build(const ListviewTable &table, IEventPump *pump)
     return text;
 }
 
-void ClipboardText::copyListviewToClipboard(const ListviewTable &table)
+void ClipboardText::copyTable(const ListviewTable &table)
 {
     if (table.rowCount() == 0)
         return;

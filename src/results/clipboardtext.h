@@ -22,7 +22,7 @@ public:
 
     // Builds the text, yielding once per cell, and then empties the clipboard and places the text on it. A table
     // without rows leaves the clipboard as it was. Failures while reading the table are passed on.
-    void copyListviewToClipboard(const ListviewTable &table);
+    void copyTable(const ListviewTable &table);
 
     // Each retries a busy clipboard up to MaxAttempts attempts in all and then gives up without a word.
     void clearClipboard();

@@ -38,7 +38,7 @@ std::string CommaDelimitedWriter::render(const ListviewTable &table)
     return text;
 }
 
-void CommaDelimitedWriter::saveListviewAsCommaDelimToFile(const ListviewTable &table, const std::string &path)
+void CommaDelimitedWriter::saveCommaDelimited(const ListviewTable &table, const std::string &path)
 {
     NumberedProcedure procedure(m_report, Location);
 

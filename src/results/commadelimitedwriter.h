@@ -21,7 +21,7 @@ public:
 
     // Asks before replacing an existing file, then writes it, yielding to the event loop once per row. A failed
     // step is reported once and ends the save; the old file then stays as it was.
-    void saveListviewAsCommaDelimToFile(const ListviewTable &table, const std::string &path);
+    void saveCommaDelimited(const ListviewTable &table, const std::string &path);
 
     void setFileFactory(ReplacingTextFile::Factory factory) { m_openFile = std::move(factory); }
 

@@ -11,8 +11,6 @@ class ResultList;
 class SaveAlignedCommand
 {
 public:
-    // Explorer-style dialog, long file names, multiple selection, read-only box ticked; no overwrite prompt.
-    static constexpr long SaveDialogFlags = 2621953;
     static constexpr const char *SaveDialogFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|";
 
     // location is the place the error report names for the command's failures: the caller's.

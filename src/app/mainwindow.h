@@ -36,9 +36,10 @@ class QShortcut;
 class QtServices;
 class ReportView;
 
-// The program's one window: the two lists, the nine buttons and the mode frame, each wired to the command it
-// starts, and the start-up that restores the saved choices.
-class Form1 : public QWidget
+// The program's one window (objectName "Form1", the name its error reports give): the two lists, the nine
+// buttons and the mode frame, each wired to the command it starts, and the start-up that restores the saved
+// choices.
+class MainWindow : public QWidget
 {
     Q_OBJECT
 
@@ -50,10 +51,10 @@ public:
     static std::string location(const std::string &procedure);
 
     // The running program: real dialogs, settings file, clipboard and event loop.
-    explicit Form1(const std::string &programFolder);
+    explicit MainWindow(const std::string &programFolder);
     // With the given services (their pointer is replaced by the window's own).
-    Form1(const Services &services, const std::string &programFolder);
-    ~Form1() override;
+    MainWindow(const Services &services, const std::string &programFolder);
+    ~MainWindow() override;
 
     // Runs once before the window is first shown.
     void formLoad();
@@ -110,6 +111,8 @@ public:
     QGroupBox *optionFrame() const { return m_controls.optionFrame; }
     // n is the design number: 1, 2, 3, 4, 6, 7, 8, 9 or 11.
     QPushButton *pushButton(int n) const { return m_controls.pushButton(n); }
+    // "Start Extracting Line Or Word" (PushButton7).
+    QPushButton *startButton() const { return pushButton(7); }
     // n is 1..4.
     QRadioButton *option(int n) const { return m_controls.option(n); }
 
@@ -127,7 +130,7 @@ private:
     struct InjectedTag
     {
     };
-    Form1(const Services *injected, const std::string &programFolder, InjectedTag);
+    MainWindow(const Services *injected, const std::string &programFolder, InjectedTag);
 
     void connectControls();
     void applySkin(const std::string &skinFile);

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include "app/applicationicon.h"
 #include "app/filelistview.h"
@@ -37,14 +37,14 @@ namespace {
 constexpr int ColumnWidthTwips = 7000;
 } // namespace
 
-Form1::Form1(const std::string &programFolder) : Form1(nullptr, programFolder, InjectedTag{}) {}
+MainWindow::MainWindow(const std::string &programFolder) : MainWindow(nullptr, programFolder, InjectedTag{}) {}
 
-Form1::Form1(const Services &services, const std::string &programFolder)
-    : Form1(&services, programFolder, InjectedTag{})
+MainWindow::MainWindow(const Services &services, const std::string &programFolder)
+    : MainWindow(&services, programFolder, InjectedTag{})
 {
 }
 
-Form1::Form1(const Services *injected, const std::string &programFolder, InjectedTag)
+MainWindow::MainWindow(const Services *injected, const std::string &programFolder, InjectedTag)
     : QWidget(nullptr), m_qtServices(injected ? nullptr : std::make_unique<QtServices>(this)),
       m_services(injected ? *injected : m_qtServices->services()), m_pointer(*this), m_report(*m_services.messages),
       m_modes(*m_services.settings), m_run(m_report, location("PushButton7_Click")),
@@ -78,14 +78,14 @@ Form1::Form1(const Services *injected, const std::string &programFolder, Injecte
     m_pointer.setPointerMode(IMousePointer::Default);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-std::string Form1::location(const std::string &procedure)
+std::string MainWindow::location(const std::string &procedure)
 {
     return "in Kestrand2021/08/31.Form1" + (procedure.empty() ? "" : "." + procedure) + " ";
 }
 
-template <typename Handler> void Form1::handleEvent(Handler &&handler)
+template <typename Handler> void MainWindow::handleEvent(Handler &&handler)
 {
     // The handlers report their own failures. Whatever still escapes one may not escape into the event loop, and
     // is reported here, at line 0 of the control that started it; a long operation it broke off may not leave the
@@ -107,12 +107,12 @@ template <typename Handler> void Form1::handleEvent(Handler &&handler)
     }
 }
 
-void Form1::connectControls()
+void MainWindow::connectControls()
 {
-    const std::pair<int, void (Form1::*)()> buttons[] = {
-        {1, &Form1::addFiles},    {2, &Form1::saveCommaDelimited}, {3, &Form1::clearFileList},
-        {4, &Form1::addFolder},   {6, &Form1::saveAlignedText},    {7, &Form1::startExtraction},
-        {8, &Form1::copyResults}, {9, &Form1::clearResults},       {11, &Form1::loadSamples}};
+    const std::pair<int, void (MainWindow::*)()> buttons[] = {
+        {1, &MainWindow::addFiles},    {2, &MainWindow::saveCommaDelimited}, {3, &MainWindow::clearFileList},
+        {4, &MainWindow::addFolder},   {6, &MainWindow::saveAlignedText},    {7, &MainWindow::startExtraction},
+        {8, &MainWindow::copyResults}, {9, &MainWindow::clearResults},       {11, &MainWindow::loadSamples}};
     for (const auto &[number, handler] : buttons) {
         connect(pushButton(number), &QPushButton::clicked, this,
                 [this, handler = handler] { handleEvent([&] { (this->*handler)(); }); });
@@ -154,7 +154,7 @@ void Form1::connectControls()
     connect(m_stopKey, &QShortcut::activated, this, [this] { handleEvent([&] { stopExtraction(); }); });
 }
 
-void Form1::centreOnScreen()
+void MainWindow::centreOnScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -167,7 +167,7 @@ void Form1::centreOnScreen()
     placeWithin(screen->availableGeometry(), frame);
 }
 
-void Form1::placeWithin(const QRect &available, const QMargins &frame)
+void MainWindow::placeWithin(const QRect &available, const QMargins &frame)
 {
     // Shrunk where the design does not fit (a small screen, a large scale factor), never below what the controls
     // need; the frame's top-left corner never lies above or left of the area, whatever is cut off at its bottom.
@@ -180,7 +180,7 @@ void Form1::placeWithin(const QRect &available, const QMargins &frame)
          available.top() + std::max(0, (available.height() - framed.height()) / 2));
 }
 
-void Form1::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_layout.arrange(event->size());
@@ -188,7 +188,7 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 // ---- Start-up ----
 
-void Form1::formLoad()
+void MainWindow::formLoad()
 {
     NumberedProcedure proc(m_report, location("Form_Load"));
     const std::string &folder = m_services.programFolder;
@@ -228,7 +228,7 @@ void Form1::formLoad()
     proc.run(142, [&] { restoreOption(4, "0"); });
 }
 
-void Form1::applySkin(const std::string &skinFile)
+void MainWindow::applySkin(const std::string &skinFile)
 {
     // The window, the frame and the option buttons take the face colour of the user's buttons.
     const QColor face = palette().color(QPalette::Button);
@@ -244,12 +244,12 @@ void Form1::applySkin(const std::string &skinFile)
     m_skinApplied = true;
 }
 
-void Form1::buildSampleCatalogue()
+void MainWindow::buildSampleCatalogue()
 {
     m_samples.buildSampleCatalogue();
 }
 
-void Form1::restoreOption(int option, const char *defaultValue)
+void MainWindow::restoreOption(int option, const char *defaultValue)
 {
     const std::string stored =
         m_services.settings->readSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection,
@@ -262,7 +262,7 @@ void Form1::restoreOption(int option, const char *defaultValue)
         chooseOption(option);
 }
 
-void Form1::showOptions()
+void MainWindow::showOptions()
 {
     for (int i = 1; i <= 4; ++i) {
         QRadioButton *button = option(i);
@@ -275,14 +275,14 @@ void Form1::showOptions()
 
 // ---- Pointer ----
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove && watched->isWidgetType())
         followMouseMove(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::followMouseMove(QWidget *widget, QMouseEvent *event)
+void MainWindow::followMouseMove(QWidget *widget, QMouseEvent *event)
 {
     PointerRule::Area area = PointerRule::Area::Background;
     if (widget == this || widget == optionFrame()) {
@@ -297,17 +297,17 @@ void Form1::followMouseMove(QWidget *widget, QMouseEvent *event)
 
 // ---- Buttons ----
 
-void Form1::addFiles()
+void MainWindow::addFiles()
 {
     m_addFiles.run();
 }
 
-void Form1::saveCommaDelimited()
+void MainWindow::saveCommaDelimited()
 {
     m_saveComma.run();
 }
 
-void Form1::clearFileList()
+void MainWindow::clearFileList()
 {
     NumberedProcedure proc(m_report, location("PushButton3_Click"));
     proc.run(100, [&] {
@@ -316,17 +316,17 @@ void Form1::clearFileList()
     });
 }
 
-void Form1::addFolder()
+void MainWindow::addFolder()
 {
     m_addFolder.run();
 }
 
-void Form1::saveAlignedText()
+void MainWindow::saveAlignedText()
 {
     m_saveAligned.run();
 }
 
-void Form1::startExtraction()
+void MainWindow::startExtraction()
 {
     // A start asked for during the run's own pass of events changes nothing, and the run would refuse it too.
     if (m_run.running())
@@ -334,7 +334,7 @@ void Form1::startExtraction()
     showRunStarted();
     struct RunEnd
     {
-        Form1 &form;
+        MainWindow &form;
         ~RunEnd() { form.showRunEnded(); }
     } runEnd{*this};
     PickOptions options;
@@ -352,13 +352,13 @@ void Form1::startExtraction()
     });
 }
 
-void Form1::stopExtraction()
+void MainWindow::stopExtraction()
 {
     if (m_run.running())
         m_run.requestStop();
 }
 
-void Form1::passDuringRun(const RunProgress &progress, bool startsFile)
+void MainWindow::passDuringRun(const RunProgress &progress, bool startsFile)
 {
     showRunProgress(progress);
     if (m_services.pump)
@@ -367,7 +367,7 @@ void Form1::passDuringRun(const RunProgress &progress, bool startsFile)
         m_pointer.setPointerMode(IMousePointer::Busy);
 }
 
-void Form1::showRunStarted()
+void MainWindow::showRunStarted()
 {
     // The buttons would do nothing useful while a run goes on; the lists stay live to scroll and read, and the
     // options choose the next run's mode as ever.
@@ -377,7 +377,7 @@ void Form1::showRunStarted()
     m_stopKey->setEnabled(true);
 }
 
-void Form1::showRunProgress(const RunProgress &progress)
+void MainWindow::showRunProgress(const RunProgress &progress)
 {
     // A run over in a moment shows nothing; a longer one says how far it got, and how to stop it.
     if (progress.elapsed < std::chrono::milliseconds(500))
@@ -389,7 +389,7 @@ void Form1::showRunProgress(const RunProgress &progress)
                        .arg(QLocale().formattedDataSize(qint64(progress.bytesRead))));
 }
 
-void Form1::showRunEnded()
+void MainWindow::showRunEnded()
 {
     m_stopKey->setEnabled(false);
     enableButtons(true);
@@ -398,37 +398,37 @@ void Form1::showRunEnded()
         m_focusBeforeRun->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::enableButtons(bool enabled)
+void MainWindow::enableButtons(bool enabled)
 {
     for (int n : {1, 2, 3, 4, 6, 7, 8, 9, 11})
         pushButton(n)->setEnabled(enabled);
 }
 
-void Form1::copyResults()
+void MainWindow::copyResults()
 {
     m_copyToClipboard.run();
 }
 
-void Form1::clearResults()
+void MainWindow::clearResults()
 {
     NumberedProcedure proc(m_report, location("PushButton9_Click"));
     proc.run(100, [&] { m_results.clear(); });
 }
 
-void Form1::loadSamples()
+void MainWindow::loadSamples()
 {
     m_samples.loadSamples();
 }
 
-void Form1::chooseOption(int option)
+void MainWindow::chooseOption(int option)
 {
-    m_modes.optionClick(option);
+    m_modes.selectMode(option);
     showOptions();
 }
 
 // ---- File list ----
 
-void Form1::removeFileRow()
+void MainWindow::removeFileRow()
 {
     if (m_pointer.isBusy() || m_files.count() == 0)
         return;
@@ -438,7 +438,7 @@ void Form1::removeFileRow()
     m_files.removeAt(selected);
 }
 
-void Form1::removeShownFileRow()
+void MainWindow::removeShownFileRow()
 {
     // A key acts on what the user sees: a selected row scrolled out of view is brought back, not removed unseen.
     const int selected = m_files.selected();
@@ -449,28 +449,28 @@ void Form1::removeShownFileRow()
     removeFileRow();
 }
 
-void Form1::pressKeyInFileList(int keyCode)
+void MainWindow::pressKeyInFileList(int keyCode)
 {
     constexpr int DeleteKey = 46;
     if (keyCode == DeleteKey)
         removeShownFileRow();
 }
 
-void Form1::pressOnFileList()
+void MainWindow::pressOnFileList()
 {
     // A press carries no entry until it lands on a row (clickFileRow follows then): a drag from empty space must
     // not move the row an earlier drag left its entry in.
     m_drag.mouseUp();
 }
 
-void Form1::clickFileRow()
+void MainWindow::clickFileRow()
 {
     m_pointer.showDragPointer(*fileListView()->viewport(), m_services.programFolder + "/drag.ico");
     m_drag.mouseDown();
     m_drag.itemClick();
 }
 
-void Form1::moveOverFileList(const QPoint &viewportPos)
+void MainWindow::moveOverFileList(const QPoint &viewportPos)
 {
     m_pointer.followMoveOver(PointerRule::Area::Background);
     if (!m_drag.dragActive())
@@ -484,18 +484,18 @@ void Form1::moveOverFileList(const QPoint &viewportPos)
         fileListView()->ensureRowVisible(target);
 }
 
-void Form1::releaseOnFileList()
+void MainWindow::releaseOnFileList()
 {
     m_drag.mouseUp();
     WindowPointer::endDragPointer(*fileListView()->viewport());
 }
 
-void Form1::dropPaths(const std::vector<std::string> &paths)
+void MainWindow::dropPaths(const std::vector<std::string> &paths)
 {
     m_addFolder.dropPaths(paths);
 }
 
-void Form1::addCommandLinePaths(std::vector<std::string> paths)
+void MainWindow::addCommandLinePaths(std::vector<std::string> paths)
 {
     // Queued, so the window stands before a large folder is walked, as after a drop.
     if (paths.empty())
@@ -505,7 +505,7 @@ void Form1::addCommandLinePaths(std::vector<std::string> paths)
 
 // ---- Results list ----
 
-void Form1::removeResultRow()
+void MainWindow::removeResultRow()
 {
     if (m_pointer.isBusy() || m_results.count() == 0)
         return;
@@ -515,7 +515,7 @@ void Form1::removeResultRow()
     m_results.removeAt(selected);
 }
 
-void Form1::removeShownResultRow()
+void MainWindow::removeShownResultRow()
 {
     // After selecting all rows, Delete removes none of them: it removes one row, the one the user sees selected.
     const std::vector<int> selected = resultListView()->selectedRows();
@@ -528,30 +528,30 @@ void Form1::removeShownResultRow()
     removeResultRow();
 }
 
-void Form1::copySelectedResults()
+void MainWindow::copySelectedResults()
 {
     std::vector<std::vector<std::string>> rows;
     for (int row : resultListView()->selectedRows())
         rows.push_back({m_results.textAt(row)});
     // The rows are joined as the copy button joins all of them; no message, as with any list's copy key.
     ClipboardText(m_services.clipboard, m_services.pump)
-        .copyListviewToClipboard(ListviewTable({m_results.columnCaption()}, std::move(rows)));
+        .copyTable(ListviewTable({m_results.columnCaption()}, std::move(rows)));
 }
 
-void Form1::moveOverResults()
+void MainWindow::moveOverResults()
 {
     m_pointer.followMoveOver(PointerRule::Area::Background);
 }
 
 // ---- Shutdown ----
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     endProgram();
 }
 
-void Form1::endProgram()
+void MainWindow::endProgram()
 {
     // Every setting was stored when it changed; nothing is left to save, and no pending work may go on. The window
     // goes first, so it is gone at once however long the clipboard keeper takes.
