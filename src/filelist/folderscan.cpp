@@ -21,6 +21,16 @@
 namespace {
 constexpr const char *WalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
 
+// The statement numbers the error report gives the walk's steps.
+struct Step
+{
+    static constexpr int PassBeforeFolder = 114;
+    static constexpr int EnterFolder = 116;
+    static constexpr int ListSubfolders = 118;
+    static constexpr int WalkNextLevel = 150;
+    static constexpr int PassBeforeKeeping = 156;
+};
+
 using Identity = std::pair<dev_t, ino_t>;
 
 struct FolderInfo
@@ -159,7 +169,7 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
     }
 
     NumberedProcedure proc(m_report, WalkLocation);
-    proc.run(150, [&] {
+    proc.run(Step::WalkNextLevel, [&] {
         if (recurse && !level.found.empty())
             walk(level.found, true, state);
     });
@@ -168,7 +178,7 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
         const std::optional<FolderInfo> &info = state.probe(folder);
         if (!info)
             continue;
-        proc.run(156, [&] { yieldToEvents(); });
+        proc.run(Step::PassBeforeKeeping, [&] { yieldToEvents(); });
         list.push_back(folder);
     }
 }
@@ -179,14 +189,14 @@ std::optional<size_t> FolderScan::expandFolder(const std::string &folder, WalkSt
     const std::optional<FolderInfo> probed = state.probe(folder);
     if (!probed || NameRules::characterCount(folder) >= NameRules::LongPathLength)
         return std::nullopt; // an over-long folder stays in the list but is not expanded
-    int line = 114;
+    int line = Step::PassBeforeFolder;
     try {
         const FolderInfo &info = *probed;
         yieldToEvents();
-        line = 116;
+        line = Step::EnterFolder;
         if (!state.entered.insert(info.identity).second)
             return std::nullopt; // reached again through a link: entering it twice would list its files twice
-        line = 118;
+        line = Step::ListSubfolders;
         level.listingStarted = true;
         findSubfolders(folder, state, level.found);
     } catch (...) {

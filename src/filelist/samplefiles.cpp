@@ -137,8 +137,10 @@ void SampleFiles::addSampleFiles()
 
 void SampleFiles::loadSamples()
 {
+    // The command's one numbered statement: everything it does is reported as this one.
+    constexpr int AddSamples = 100;
     NumberedProcedure proc(m_report, m_location);
-    proc.run(100, [&] { addSampleFiles(); });
+    proc.run(AddSamples, [&] { addSampleFiles(); });
 }
 
 bool SampleFiles::fileListContains(const FileList &list, const std::string &text)
