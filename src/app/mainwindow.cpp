@@ -347,7 +347,9 @@ void MainWindow::startExtraction()
         m_pointer.setPointerMode(IMousePointer::Default);
         return;
     }
-    NumberedProcedure(m_report, location("PushButton7_Click")).run(226, [&] {
+    // The start's one numbered statement of its own; the run's are the run's (RunSteps).
+    constexpr int SayNoFiles = 226;
+    NumberedProcedure(m_report, location("PushButton7_Click")).run(SayNoFiles, [&] {
         m_services.messages->showMessage("No files added.", IMessageBox::OkOnly, m_services.applicationTitle);
     });
 }
