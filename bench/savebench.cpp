@@ -65,7 +65,7 @@ template <typename Pump> void BM_SaveAligned(benchmark::State &state)
     services.pointer = &pointer;
     services.pump = &pump;
     MessageBoxErrorReport report(messages);
-    SaveAlignedCommand command(services, report, results);
+    SaveAlignedCommand command(services, report, results, "in Kestrand2021/08/31.Form1.PushButton6_Click ");
 
     for (auto _ : state) {
         // The file exists after the first pass; the overwrite question is answered Yes.

@@ -1,5 +1,5 @@
 #include "app/commandline.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "core/productinfo.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ int main(int argc, char **argv)
 
     // The program's own files lie beside the executable, wherever it was started from.
     const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
-    Form1 window(QFile::encodeName(programFolder).toStdString());
+    MainWindow window(QFile::encodeName(programFolder).toStdString());
     window.formLoad();
     window.centreOnScreen();
     window.show();

@@ -1,21 +1,17 @@
 #include "cli/pickcommand.h"
 
-#include "cli/consolemessagebox.h"
-#include "cli/idleeventpump.h"
 #include "cli/mergecommand.h"
 #include "cli/outputsink.h"
 #include "cli/partialcommand.h"
-#include "cli/pointerholder.h"
 #include "cli/rowstreamwriter.h"
-#include "cli/sessionsettingsstore.h"
 #include "cli/stderrerrorreport.h"
 #include "cli/terminalprogress.h"
 #include "core/productinfo.h"
 #include "extract/extractionrun.h"
-#include "extract/modeselection.h"
 #include "extract/randomsource.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
+#include "results/plainlayout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +22,8 @@
 namespace {
 
 constexpr const char *Prefix = "kestrand-pick: ";
+// Where the error report places a failure; the command line shows only the description.
+constexpr const char *Location = "in kestrand-pick ";
 
 void printError(const std::string &text)
 {
@@ -115,7 +113,22 @@ enum LongOnly : int {
 };
 } // namespace
 
-std::string PickCommand::takeOption(int code, const std::string &value, std::string &extension)
+bool PickCommand::takeSwitch(int code)
+{
+    static const std::map<int, bool PickCommand::*> switches = {{'h', &PickCommand::m_help},
+                                                                {'V', &PickCommand::m_version},
+                                                                {'z', &PickCommand::m_zeroTerminated},
+                                                                {ListOption, &PickCommand::m_list},
+                                                                {SkipEmptyOption, &PickCommand::m_skipEmpty},
+                                                                {WithSourceOption, &PickCommand::m_withSource}};
+    const auto found = switches.find(code);
+    if (found == switches.end())
+        return false;
+    this->*(found->second) = true;
+    return true;
+}
+
+std::string PickCommand::takeNamedValue(int code, const std::string &value)
 {
     static const std::map<std::string, ExtractMode> modes = {{"line-each", ExtractMode::LineFromEachFile},
                                                              {"line-all", ExtractMode::LineFromAllFiles},
@@ -123,54 +136,48 @@ std::string PickCommand::takeOption(int code, const std::string &value, std::str
                                                              {"word-all", ExtractMode::WordFromAllFiles}};
     static const std::map<std::string, PickCommand::Format> formats = {
         {"plain", Format::Plain}, {"aligned", Format::Aligned}, {"comma", Format::Comma}, {"csv", Format::Csv}};
-    switch (code) {
-    case 'h':
-        m_help = true;
-        break;
-    case 'V':
-        m_version = true;
-        break;
-    case 'z':
-        m_zeroTerminated = true;
-        break;
-    case ListOption:
-        m_list = true;
-        break;
-    case SkipEmptyOption:
-        m_skipEmpty = true;
-        break;
-    case WithSourceOption:
-        m_withSource = true;
-        break;
-    case 'm': {
+    if (code == 'm') {
         const auto found = modes.find(value);
         if (found == modes.end())
             return "unknown mode '" + value + "' (line-each, line-all, word-each or word-all)";
         m_mode = found->second;
-        break;
+        return {};
     }
-    case FormatOption: {
-        const auto found = formats.find(value);
-        if (found == formats.end())
-            return "unknown format '" + value + "' (plain, aligned, comma or csv)";
-        m_format = found->second;
-        break;
-    }
-    case 's': {
-        std::uint64_t seed = 0;
-        if (!parseWholeNumber(value, seed))
+    const auto found = formats.find(value);
+    if (found == formats.end())
+        return "unknown format '" + value + "' (plain, aligned, comma or csv)";
+    m_format = found->second;
+    return {};
+}
+
+std::string PickCommand::takeNumber(int code, const std::string &value)
+{
+    std::uint64_t number = 0;
+    const bool valid = parseWholeNumber(value, number);
+    if (code == 's') {
+        if (!valid)
             return "the seed must be a whole number from 0 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
-        m_seed = seed;
-        break;
+        m_seed = number;
+        return {};
     }
-    case 'n': {
-        std::uint64_t count = 0;
-        if (!parseWholeNumber(value, count) || count == 0)
-            return "the count must be a whole number from 1 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
-        m_count = count;
-        m_partial.countGiven = true;
-        break;
-    }
+    if (!valid || number == 0)
+        return "the count must be a whole number from 1 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
+    m_count = number;
+    m_partial.countGiven = true;
+    return {};
+}
+
+std::string PickCommand::takeOption(int code, const std::string &value, std::string &extension)
+{
+    if (takeSwitch(code))
+        return {};
+    switch (code) {
+    case 'm':
+    case FormatOption:
+        return takeNamedValue(code, value);
+    case 's':
+    case 'n':
+        return takeNumber(code, value);
     case ExtOption:
         if (value.empty())
             return "the extension must not be empty";
@@ -290,84 +297,91 @@ int PickCommand::run(int argc, char **argv)
                     ProductInfo::Name, ProductInfo::Version);
         return 0;
     }
-
-    ConsoleMessageBox messages(Prefix);
-    IdleEventPump pump;
-    PointerHolder pointer;
-    SessionSettingsStore settings;
-    Services services;
-    services.messages = &messages;
-    services.pump = &pump;
-    services.pointer = &pointer;
-    services.settings = &settings;
-    services.applicationTitle = ProductInfo::Name;
     StderrErrorReport report(Prefix);
-
     FileList files;
-    for (const Intake &intake : m_intakes) {
-        // Unlike the window, the command line names every folder it cannot walk.
-        AddFolderCommand intakeCommand(services, report, files);
-        intakeCommand.setReportsUnreadableFolders(true);
-        if (intake.kind == Intake::File)
-            files.append(intake.path);
-        else if (intake.kind == Intake::Folder)
-            intakeCommand.addFolderTree(intake.path, "*." + intake.extension);
-        else
-            intakeCommand.dropPaths({intake.path});
-    }
-
+    takeIntakes(report, files);
     OutputSink output(m_output);
-    if (m_list) {
-        if (!output.open()) {
-            printError(output.error());
-            return 1;
-        }
-        for (int i = 1; i <= files.count(); ++i) {
-            output.write(files.textAt(i));
-            output.write(m_zeroTerminated ? std::string_view("\0", 1) : std::string_view("\n"));
-        }
-        if (!output.finish()) {
-            printError(output.error());
-            return 1;
-        }
-        return report.reports() > 0 ? 1 : 0;
-    }
+    const int failed = m_list ? listFiles(files, output) : pickRows(files, output, report);
+    if (failed != 0)
+        return failed;
+    return report.reports() > 0 ? 1 : 0;
+}
 
-    const bool noFiles = files.count() == 0;
+void PickCommand::takeIntakes(ErrorReport &report, FileList &files) const
+{
+    // The walk needs nothing of a window: no chooser, no prompt, no events to let through.
+    const Services none;
+    AddFolderCommand intake(none, report, files, Location);
+    // Unlike the window, the command line names every folder it cannot walk.
+    intake.setReportsUnreadableFolders(true);
+    for (const Intake &taken : m_intakes) {
+        if (taken.kind == Intake::File)
+            files.append(taken.path);
+        else if (taken.kind == Intake::Folder)
+            intake.addFolderTree(taken.path, "*." + taken.extension);
+        else
+            intake.dropPaths({taken.path});
+    }
+}
+
+int PickCommand::listFiles(FileList &files, OutputSink &output) const
+{
+    if (!output.open()) {
+        printError(output.error());
+        return 1;
+    }
+    for (int i = 1; i <= files.count(); ++i) {
+        output.write(files.textAt(i));
+        output.write(m_zeroTerminated ? PlainLayout::Nul : PlainLayout::LineFeed);
+    }
+    if (!output.finish()) {
+        printError(output.error());
+        return 1;
+    }
+    return 0;
+}
+
+PickOptions PickCommand::pickOptions() const
+{
+    PickOptions options;
+    options.mode = m_mode;
+    options.count = m_count;
+    options.skipEmpty = m_skipEmpty;
+    options.withSource = m_withSource;
+    options.acceptStreams = true;
+    return options;
+}
+
+int PickCommand::pickRows(FileList &files, OutputSink &output, ErrorReport &report) const
+{
     // Rows go to the output as the run picks them; a picked line is copied from its file, never held.
     const RowStreamWriter::Layout layout = m_format == Format::Aligned ? RowStreamWriter::Layout::Aligned
                                            : m_format == Format::Comma ? RowStreamWriter::Layout::Comma
                                            : m_format == Format::Csv   ? RowStreamWriter::Layout::Csv
                                                                        : RowStreamWriter::Layout::Plain;
     if (m_partial.active()) {
-        m_partial.layout = layout;
-        return m_partial.merge ? MergeCommand(m_partial).run(files) : PartialCommand(m_partial).run(files);
+        PartialRequest request = m_partial;
+        request.layout = layout;
+        return request.merge ? MergeCommand(request).run(files) : PartialCommand(request).run(files);
     }
     RowStreamWriter rows(output, layout, "Results");
     if (m_zeroTerminated)
-        rows.setRowTerminator('\0');
-    ModeSelection modes(settings);
-    modes.setOption(int(m_mode) + 1, true);
+        rows.setRowTerminator(PlainLayout::Nul);
     RandomSource random = m_seed ? RandomSource::seeded(*m_seed) : RandomSource();
     TerminalProgress progress(2, files.count());
-    services.pump = &progress;
-    ExtractionRun run(services, report, files, rows, modes, random);
-    PickOptions options;
-    options.count = m_count;
-    options.skipEmpty = m_skipEmpty;
-    options.withSource = m_withSource;
-    options.acceptStreams = true;
-    run.setOptions(options);
-    run.start();
+    ExtractionRun run(report, Location);
+    const RunOutcome outcome =
+        run.start(files, rows, pickOptions(), random, [&](const RunProgress &, bool) { progress.show(); });
     progress.finish();
-    if (noFiles)
+    if (outcome.noFiles) {
+        printError("No files added.");
         return 2;
-    // Nothing could be read: an existing output keeps what it holds.
-    if (run.filesRead() == 0) {
-        output.abandon();
-        return report.reports() > 0 ? 1 : 0;
     }
-
+    // Nothing could be read: an existing output keeps what it holds.
+    if (outcome.filesRead == 0) {
+        output.abandon();
+        return 0;
+    }
     const bool opened = rows.finish();
     for (const std::string &failure : rows.lateFailures())
         printError(failure);
@@ -375,7 +389,5 @@ int PickCommand::run(int argc, char **argv)
         printError(output.error());
         return 1;
     }
-    if (!rows.lateFailures().empty())
-        return 1;
-    return report.reports() > 0 ? 1 : 0;
+    return rows.lateFailures().empty() ? 0 : 1;
 }

@@ -2,11 +2,16 @@
 
 #include "cli/partialrequest.h"
 #include "extract/extractmode.h"
+#include "extract/pickoptions.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+class ErrorReport;
+class FileList;
+class OutputSink;
 
 // The headless front end: parses the command line, builds the file list from files, folders and dropped paths
 // in command-line order, runs the same extraction as the window and writes the rows.
@@ -33,6 +38,19 @@ private:
     std::string parse(int argc, char **argv);
     // The usage error for one option's value, or empty.
     std::string takeOption(int code, const std::string &value, std::string &extension);
+    // An option without a value (--help, -z, --list, ...); false when code is none of them.
+    bool takeSwitch(int code);
+    // --mode or --format, one of the names each knows.
+    std::string takeNamedValue(int code, const std::string &value);
+    // --seed or --count.
+    std::string takeNumber(int code, const std::string &value);
+    // The files, folders and dropped paths into files, in command-line order.
+    void takeIntakes(ErrorReport &report, FileList &files) const;
+    // --list: the file list to the output. Returns 1 when the output failed, else 0.
+    int listFiles(FileList &files, OutputSink &output) const;
+    // The run's rows to the output. Returns the exit status when it is not the error report's to decide.
+    int pickRows(FileList &files, OutputSink &output, ErrorReport &report) const;
+    PickOptions pickOptions() const;
 
     ExtractMode m_mode = ExtractMode::LineFromEachFile;
     std::optional<std::uint64_t> m_seed;

@@ -4,6 +4,10 @@
 #include "core/failure.h"
 #include "extract/inputfile.h"
 #include "extract/linecounter.h"
+#include "results/alignedlayout.h"
+#include "results/commalayout.h"
+#include "results/csvlayout.h"
+#include "results/plainlayout.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,25 +16,6 @@
 
 namespace {
 constexpr std::size_t CopyBlock = 256 * 1024;
-
-bool needsQuotes(std::string_view field)
-{
-    return field.find_first_of(",\"\r\n") != std::string_view::npos;
-}
-
-std::string csvField(std::string_view field)
-{
-    if (!needsQuotes(field))
-        return std::string(field);
-    std::string quoted = "\"";
-    for (const char c : field) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
 } // namespace
 
 RowStreamWriter::RowStreamWriter(OutputSink &output, Layout layout, std::string caption)
@@ -72,24 +57,24 @@ std::string RowStreamWriter::takeSourcePrefix()
         return {};
     m_hasSource = false;
     if (m_layout == Layout::Csv)
-        return csvField(m_sourcePath) + "," + std::to_string(m_sourceLine) + ",";
-    return m_sourcePath + ":" + std::to_string(m_sourceLine) + ":";
+        return CsvLayout::sourceFields(m_sourcePath, m_sourceLine);
+    return PlainLayout::sourcePrefix(m_sourcePath, m_sourceLine);
 }
 
 void RowStreamWriter::beginRow()
 {
-    // A comma-delimited single column joins its rows: every row but the last ends with the comma to the next.
+    // The run's rows are one column.
     if (m_layout == Layout::Comma && m_rows > 0)
-        m_output.write(",\r\n");
+        m_output.write(CommaLayout::betweenRows(1));
     ++m_rows;
 }
 
 void RowStreamWriter::endRow()
 {
     if (m_layout == Layout::Plain)
-        m_output.write(std::string_view(&m_terminator, 1));
+        m_output.write(m_terminator);
     else if (m_layout == Layout::Csv)
-        m_output.write("\r\n");
+        m_output.write(CsvLayout::RecordEnd);
 }
 
 void RowStreamWriter::appendRow(std::string text)
@@ -105,7 +90,7 @@ void RowStreamWriter::appendRow(std::string text)
     }
     beginRow();
     m_output.write(prefix);
-    m_output.write(m_layout == Layout::Csv ? csvField(text) : text);
+    m_output.write(m_layout == Layout::Csv ? CsvLayout::field(text) : text);
     endRow();
 }
 
@@ -184,7 +169,7 @@ void RowStreamWriter::copyCsvField(InputFile &file, std::uint64_t offset, std::u
     // A first look through the line decides the quotes; the second writes it, doubling its quotes.
     bool quoted = false;
     readBlocks(file, offset, length, [&](std::string_view block) {
-        quoted = needsQuotes(block);
+        quoted = CsvLayout::needsQuotes(block);
         return !quoted;
     });
     if (!quoted) {
@@ -192,17 +177,13 @@ void RowStreamWriter::copyCsvField(InputFile &file, std::uint64_t offset, std::u
         copyFrom(file, offset, length, written);
         return;
     }
-    m_output.write("\"");
+    const auto write = [&](std::string_view bytes) { m_output.write(bytes); };
+    m_output.write(CsvLayout::Quote);
     readBlocks(file, offset, length, [&](std::string_view block) {
-        for (std::size_t quote = block.find('"'); quote != std::string_view::npos; quote = block.find('"')) {
-            m_output.write(block.substr(0, quote + 1));
-            m_output.write("\"");
-            block.remove_prefix(quote + 1);
-        }
-        m_output.write(block);
+        CsvLayout::writeQuotedBlock(write, block);
         return true;
     });
-    m_output.write("\"");
+    m_output.write(CsvLayout::Quote);
 }
 
 bool RowStreamWriter::finish()
@@ -210,20 +191,15 @@ bool RowStreamWriter::finish()
     if (!open())
         return false;
     if (m_layout == Layout::Comma && m_rows > 0)
-        m_output.write("\r\n");
+        m_output.write(CommaLayout::LineEnd);
     if (m_layout != Layout::Aligned)
         return true;
 
-    // Every entry padded to the column's width, header included, and followed by a TAB; lines end with CR LF.
+    // The widest row is known now: the second pass writes them all.
     const std::uint64_t width = std::max<std::uint64_t>(m_widest, m_caption.size());
     const auto pad = [&](std::uint64_t length) {
-        static const std::string spaces(4096, ' ');
-        for (std::uint64_t left = width - length; left > 0;) {
-            const std::size_t some = std::size_t(std::min<std::uint64_t>(left, spaces.size()));
-            m_output.write(std::string_view(spaces.data(), some));
-            left -= some;
-        }
-        m_output.write("\t\r\n");
+        AlignedLayout::writePadding([&](std::string_view bytes) { m_output.write(bytes); }, length, width);
+        m_output.write(AlignedLayout::LineEnd);
     };
     m_output.write(m_caption);
     pad(m_caption.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/rowsink.h"
+#include "results/plainlayout.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,14 +12,15 @@
 
 class OutputSink;
 
-// The rows of kestrand-pick's run, written to the output as they come instead of being gathered first. A line
+// The rows of kestrand-pick's run, written to the output as they come instead of being gathered first, in the
+// layouts of src/results (each format's bytes have their one home there). A line
 // handed over from its file is copied from there in blocks, so no row is ever held whole: the plain and comma
 // layouts write each row at once; the aligned layout needs its widest row before the first line, so it keeps
 // small rows as bytes and large ones as spans of their still-open files, and writes them all at the end.
 class RowStreamWriter : public RowSink
 {
 public:
-    // Csv: RFC 4180 records, fields quoted where they hold a comma, a quote, CR or LF, records ended by CR LF.
+    // PlainLayout, AlignedLayout, CommaLayout, CsvLayout.
     enum class Layout { Plain, Aligned, Comma, Csv };
 
     // Rows longer than this wait for the aligned layout as a span of their file, not as bytes.
@@ -37,8 +39,8 @@ public:
     // With sources, plain rows start with FILE:LINE: as grep writes them, CSV records get the file and the line
     // as columns of their own, and the other layouts take FILE:LINE: as part of the row's text.
     void setSource(const std::string &path, std::uint64_t line) override;
-    // What ends a plain row: a line feed, or NUL for -z.
-    void setRowTerminator(char terminator) { m_terminator = terminator; }
+    // What ends a plain row: PlainLayout's line feed, or its NUL for -z.
+    void setRowTerminator(std::string_view terminator) { m_terminator = terminator; }
 
     // Opens the output if no row did, and writes what the layout still owes. False when the output could not
     // be opened (the output's error() says why).
@@ -82,7 +84,7 @@ private:
     std::uint64_t m_widest = 0;
     std::unique_ptr<char[]> m_buffer;
     std::vector<std::string> m_lateFailures;
-    char m_terminator = '\n';
+    std::string_view m_terminator = PlainLayout::LineFeed;
     bool m_hasSource = false;
     std::string m_sourcePath;
     std::uint64_t m_sourceLine = 0;

@@ -4,6 +4,7 @@
 #include "cli/stderrerrorreport.h"
 #include "extract/partialsample.h"
 #include "extract/partialtext.h"
+#include "results/plainlayout.h"
 
 #include <cstdio>
 
@@ -21,7 +22,7 @@ int SampleOutput::writeRows(const PartialSample &sample)
     OutputSink output(m_request.output);
     RowStreamWriter rows(output, m_request.layout, "Results");
     if (m_request.zeroTerminated)
-        rows.setRowTerminator('\0');
+        rows.setRowTerminator(PlainLayout::Nul);
     if (sample.hasHeader)
         rows.appendRow(sample.headerText);
     for (const PartialSample::Line &line : sample.lines) {

@@ -16,7 +16,7 @@ TerminalProgress::~TerminalProgress()
     finish();
 }
 
-void TerminalProgress::processEvents()
+void TerminalProgress::show()
 {
     if (!m_terminal)
         return;

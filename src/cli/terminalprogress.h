@@ -1,20 +1,19 @@
 #pragma once
 
-#include "platform/ieventpump.h"
-
 #include <chrono>
 #include <cstdint>
 
 // kestrand-pick's progress line on standard error: only when standard error is a terminal, and only once a run
-// has lasted a second; at most five updates a second, and the line is wiped when the run ends. The run hands
-// over control between files and during long reads, which is when the line is redrawn.
-class TerminalProgress : public IEventPump
+// has lasted a second; at most five updates a second, and the line is wiped when the run ends. The run passes
+// between files and during long reads, which is when the line is redrawn.
+class TerminalProgress
 {
 public:
     TerminalProgress(int descriptor, int files);
-    ~TerminalProgress() override;
+    ~TerminalProgress();
 
-    void processEvents() override;
+    // Redraws the line when one is due.
+    void show();
     void finish();
 
 private:

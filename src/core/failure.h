@@ -19,7 +19,6 @@ public:
         PermissionDenied = 70,
         PathFileAccessError = 75,
         PathNotFound = 76,
-        DialogBufferTooSmall = 20476,
     };
 
     Failure(int number, std::string description);

@@ -1,10 +1,16 @@
 #pragma once
 
-#include <cstdint>
+#include "extract/extractmode.h"
 
-// What the command line can ask of a run beyond the window's one pick per unit. The defaults are the window's.
+#include <cstdint>
+#include <optional>
+
+// What a run is asked to pick. The defaults beyond the mode are the window's one pick per unit; the command line
+// asks for more.
 struct PickOptions
 {
+    // None when the window has no option selected: the run then empties the rows and reads nothing.
+    std::optional<ExtractMode> mode = ExtractMode::LineFromEachFile;
     std::uint64_t count = 1;    // distinct picks per unit
     bool skipEmpty = false;     // empty lines, words and files take no part
     bool withSource = false;    // each row says the file and line it comes from

@@ -1,14 +1,12 @@
 #include "extract/runpacer.h"
 
-#include "platform/ieventpump.h"
-
 #include <algorithm>
 
 RunPacer::RunPacer() : m_clock([] { return std::chrono::steady_clock::now(); }) {}
 
-void RunPacer::begin(IEventPump *pump, int files)
+void RunPacer::begin(Pass pass, int files)
 {
-    m_pump = pump;
+    m_pass = std::move(pass);
     m_progress = RunProgress{};
     m_progress.files = files;
     m_start = m_clock();
@@ -20,7 +18,7 @@ void RunPacer::begin(IEventPump *pump, int files)
 void RunPacer::startFile()
 {
     ++m_progress.file;
-    pass(m_clock());
+    pass(m_clock(), true);
 }
 
 bool RunPacer::keepGoing(std::uint64_t bytesRead)
@@ -29,7 +27,7 @@ bool RunPacer::keepGoing(std::uint64_t bytesRead)
     if (!m_stopRequested) {
         const auto now = m_clock();
         if (now - m_lastPass >= PassInterval)
-            pass(now);
+            pass(now, false);
     }
     return !m_stopRequested;
 }
@@ -37,17 +35,15 @@ bool RunPacer::keepGoing(std::uint64_t bytesRead)
 void RunPacer::end()
 {
     noteGap(m_clock());
-    m_pump = nullptr;
+    m_pass = nullptr;
 }
 
-void RunPacer::pass(std::chrono::steady_clock::time_point now)
+void RunPacer::pass(std::chrono::steady_clock::time_point now, bool startsFile)
 {
     noteGap(now);
     m_progress.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start);
-    if (m_observer)
-        m_observer(m_progress);
-    if (m_pump)
-        m_pump->processEvents();
+    if (m_pass)
+        m_pass(m_progress, startsFile);
     // Measured from the pass's end: however long the window took, the run's own work starts again here.
     m_lastPass = m_clock();
 }

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <functional>
 
-class IEventPump;
-
 // How far a run has got, as the window shows it while the run lasts.
 struct RunProgress
 {
@@ -16,15 +14,16 @@ struct RunProgress
     std::chrono::milliseconds elapsed{0};
 };
 
-// Keeps a long run live on the one thread. Between files the run gives the window one pass of its events, as it
-// always did; within a large file, and while many rows are handed over, it gives one only once PassInterval of work
-// went by since the last pass, so a run of small files sees no more passes than before. Before each pass an observer
-// hears the progress; during one, the window may ask the run to stop.
+// Keeps a long run live on the one thread. Between files the run gives its caller one pass (the window lets its
+// events through, the command line redraws its progress line); within a large file, and while many rows are handed
+// over, it gives one only once PassInterval of work went by since the last pass, so a run of small files sees no
+// more passes than before. During a pass the caller may ask the run to stop.
 class RunPacer
 {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    using Observer = std::function<void(const RunProgress &)>;
+    // One pass: how far the run got, and whether the pass is the one at the start of a file.
+    using Pass = std::function<void(const RunProgress &progress, bool startsFile)>;
 
     static constexpr std::chrono::milliseconds PassInterval{50};
 
@@ -32,15 +31,14 @@ public:
 
     // The steady clock unless a test sets another.
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    void setObserver(Observer observer) { m_observer = std::move(observer); }
 
-    // A new run over files listed files; pump may be null (nothing to pass to).
-    void begin(IEventPump *pump, int files);
+    // A new run over files listed files; pass may be empty (nothing to pass to).
+    void begin(Pass pass, int files);
     // The pass at the start of each file.
     void startFile();
     // Counts work done; passes when one is due. False once a stop was asked for: the caller stops there.
     bool keepGoing(std::uint64_t bytesRead = 0);
-    // The run has ended: back to the window's own event loop.
+    // The run has ended: no more passes.
     void end();
 
     void requestStop() { m_stopRequested = true; }
@@ -50,12 +48,11 @@ public:
     std::chrono::nanoseconds longestGap() const { return m_longestGap; }
 
 private:
-    void pass(std::chrono::steady_clock::time_point now);
+    void pass(std::chrono::steady_clock::time_point now, bool startsFile);
     void noteGap(std::chrono::steady_clock::time_point now);
 
     Clock m_clock;
-    Observer m_observer;
-    IEventPump *m_pump = nullptr;
+    Pass m_pass;
     RunProgress m_progress;
     std::chrono::steady_clock::time_point m_start;
     std::chrono::steady_clock::time_point m_lastPass;

@@ -11,13 +11,13 @@ class FileList;
 class AddFilesCommand
 {
 public:
-    AddFilesCommand(const Services &services, ErrorReport &report, FileList &files);
+    // location is the place the error report names for the command's failures: the caller's.
+    AddFilesCommand(const Services &services, ErrorReport &report, FileList &files, std::string location);
     void run();
-
-    static std::string tooManyFilesMessage();
 
 private:
     const Services &m_services;
     ErrorReport &m_report;
+    std::string m_location;
     FileList &m_files;
 };

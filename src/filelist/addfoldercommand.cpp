@@ -12,17 +12,32 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr const char *ButtonLocation = "in Kestrand2021/08/31.Form1.PushButton4_Click ";
 // A regular file whose name starts with '.': such files are the program's and the desktop's own.
 constexpr int HiddenFile = FileSystem::Archive | FileSystem::Hidden;
 
+// The statement numbers the error report gives this command's steps.
+struct Step
+{
+    static constexpr int AskExtension = 100;
+    static constexpr int StoreExtension = 104;
+    static constexpr int ChooseFolder = 106;
+    static constexpr int ShowBusy = 110;
+    static constexpr int CheckStartingFolder = 112;
+    static constexpr int WalkFolders = 114;
+    static constexpr int ListFiles = 120;
+    static constexpr int AcceptFile = 128;
+    static constexpr int AppendFiles = 128;
+    static constexpr int ShowDefault = 132;
+    static constexpr int StoreLastFolder = 334;
+};
+
 // Runs one numbered step: reported through proc when there is one, otherwise passed over quietly.
-template <typename Step> bool runStep(NumberedProcedure *proc, int line, Step &&step)
+template <typename Action> bool runStep(NumberedProcedure *proc, int line, Action &&action)
 {
     if (proc)
-        return proc->run(line, std::forward<Step>(step));
+        return proc->run(line, std::forward<Action>(action));
     try {
-        step();
+        action();
         return true;
     } catch (...) {
         return false;
@@ -30,8 +45,8 @@ template <typename Step> bool runStep(NumberedProcedure *proc, int line, Step &&
 }
 } // namespace
 
-AddFolderCommand::AddFolderCommand(const Services &services, ErrorReport &report, FileList &files)
-    : m_services(services), m_report(report), m_files(files), m_scan(services, report)
+AddFolderCommand::AddFolderCommand(const Services &services, ErrorReport &report, FileList &files, std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_files(files), m_scan(services, report)
 {
 }
 
@@ -49,7 +64,8 @@ bool AddFolderCommand::checkStartingFolder(const std::string &folder)
     const int err = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     if (err == 0)
         return true;
-    m_report.reportError(ButtonLocation, 112, "Cannot add folder " + folder + ": " + std::strerror(err));
+    m_report.reportError(m_location, Step::CheckStartingFolder,
+                         "Cannot add folder " + folder + ": " + std::strerror(err));
     return false;
 }
 
@@ -72,9 +88,9 @@ void AddFolderCommand::writeSetting(const std::string &key, const std::string &t
 
 void AddFolderCommand::run()
 {
-    NumberedProcedure proc(m_report, ButtonLocation);
+    NumberedProcedure proc(m_report, m_location);
     std::string answer;
-    proc.run(100, [&] {
+    proc.run(Step::AskExtension, [&] {
         const std::string extension = readSetting("Extension", "txt");
         answer = m_services.prompt->askText(extensionPrompt(), m_services.applicationTitle, extension);
         if (!answer.empty())
@@ -82,23 +98,24 @@ void AddFolderCommand::run()
     });
     if (answer.empty()) // 102: cancelled, or confirmed with nothing typed
         return;
-    proc.run(104, [&] { writeSetting("Extension", answer); });
+    proc.run(Step::StoreExtension, [&] { writeSetting("Extension", answer); });
 
     std::string folder;
-    proc.run(106, [&] { folder = m_scan.browseForFolder("Please select folder:", readSetting("LastFolder", "")); });
+    proc.run(Step::ChooseFolder,
+             [&] { folder = m_scan.browseForFolder("Please select folder:", readSetting("LastFolder", "")); });
     if (folder.empty()) // 108
         return;
-    proc.run(333, [&] { m_lastFolder = folder; });
-    proc.run(334, [&] { writeSetting("LastFolder", m_lastFolder); });
+    m_lastFolder = folder;
+    proc.run(Step::StoreLastFolder, [&] { writeSetting("LastFolder", m_lastFolder); });
 
-    proc.run(110, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
+    proc.run(Step::ShowBusy, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
     addFolderTree(folder, "*." + answer, &proc);
-    proc.run(132, [&] { m_services.pointer->setPointerMode(IMousePointer::Default); });
+    proc.run(Step::ShowDefault, [&] { m_services.pointer->setPointerMode(IMousePointer::Default); });
 }
 
 void AddFolderCommand::addFolderTree(const std::string &folder, const std::string &pattern)
 {
-    NumberedProcedure proc(m_report, ButtonLocation);
+    NumberedProcedure proc(m_report, m_location);
     addFolderTree(folder, pattern, &proc);
 }
 
@@ -106,17 +123,15 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
 {
     if (m_reportsUnreadableFolders && !checkStartingFolder(folder))
         return;
-    std::vector<std::string> walk;
     // Every walk entry ends with exactly one '/'; the root already has its own.
-    runStep(proc, 112, [&] { walk.push_back(!folder.empty() && folder.back() == '/' ? folder : folder + "/"); });
-    runStep(proc, 114, [&] { m_scan.getSubDirectories2016(walk, true); });
+    std::vector<std::string> walk{!folder.empty() && folder.back() == '/' ? folder : folder + "/"};
+    runStep(proc, Step::WalkFolders, [&] { m_scan.listSubfolders(walk, true); });
     for (const std::string &entry : walk) {
-        std::string base;
-        runStep(proc, 118, [&] { base = entry.substr(0, entry.size() - 1); });
+        const std::string base = entry.substr(0, entry.size() - 1);
         // Each folder's files are listed when its turn comes, not from the walk's earlier look: the event loop
         // ran during the walk, and files may have come and gone meanwhile.
         std::vector<FolderScan::FileEntry> entries;
-        runStep(proc, 120, [&] { entries = FolderScan::listFolderEntries(base, pattern); });
+        runStep(proc, Step::ListFiles, [&] { entries = FolderScan::listFolderEntries(base, pattern); });
         // A folder's files go into the list together: nothing yields between the listing and the append, and one
         // insertion is far cheaper for the list's views than ten thousand.
         std::vector<std::string> accepted;
@@ -125,15 +140,15 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
             if (name.empty() || name[0] == '~') // 124: editors' and office programs' temporary files
                 continue;
             const std::string path = base + "/" + name;
-            runStep(proc, 128, [&] {
+            runStep(proc, Step::AcceptFile, [&] {
                 // The listing already vouched for plain regular files; only links and the like are probed.
                 const int attributes =
                     entry.listedAsRegular ? FileSystem::regularFileAttributes(name) : FileSystem::attributes(path);
                 if ((entry.listedAsRegular || FolderScan::isExistingFile(path)) && attributes != HiddenFile)
-                    accepted.push_back(PathCleanup::removeDoubleBackslashes(path));
+                    accepted.push_back(PathCleanup::collapseDoubledSeparators(path));
             });
         }
-        runStep(proc, 128, [&] { m_files.appendMany(std::move(accepted)); });
+        runStep(proc, Step::AppendFiles, [&] { m_files.appendMany(std::move(accepted)); });
     }
 }
 

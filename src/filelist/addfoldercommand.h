@@ -14,7 +14,8 @@ class NumberedProcedure;
 class AddFolderCommand
 {
 public:
-    AddFolderCommand(const Services &services, ErrorReport &report, FileList &files);
+    // location is the place the error report names for the command's failures: the caller's.
+    AddFolderCommand(const Services &services, ErrorReport &report, FileList &files, std::string location);
     void run();
     // Every matching file of the tree below folder (no trailing '/'), breadth-first, appended to the list.
     void addFolderTree(const std::string &folder, const std::string &pattern);
@@ -41,6 +42,7 @@ private:
 
     const Services &m_services;
     ErrorReport &m_report;
+    std::string m_location;
     FileList &m_files;
     FolderScan m_scan;
     std::string m_lastFolder;

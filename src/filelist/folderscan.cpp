@@ -20,16 +20,22 @@
 
 namespace {
 constexpr const char *WalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
-// Hidden system folders, and hidden system links to folders, are never entered (unless they are the root).
-constexpr int HiddenSystemFolder = FileSystem::Folder | FileSystem::System | FileSystem::Hidden;
-constexpr int HiddenSystemLink = HiddenSystemFolder | FileSystem::ReparsePoint;
+
+// The statement numbers the error report gives the walk's steps.
+struct Step
+{
+    static constexpr int PassBeforeFolder = 114;
+    static constexpr int EnterFolder = 116;
+    static constexpr int ListSubfolders = 118;
+    static constexpr int WalkNextLevel = 150;
+    static constexpr int PassBeforeKeeping = 156;
+};
 
 using Identity = std::pair<dev_t, ino_t>;
 
 struct FolderInfo
 {
     bool isFolder = false;
-    int attributes = 0;
     Identity identity;
 };
 
@@ -39,11 +45,6 @@ struct Caught
     std::string description;
 };
 
-bool isRootFolder(const std::string &folder)
-{
-    return !folder.empty() && folder.find_first_not_of('/') == std::string::npos;
-}
-
 // A folder that is not there is a missing path (76), which the walk treats like a folder it may not read.
 Failure folderFailure(int err, const std::string &path)
 {
@@ -52,8 +53,7 @@ Failure folderFailure(int err, const std::string &path)
     return Failure::fromErrno(err, path);
 }
 
-// One lstat (and a stat only for a link) tells all the walk asks of a folder: whether it is one, what it is,
-// its attributes.
+// One lstat (and a stat only for a link) tells all the walk asks of a folder: whether it is one, and which it is.
 FolderInfo lookUpFolder(const std::string &folder)
 {
     std::string unslashed = folder;
@@ -70,7 +70,6 @@ FolderInfo lookUpFolder(const std::string &folder)
     FolderInfo info;
     info.isFolder = S_ISDIR(st.st_mode);
     info.identity = {st.st_dev, st.st_ino};
-    info.attributes = FileSystem::attributesOf(unslashed, isLink, info.isFolder, S_ISREG(st.st_mode));
     return info;
 }
 
@@ -143,118 +142,115 @@ std::string FolderScan::browseForFolder(const std::string &title, const std::str
     m_startFolder = startFolder;
     if (!m_services.folderChooser)
         return {};
-    std::string chosen = m_services.folderChooser->chooseFolder(title, m_startFolder);
-    const auto nul = chosen.find('\0');
-    if (nul != std::string::npos)
-        chosen.resize(nul);
-    return chosen;
+    return m_services.folderChooser->chooseFolder(title, m_startFolder);
 }
 
-void FolderScan::getSubDirectories2016(std::vector<std::string> &folderWalk, bool recurse)
+void FolderScan::listSubfolders(std::vector<std::string> &folderWalk, bool recurse)
 {
     WalkState state;
     walk(folderWalk, recurse, state);
 }
 
+void FolderScan::yieldToEvents() const
+{
+    if (m_services.pump)
+        m_services.pump->processEvents();
+}
+
 void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &state)
 {
-    NumberedProcedure proc(m_report, WalkLocation);
-    const auto yieldToEvents = [this] {
-        if (m_services.pump)
-            m_services.pump->processEvents();
-    };
-    std::vector<std::string> found;
-    bool listingStarted = false;
-
-    // Until the first listing starts, a failure is reported and the walk goes on; from then on it is
-    // handled quietly (named only when the caller asks for it): a folder that may not be read, or is gone,
-    // leaves the walk, any other trouble only ends that folder's listing. Returns the index of the entry
-    // removed from list, if any.
-    const auto handleFailure = [&](int line, const std::string &folder) -> std::optional<size_t> {
-        const Caught caught = describeCurrentFailure();
-        if (!listingStarted || m_reportsUnlistedFolders)
-            m_report.reportError(WalkLocation, line, caught.description);
-        if (!listingStarted)
-            return std::nullopt;
-        if (caught.number != Failure::PermissionDenied && caught.number != Failure::PathNotFound)
-            return std::nullopt;
-        for (size_t j = 0; j < list.size(); ++j) {
-            if (list[j] == folder) {
-                list.erase(list.begin() + std::ptrdiff_t(j));
-                return j;
-            }
-        }
-        return std::nullopt;
-    };
-
+    Level level{list, {}, false};
     size_t i = 0;
     while (i < list.size()) {
-        const std::string folder = list[i];
-        std::optional<size_t> removedAt;
-        [&] {
-            // The folder test and the look-up (112) share one probe.
-            const std::optional<FolderInfo> probed = state.probe(folder);
-            if (!probed || NameRules::characterCount(folder) >= NameRules::LongPathLength)
-                return; // an over-long folder stays in the list but is not expanded
-            int line = 114;
-            try {
-                const FolderInfo &info = *probed;
-                yieldToEvents();
-                line = 116;
-                if (!isRootFolder(folder) &&
-                    (info.attributes == HiddenSystemFolder || info.attributes == HiddenSystemLink))
-                    return;
-                if (!state.entered.insert(info.identity).second)
-                    return; // reached again through a link: entering it twice would list its files twice
-                line = 118;
-                listingStarted = true;
-                for (const FolderListing::Entry &entry : FolderListing::read(folder, true)) {
-                    if (!FolderListing::isSubfolder(folder, entry))
-                        continue;
-                    yieldToEvents();
-                    const std::string &name = entry.name;
-                    if (NameRules::characterCount(name) >= NameRules::LongPathLength ||
-                        NameRules::hasUnsafeChars(name) || name.find('?') != std::string::npos || name == "." ||
-                        name == "..")
-                        continue;
-                    std::string subfolder = folder + name + "/";
-                    if (const auto &info = state.probe(subfolder)) {
-                        if (state.entered.count(info->identity) || !state.queued.insert(info->identity).second)
-                            continue;
-                    }
-                    found.push_back(std::move(subfolder));
-                }
-            } catch (...) {
-                removedAt = handleFailure(line, folder);
-            }
-        }();
+        const std::optional<size_t> removedAt = expandFolder(std::string(list[i]), state, level);
         // An erased entry at or before this one shifts the next entry into this index.
         if (!(removedAt && *removedAt <= i))
             ++i;
     }
 
-    proc.run(150, [&] {
-        if (recurse && !found.empty())
-            walk(found, true, state);
+    NumberedProcedure proc(m_report, WalkLocation);
+    proc.run(Step::WalkNextLevel, [&] {
+        if (recurse && !level.found.empty())
+            walk(level.found, true, state);
     });
 
-    for (const std::string &folder : found) {
+    for (const std::string &folder : level.found) {
         const std::optional<FolderInfo> &info = state.probe(folder);
         if (!info)
             continue;
-        proc.run(156, yieldToEvents);
-        const int attributes = info->attributes; // 158
-        if (isRootFolder(folder) || (attributes != HiddenSystemFolder && attributes != HiddenSystemLink))
-            list.push_back(folder);
+        proc.run(Step::PassBeforeKeeping, [&] { yieldToEvents(); });
+        list.push_back(folder);
     }
+}
+
+std::optional<size_t> FolderScan::expandFolder(const std::string &folder, WalkState &state, Level &level)
+{
+    // The folder test and the look-up (112) share one probe.
+    const std::optional<FolderInfo> probed = state.probe(folder);
+    if (!probed || NameRules::characterCount(folder) >= NameRules::LongPathLength)
+        return std::nullopt; // an over-long folder stays in the list but is not expanded
+    int line = Step::PassBeforeFolder;
+    try {
+        const FolderInfo &info = *probed;
+        yieldToEvents();
+        line = Step::EnterFolder;
+        if (!state.entered.insert(info.identity).second)
+            return std::nullopt; // reached again through a link: entering it twice would list its files twice
+        line = Step::ListSubfolders;
+        level.listingStarted = true;
+        findSubfolders(folder, state, level.found);
+    } catch (...) {
+        return handleFailure(line, folder, level);
+    }
+    return std::nullopt;
+}
+
+void FolderScan::findSubfolders(const std::string &folder, WalkState &state, std::vector<std::string> &found)
+{
+    for (const FolderListing::Entry &entry : FolderListing::read(folder, true)) {
+        if (!FolderListing::isSubfolder(folder, entry))
+            continue;
+        yieldToEvents();
+        const std::string &name = entry.name;
+        if (NameRules::characterCount(name) >= NameRules::LongPathLength || NameRules::hasUnsafeChars(name) ||
+            name.find('?') != std::string::npos || name == "." || name == "..")
+            continue;
+        std::string subfolder = folder + name + "/";
+        if (const auto &info = state.probe(subfolder)) {
+            if (state.entered.count(info->identity) || !state.queued.insert(info->identity).second)
+                continue;
+        }
+        found.push_back(std::move(subfolder));
+    }
+}
+
+std::optional<size_t> FolderScan::handleFailure(int line, const std::string &folder, Level &level)
+{
+    // Until the first listing starts, a failure is reported and the walk goes on; from then on it is handled
+    // quietly (named only when the caller asks for it): a folder that may not be read, or is gone, leaves the
+    // walk, any other trouble only ends that folder's listing. Returns the index of the entry removed, if any.
+    const Caught caught = describeCurrentFailure();
+    if (!level.listingStarted || m_reportsUnlistedFolders)
+        m_report.reportError(WalkLocation, line, caught.description);
+    if (!level.listingStarted)
+        return std::nullopt;
+    if (caught.number != Failure::PermissionDenied && caught.number != Failure::PathNotFound)
+        return std::nullopt;
+    std::vector<std::string> &list = level.list;
+    for (size_t j = 0; j < list.size(); ++j) {
+        if (list[j] == folder) {
+            list.erase(list.begin() + std::ptrdiff_t(j));
+            return j;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> FolderScan::listFolderFiles(const std::string &folder, const std::string &pattern)
 {
     const std::vector<FileEntry> entries = listFolderEntries(folder, pattern);
     std::vector<std::string> names;
-    names.reserve(entries.size() + 1);
-    names.emplace_back();
+    names.reserve(entries.size());
     for (const FileEntry &entry : entries)
         names.push_back(entry.name);
     return names;

@@ -2,6 +2,8 @@
 
 #include "platform/services.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,14 +26,13 @@ public:
     // subfolders cannot be read for want of permission (or that vanished) is removed from folderWalk; so is a
     // folder that may be read but not searched, whose files could not be opened. A folder already entered once
     // in this walk (the same device and inode, reached again through a link) is neither entered nor listed again.
-    void getSubDirectories2016(std::vector<std::string> &folderWalk, bool recurse);
+    void listSubfolders(std::vector<std::string> &folderWalk, bool recurse);
     // Whether the walk names each folder it cannot list through the error report. The window passes over
     // such folders quietly; the command line names them.
     void setReportsUnlistedFolders(bool reports) { m_reportsUnlistedFolders = reports; }
 
-    // Names (not paths) of the files in folder that match pattern (WildcardPattern), at indexes 1..n, in the
-    // order of a listing; index 0 holds an empty string and is no name, so {""} means none. A missing folder
-    // gives none; other failures of the enumeration throw Failure.
+    // Names (not paths) of the files in folder that match pattern (WildcardPattern), in the order of a listing.
+    // A missing folder gives none; other failures of the enumeration throw Failure.
     static std::vector<std::string> listFolderFiles(const std::string &folder, const std::string &pattern);
 
     struct FileEntry
@@ -40,7 +41,7 @@ public:
         // The listing itself said it is a regular file (not a link), so no probe of the path is needed.
         bool listedAsRegular = false;
     };
-    // The same files as listFolderFiles, from index 0, with what the listing told about each.
+    // The same files as listFolderFiles, with what the listing told about each.
     static std::vector<FileEntry> listFolderEntries(const std::string &folder, const std::string &pattern);
 
     static bool isExistingFile(const std::string &path);
@@ -48,7 +49,20 @@ public:
 
 private:
     struct WalkState;
+    // One level of the walk: the folders it expands, the subfolders found in them, and whether a listing began.
+    struct Level
+    {
+        std::vector<std::string> &list;
+        std::vector<std::string> found;
+        bool listingStarted = false;
+    };
     void walk(std::vector<std::string> &list, bool recurse, WalkState &state);
+    // Lists the subfolders of one folder of the level; returns the index of an entry the failure removed.
+    std::optional<std::size_t> expandFolder(const std::string &folder, WalkState &state, Level &level);
+    void findSubfolders(const std::string &folder, WalkState &state, std::vector<std::string> &found);
+    // The walk's failure in flight, at line, while folder was expanded.
+    std::optional<std::size_t> handleFailure(int line, const std::string &folder, Level &level);
+    void yieldToEvents() const;
 
     const Services &m_services;
     ErrorReport &m_report;

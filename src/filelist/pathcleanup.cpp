@@ -19,7 +19,7 @@ std::string replacePairs(const std::string &text, size_t from)
 }
 } // namespace
 
-std::string PathCleanup::removeDoubleBackslashes(const std::string &path)
+std::string PathCleanup::collapseDoubledSeparators(const std::string &path)
 {
     if (path.empty() || path[0] != Separator)
         return replacePairs(path, 0);

@@ -12,7 +12,6 @@
 #include <vector>
 
 namespace {
-constexpr const char *ButtonLocation = "in Kestrand2021/08/31.Form1.PushButton11_Click ";
 constexpr const char *CatalogueKey = "Snapshot";
 
 std::vector<std::string> splitAtBar(const std::string &text)
@@ -31,8 +30,8 @@ std::vector<std::string> splitAtBar(const std::string &text)
 }
 } // namespace
 
-SampleFiles::SampleFiles(const Services &services, ErrorReport &report, FileList &files)
-    : m_services(services), m_report(report), m_files(files)
+SampleFiles::SampleFiles(const Services &services, ErrorReport &report, FileList &files, std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_files(files)
 {
 }
 
@@ -109,8 +108,8 @@ void SampleFiles::buildSampleCatalogue()
 {
     const std::vector<std::string> names = FolderScan::listFolderFiles(samplesFolder(), "*.*");
     std::string catalogue;
-    for (size_t i = 1; i < names.size(); ++i)
-        catalogue += samplesFolder() + "/" + names[i] + "|";
+    for (const std::string &name : names)
+        catalogue += samplesFolder() + "/" + name + "|";
     if (!catalogue.empty())
         catalogue.pop_back();
     const std::string scrambled = TextScrambler::scrambleText(catalogue, TextScrambler::CatalogueKey, m_services.pump);
@@ -138,8 +137,10 @@ void SampleFiles::addSampleFiles()
 
 void SampleFiles::loadSamples()
 {
-    NumberedProcedure proc(m_report, ButtonLocation);
-    proc.run(100, [&] { addSampleFiles(); });
+    // The command's one numbered statement: everything it does is reported as this one.
+    constexpr int AddSamples = 100;
+    NumberedProcedure proc(m_report, m_location);
+    proc.run(AddSamples, [&] { addSampleFiles(); });
 }
 
 bool SampleFiles::fileListContains(const FileList &list, const std::string &text)

@@ -11,7 +11,8 @@ class FileList;
 class SampleFiles
 {
 public:
-    SampleFiles(const Services &services, ErrorReport &report, FileList &files);
+    // location is the place the error report names for the command's failures: the caller's.
+    SampleFiles(const Services &services, ErrorReport &report, FileList &files, std::string location);
     // Start-up calls this when the "Snapshot" setting reads empty. Throws on failure (start-up reports it).
     void buildSampleCatalogue();
     // Throws on failure (the button reports it).
@@ -34,5 +35,6 @@ private:
 
     const Services &m_services;
     ErrorReport &m_report;
+    std::string m_location;
     FileList &m_files;
 };

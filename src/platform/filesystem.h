@@ -6,7 +6,7 @@
 class FileSystem
 {
 public:
-    enum Attribute : int { Hidden = 2, System = 4, Folder = 16, Archive = 32, ReparsePoint = 1024 };
+    enum Attribute : int { Hidden = 2, Folder = 16, Archive = 32, ReparsePoint = 1024 };
 
     // The path's last-modified time can be read (files and folders alike).
     static bool fileExists(const std::string &path);
@@ -14,7 +14,8 @@ public:
     static bool isExistingFile(const std::string &path);
     // A directory; a trailing '/' is allowed.
     static bool isFolder(const std::string &path);
-    // Folder 16, hidden 2 (name starts with '.'), archive 32 (regular file), reparse point 1024 (symbolic link); -1 when the path cannot be queried.
+    // Folder 16, hidden 2 (name starts with '.'), archive 32 (regular file), reparse point 1024 (symbolic link); -1
+    // when the path cannot be queried.
     static int attributes(const std::string &path);
     // The attributes of a regular file (not a link) with this name, known without asking the file system.
     static int regularFileAttributes(const std::string &name);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct FileDialogSettings
 {
     std::string fileName;
-    long flags = 0;
     std::string title;
     std::string filter; // description|pattern|description|pattern|
 };
@@ -14,9 +14,8 @@ class IFileDialog
 {
 public:
     virtual ~IFileDialog() = default;
-    // One path, or the folder and the names joined by NUL characters; empty when cancelled.
-    // May throw Failure(DialogBufferTooSmall).
-    virtual std::string showOpen(const FileDialogSettings &settings) = 0;
+    // The chosen files' paths; none when cancelled.
+    virtual std::vector<std::string> showOpen(const FileDialogSettings &settings) = 0;
     // The chosen path, or empty when cancelled.
     virtual std::string showSave(const FileDialogSettings &settings) = 0;
 };

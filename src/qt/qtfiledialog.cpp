@@ -55,21 +55,14 @@ QString QtFileDialog::withDefaultSuffix(const QString &file, const QString &suff
     return file + "." + suffix;
 }
 
-std::string QtFileDialog::showOpen(const FileDialogSettings &settings)
+std::vector<std::string> QtFileDialog::showOpen(const FileDialogSettings &settings)
 {
     const QStringList files = QFileDialog::getOpenFileNames(m_parent, DisplayText::fromBytes(settings.title), QString(),
                                                             toQtFilter(settings.filter));
-    if (files.isEmpty())
-        return {};
-    if (files.size() == 1)
-        return DisplayText::toPath(files.front());
-    // Several files come back as the folder and the names, NUL-separated, as the command expects.
-    std::string joined = DisplayText::toPath(QFileInfo(files.front()).absolutePath());
-    for (const QString &file : files) {
-        joined.push_back('\0');
-        joined += DisplayText::toPath(QFileInfo(file).fileName());
-    }
-    return joined;
+    std::vector<std::string> paths;
+    for (const QString &file : files)
+        paths.push_back(DisplayText::toPath(file));
+    return paths;
 }
 
 std::string QtFileDialog::showSave(const FileDialogSettings &settings)

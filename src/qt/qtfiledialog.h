@@ -10,7 +10,7 @@ class QtFileDialog : public IFileDialog
 {
 public:
     explicit QtFileDialog(QWidget *parent) : m_parent(parent) {}
-    std::string showOpen(const FileDialogSettings &settings) override;
+    std::vector<std::string> showOpen(const FileDialogSettings &settings) override;
     // A name chosen without a suffix gets the first filter's, as typing "results" means "results.txt".
     std::string showSave(const FileDialogSettings &settings) override;
 

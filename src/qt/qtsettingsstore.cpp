@@ -1,8 +1,8 @@
 #include "qt/qtsettingsstore.h"
 
 #include "core/failure.h"
+#include "platform/inidocument.h"
 #include "qt/displaytext.h"
-#include "qt/inidocument.h"
 #include "results/replacingtextfile.h"
 
 #include <QStandardPaths>

@@ -8,8 +8,7 @@ class ErrorReport;
 class ListviewTable;
 struct Services;
 
-// Writes a table as a column-aligned text file: a header line, then one line per row; every entry is padded with
-// spaces to the width of its column (headers count) and followed by a TAB; every line ends with CR LF. The bytes
+// Writes a table as a column-aligned text file (AlignedLayout): a header line, then one line per row. The bytes
 // are written exactly as the table holds them, without a byte-order mark.
 class AlignedTextWriter
 {
@@ -23,7 +22,7 @@ public:
 
     // Writes the file, replacing any file at path without asking, and yields to the event loop once per cell as
     // it goes. A failed step is reported once and ends the save; the old file then stays as it was.
-    void saveListviewProperlySpaced(const ListviewTable &table, const std::string &path);
+    void saveAlignedText(const ListviewTable &table, const std::string &path);
 
     void setFileFactory(ReplacingTextFile::Factory factory) { m_openFile = std::move(factory); }
 

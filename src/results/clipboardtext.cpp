@@ -2,6 +2,7 @@
 
 #include "platform/iclipboard.h"
 #include "platform/ieventpump.h"
+#include "results/alignedlayout.h"
 #include "results/listviewtable.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ std::string ClipboardText::build(const ListviewTable &table, IEventPump *pump)
     const int columns = table.columnCount();
     const int rows = table.rowCount();
     std::vector<size_t> widths(size_t(columns), 0);
-    size_t lineLength = 2;
+    size_t lineLength = AlignedLayout::LineEnd.size();
     for (int column = 1; column <= columns; ++column) {
         size_t width = 0;
         for (int row = 1; row <= rows; ++row) {
@@ -58,23 +59,22 @@ std::string ClipboardText::build(const ListviewTable &table, IEventPump *pump)
         for (int column = 1; column <= columns; ++column) {
             yield(pump);
             const std::string &cell = table.cell(row, column);
-            text += cell;
             // The last cell would lose its filling spaces and TAB again, so it never gets them.
-            if (column == columns)
+            if (column == columns) {
+                text += cell;
                 break;
-            if (cell.size() < widths[size_t(column - 1)])
-                text.append(widths[size_t(column - 1)] - cell.size(), ' ');
-            text += '\t';
+            }
+            AlignedLayout::appendEntry(text, cell, widths[size_t(column - 1)]);
         }
         // No trailing spaces (character 32 only), the cell's own included; an earlier cell's TAB stops the trim.
         while (text.size() > lineStart && text.back() == ' ')
             text.pop_back();
-        text += "\r\n";
+        text += AlignedLayout::LineEnd;
     }
     return text;
 }
 
-void ClipboardText::copyListviewToClipboard(const ListviewTable &table)
+void ClipboardText::copyTable(const ListviewTable &table)
 {
     if (table.rowCount() == 0)
         return;

@@ -6,8 +6,8 @@ class IClipboard;
 class IEventPump;
 class ListviewTable;
 
-// Puts a table on the clipboard as plain text: cells padded to their column's width (headers do not count) and
-// separated by TABs, each line without its final TAB and trailing spaces, every line ending with CR LF, no header.
+// Puts a table on the clipboard as plain text: the aligned layout (AlignedLayout) without its header line, the
+// widths measured over the cells alone, each line without its final TAB and trailing spaces.
 class ClipboardText
 {
 public:
@@ -22,7 +22,7 @@ public:
 
     // Builds the text, yielding once per cell, and then empties the clipboard and places the text on it. A table
     // without rows leaves the clipboard as it was. Failures while reading the table are passed on.
-    void copyListviewToClipboard(const ListviewTable &table);
+    void copyTable(const ListviewTable &table);
 
     // Each retries a busy clipboard up to MaxAttempts attempts in all and then gives up without a word.
     void clearClipboard();

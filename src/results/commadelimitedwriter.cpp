@@ -2,31 +2,9 @@
 
 #include "core/numberedprocedure.h"
 #include "platform/services.h"
+#include "results/commalayout.h"
 #include "results/listviewtable.h"
 #include "results/overwritequestion.h"
-
-namespace {
-void appendHeaderLine(std::string &line, const ListviewTable &table)
-{
-    for (int column = 1; column <= table.columnCount(); ++column) {
-        line += table.header(column);
-        line += ',';
-    }
-}
-
-// A one-column list joins its rows, so every row but the last carries the comma that leads to the next.
-void appendRowLine(std::string &line, const ListviewTable &table, int row)
-{
-    const int columns = table.columnCount();
-    for (int column = 1; column <= columns; ++column) {
-        line += table.cell(row, column);
-        if (column != columns)
-            line += ',';
-    }
-    if (columns <= 1 && row != table.rowCount())
-        line += ',';
-}
-} // namespace
 
 CommaDelimitedWriter::CommaDelimitedWriter(const Services &services, ErrorReport &report)
     : m_services(services), m_report(report)
@@ -39,28 +17,28 @@ std::string CommaDelimitedWriter::render(const ListviewTable &table)
     if (table.columnCount() > 1) {
         for (int column = 1; column <= table.columnCount(); ++column)
             length += table.header(column).size() + 1;
-        length += 2;
+        length += CommaLayout::LineEnd.size();
     }
     for (int row = 1; row <= table.rowCount(); ++row) {
         for (int column = 1; column <= table.columnCount(); ++column)
             length += table.cell(row, column).size() + 1;
-        length += 3;
+        length += 1 + CommaLayout::LineEnd.size();
     }
 
     std::string text;
     text.reserve(length);
-    if (table.columnCount() > 1) {
-        appendHeaderLine(text, table);
-        text += "\r\n";
+    if (CommaLayout::hasHeaderLine(table.columnCount())) {
+        CommaLayout::appendHeaderLine(text, table);
+        text += CommaLayout::LineEnd;
     }
     for (int row = 1; row <= table.rowCount(); ++row) {
-        appendRowLine(text, table, row);
-        text += "\r\n";
+        CommaLayout::appendRowLine(text, table, row);
+        text += CommaLayout::LineEnd;
     }
     return text;
 }
 
-void CommaDelimitedWriter::saveListviewAsCommaDelimToFile(const ListviewTable &table, const std::string &path)
+void CommaDelimitedWriter::saveCommaDelimited(const ListviewTable &table, const std::string &path)
 {
     NumberedProcedure procedure(m_report, Location);
 
@@ -76,8 +54,8 @@ void CommaDelimitedWriter::saveListviewAsCommaDelimToFile(const ListviewTable &t
         return;
 
     std::string line;
-    if (table.columnCount() > 1) {
-        procedure.run(128, [&] { appendHeaderLine(line, table); });
+    if (CommaLayout::hasHeaderLine(table.columnCount())) {
+        procedure.run(128, [&] { CommaLayout::appendHeaderLine(line, table); });
         if (!procedure.run(132, [&] { file->writeLine(line); }))
             return;
     }
@@ -89,7 +67,7 @@ void CommaDelimitedWriter::saveListviewAsCommaDelimToFile(const ListviewTable &t
                 m_services.pump->processEvents();
         });
         line.clear();
-        procedure.run(154, [&] { appendRowLine(line, table, row); });
+        procedure.run(154, [&] { CommaLayout::appendRowLine(line, table, row); });
         // After a failed write the rest of the file is lost anyway; stopping keeps it to one report, and the old
         // file stays because nothing was committed.
         if (!procedure.run(172, [&] { file->writeLine(line); }))

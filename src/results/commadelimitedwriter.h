@@ -8,9 +8,7 @@ class ErrorReport;
 class ListviewTable;
 struct Services;
 
-// Writes a table as comma-delimited text, cells unchanged (no quoting, no padding), every line ending with CR LF.
-// Two or more columns: a header line with a comma after every header, then the cells of each row joined by commas.
-// One column (or none): no header, one row per line, a comma after every row but the last.
+// Writes a table as comma-delimited text (CommaLayout).
 class CommaDelimitedWriter
 {
 public:
@@ -23,7 +21,7 @@ public:
 
     // Asks before replacing an existing file, then writes it, yielding to the event loop once per row. A failed
     // step is reported once and ends the save; the old file then stays as it was.
-    void saveListviewAsCommaDelimToFile(const ListviewTable &table, const std::string &path);
+    void saveCommaDelimited(const ListviewTable &table, const std::string &path);
 
     void setFileFactory(ReplacingTextFile::Factory factory) { m_openFile = std::move(factory); }
 

@@ -6,35 +6,45 @@
 #include "results/overwritequestion.h"
 #include "results/resultlist.h"
 
-SaveAlignedCommand::SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results)
-    : m_services(services), m_report(report), m_results(results)
+namespace {
+// The statement numbers the error report gives this command's steps.
+struct Step
+{
+    static constexpr int ShowDialog = 112;
+    static constexpr int AskToOverwrite = 120;
+    static constexpr int ShowBusy = 126;
+    static constexpr int Write = 128;
+    static constexpr int ShowArrow = 130;
+};
+} // namespace
+
+SaveAlignedCommand::SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results,
+                                       std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_results(results)
 {
 }
 
 void SaveAlignedCommand::run()
 {
-    NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton6_Click ");
+    NumberedProcedure procedure(m_report, m_location);
 
     FileDialogSettings dialog;
-    // The dialog is not asked to confirm overwriting: the question below is the program's own.
-    procedure.run(106, [&] { dialog.flags = SaveDialogFlags; });
-    procedure.run(108, [&] { dialog.title = "Save"; });
-    procedure.run(110, [&] { dialog.filter = SaveDialogFilter; });
-    std::string chosen;
-    procedure.run(112, [&] { chosen = m_services.fileDialog->showSave(dialog); });
+    dialog.title = "Save";
+    dialog.filter = SaveDialogFilter;
     std::string path;
-    procedure.run(114, [&] { path = chosen; });
+    procedure.run(Step::ShowDialog, [&] { path = m_services.fileDialog->showSave(dialog); });
     if (path.empty())
         return;
 
-    if (!OverwriteQuestion::confirm(m_services, procedure, 120, path))
+    // The dialog does not ask about overwriting: this question is the program's own.
+    if (!OverwriteQuestion::confirm(m_services, procedure, Step::AskToOverwrite, path))
         return;
 
-    procedure.run(126, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
-    procedure.run(128, [&] {
+    procedure.run(Step::ShowBusy, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
+    procedure.run(Step::Write, [&] {
         // The rows as they are now: clearing the list while the save yields cannot take a row from under it.
         AlignedTextWriter writer(m_services, m_report);
-        writer.saveListviewProperlySpaced(ListviewTable::fromList(m_results), path);
+        writer.saveAlignedText(ListviewTable::fromList(m_results), path);
     });
-    procedure.run(130, [&] { m_services.pointer->setPointerMode(IMousePointer::Arrow); });
+    procedure.run(Step::ShowArrow, [&] { m_services.pointer->setPointerMode(IMousePointer::Arrow); });
 }

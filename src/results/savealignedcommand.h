@@ -2,6 +2,8 @@
 
 #include "platform/services.h"
 
+#include <string>
+
 class ErrorReport;
 class ResultList;
 
@@ -9,15 +11,15 @@ class ResultList;
 class SaveAlignedCommand
 {
 public:
-    // Explorer-style dialog, long file names, multiple selection, read-only box ticked; no overwrite prompt.
-    static constexpr long SaveDialogFlags = 2621953;
     static constexpr const char *SaveDialogFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|";
 
-    SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results);
+    // location is the place the error report names for the command's failures: the caller's.
+    SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results, std::string location);
     void run();
 
 private:
     const Services &m_services;
     ErrorReport &m_report;
+    std::string m_location;
     ResultList &m_results;
 };

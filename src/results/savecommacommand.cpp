@@ -6,32 +6,41 @@
 #include "results/resultlist.h"
 #include "results/savealignedcommand.h"
 
-SaveCommaCommand::SaveCommaCommand(const Services &services, ErrorReport &report, ResultList &results)
-    : m_services(services), m_report(report), m_results(results)
+namespace {
+// The statement numbers the error report gives this command's steps.
+struct Step
+{
+    static constexpr int ShowDialog = 114;
+    static constexpr int ShowBusy = 120;
+    static constexpr int Write = 122;
+    static constexpr int ShowArrow = 124;
+};
+} // namespace
+
+SaveCommaCommand::SaveCommaCommand(const Services &services, ErrorReport &report, ResultList &results,
+                                   std::string location)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_results(results)
 {
 }
 
 void SaveCommaCommand::run()
 {
-    NumberedProcedure procedure(m_report, "in Kestrand2021/08/31.Form1.PushButton2_Click ");
+    NumberedProcedure procedure(m_report, m_location);
 
     FileDialogSettings dialog;
-    procedure.run(108, [&] { dialog.flags = SaveAlignedCommand::SaveDialogFlags; });
-    procedure.run(110, [&] { dialog.title = "Save"; });
-    procedure.run(112, [&] { dialog.filter = SaveAlignedCommand::SaveDialogFilter; });
-    std::string chosen;
-    procedure.run(114, [&] { chosen = m_services.fileDialog->showSave(dialog); });
+    dialog.title = "Save";
+    dialog.filter = SaveAlignedCommand::SaveDialogFilter;
     std::string path;
-    procedure.run(116, [&] { path = chosen; });
+    procedure.run(Step::ShowDialog, [&] { path = m_services.fileDialog->showSave(dialog); });
     if (path.empty())
         return;
 
     // The writer asks before overwriting, so the question comes while the busy pointer already shows.
-    procedure.run(120, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
-    procedure.run(122, [&] {
+    procedure.run(Step::ShowBusy, [&] { m_services.pointer->setPointerMode(IMousePointer::Busy); });
+    procedure.run(Step::Write, [&] {
         // The rows as they are now: clearing the list while the save yields cannot take a row from under it.
         CommaDelimitedWriter writer(m_services, m_report);
-        writer.saveListviewAsCommaDelimToFile(ListviewTable::fromList(m_results), path);
+        writer.saveCommaDelimited(ListviewTable::fromList(m_results), path);
     });
-    procedure.run(124, [&] { m_services.pointer->setPointerMode(IMousePointer::Arrow); });
+    procedure.run(Step::ShowArrow, [&] { m_services.pointer->setPointerMode(IMousePointer::Arrow); });
 }

@@ -21,7 +21,7 @@
 namespace {
 const std::string BuiltProgramFolder = KESTRAND_PROGRAM_DIR;
 
-QWidget *control(Form1 &form, const char *name)
+QWidget *control(MainWindow &form, const char *name)
 {
     return form.findChild<QWidget *>(QString::fromLatin1(name));
 }
@@ -34,7 +34,7 @@ std::vector<std::string> optionsWritten(const MemorySettingsStore &settings)
     return written;
 }
 
-int checkedOption(Form1 &form)
+int checkedOption(MainWindow &form)
 {
     int checked = 0;
     for (int n = 1; n <= 4; ++n) {
@@ -82,8 +82,8 @@ TEST(Form1Layout, EveryControlStandsWhereTheDesignPutsItWithItsCaption)
         SCOPED_TRACE(row.name);
         QWidget *widget = control(form, row.name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), QRect(Form1::pixels(row.left), Form1::pixels(row.top), Form1::pixels(row.width),
-                                            Form1::pixels(row.height)));
+        EXPECT_EQ(widget->geometry(), QRect(MainWindow::pixels(row.left), MainWindow::pixels(row.top),
+                                            MainWindow::pixels(row.width), MainWindow::pixels(row.height)));
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             caption = button->text();
@@ -495,7 +495,7 @@ TEST(Form1ShutdownDeathTest, ClosingDuringARunEndsTheProcessAtOnce)
             FakeServices fakes;
             QtEventPump pump(0);
             fakes.services.pump = &pump;
-            Form1 form(fakes.services, "/nonexistent-program-folder");
+            MainWindow form(fakes.services, "/nonexistent-program-folder");
             form.show();
             for (const std::string &path : files)
                 form.fileList().append(path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "fakes/fakeservices.h"
 
 #include <QApplication>
@@ -11,11 +11,11 @@
 
 // The window over scripted services. It counts the catalogue builds and the requests to end the program
 // instead of carrying them out, so a test can look at both.
-class TestForm1 : public Form1
+class TestForm1 : public MainWindow
 {
 public:
     explicit TestForm1(FakeServices &fakes, const std::string &programFolder = "/nonexistent-program-folder")
-        : Form1(fakes.services, programFolder)
+        : MainWindow(fakes.services, programFolder)
     {
     }
 

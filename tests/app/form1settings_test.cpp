@@ -8,10 +8,10 @@
 
 namespace {
 // The window as it starts for real, catalogue build included, over the real settings file.
-class StartedForm1 : public Form1
+class StartedForm1 : public MainWindow
 {
 public:
-    using Form1::Form1;
+    using MainWindow::MainWindow;
 
 protected:
     void endProgram() override {}
@@ -26,7 +26,7 @@ protected:
         fakes.services.settings = &store;
     }
 
-    int checkedOption(Form1 &form) const
+    int checkedOption(MainWindow &form) const
     {
         int checked = 0;
         for (int n = 1; n <= 4; ++n) {

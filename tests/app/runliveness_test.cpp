@@ -114,8 +114,8 @@ TEST_F(RunLiveness, EscapeInsideALargeFileStopsTheRunKeepingTheRowsAlreadyAdded)
 
     EXPECT_EQ(fakes.pump.passes, 4) << "no pass after the stop";
     EXPECT_EQ(form.resultList().snapshot(), (std::vector<std::string>{"from a", "from b"}));
-    EXPECT_EQ(form.extractionRun().filesRead(), 2) << "the last file was never opened";
-    EXPECT_FALSE(form.extractionRun().extractBusy());
+    EXPECT_EQ(form.lastRunOutcome().filesRead, 2) << "the last file was never opened";
+    EXPECT_FALSE(form.extractionRun().running());
     EXPECT_EQ(form.pointerMode(), IMousePointer::Default);
     EXPECT_TRUE(fakes.messages.shown.empty());
 

@@ -53,7 +53,7 @@ std::unique_ptr<RunHarness> engineRun(ExtractMode mode, std::uint64_t seed, cons
 {
     auto harness = std::make_unique<RunHarness>(mode, seed);
     harness->addFiles(files);
-    harness->run.start();
+    harness->start();
     return harness;
 }
 
@@ -181,7 +181,7 @@ TEST_F(PickCommandTest, ListsAFolderExactlyAsTheAddFolderButtonFillsTheList)
     fakes.folderChooser.results = {tree};
     MessageBoxErrorReport report(fakes.messages);
     FileList files;
-    AddFolderCommand(fakes.services, report, files).run();
+    AddFolderCommand(fakes.services, report, files, "in Kestrand2021/08/31.Form1.PushButton4_Click ").run();
     ASSERT_GT(files.count(), 3);
     std::string expected;
     for (const std::string &path : files.snapshot())

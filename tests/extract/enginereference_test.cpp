@@ -90,7 +90,7 @@ TEST_P(StreamingEngine, GivesTheRowsOfTheHeldInMemoryAlgorithm)
             const ReferenceExtraction::Outcome expected = ReferenceExtraction::run(mode, paths, referenceRandom);
             RunHarness harness(mode, seed);
             harness.addFiles(paths);
-            harness.run.start();
+            harness.start();
             ASSERT_EQ(harness.rows(), expected.rows) << "mode " << int(mode) << " seed " << seed;
             ASSERT_EQ(int(harness.reports().size()), unreadable) << "one report per unreadable file";
             ASSERT_EQ(expected.failedReads, unreadable);

@@ -13,19 +13,16 @@ TEST(ExtractionRun, WithNoFilesSaysSoAndTouchesNothing)
 {
     RunHarness harness(Mode::LineFromEachFile);
     harness.results.append("earlier row");
-    harness.run.start();
+    const RunOutcome outcome = harness.start();
 
-    ASSERT_EQ(harness.fakes.messages.shown.size(), 1u);
-    EXPECT_EQ(harness.fakes.messages.shown[0].text, "No files added.");
-    EXPECT_EQ(harness.fakes.messages.shown[0].style, IMessageBox::OkOnly);
-    EXPECT_EQ(harness.fakes.messages.shown[0].title, harness.fakes.services.applicationTitle);
+    EXPECT_TRUE(outcome.noFiles);
+    EXPECT_TRUE(harness.fakes.messages.shown.empty()) << "the caller says so";
     EXPECT_EQ(harness.rows(), std::vector<std::string>{"earlier row"});
-    EXPECT_TRUE(harness.fakes.pointer.history.empty());
     EXPECT_EQ(harness.fakes.pump.passes, 0);
-    EXPECT_FALSE(harness.run.extractBusy());
+    EXPECT_FALSE(harness.run.running());
 }
 
-TEST(ExtractionRun, EachModeAddsItsRowsInListOrderWithOnePassAndBusyPointerPerFile)
+TEST(ExtractionRun, EachModeAddsItsRowsInListOrderWithOnePassPerFile)
 {
     TempFolder folder;
     const std::vector<std::string> paths = {folder.write("a.txt", "alpha\r\n"), folder.write("b.txt", ""),
@@ -45,13 +42,15 @@ TEST(ExtractionRun, EachModeAddsItsRowsInListOrderWithOnePassAndBusyPointerPerFi
         // dropping the line break for the word modes.
         if (c.mode != Mode::LineFromEachFile)
             harness.files.setTextAt(1, folder.write("a2.txt", "alpha"));
-        harness.run.start();
+        harness.start();
         EXPECT_EQ(harness.rows(), c.rows) << int(c.mode);
         EXPECT_EQ(harness.fakes.pump.passes, 3);
-        EXPECT_EQ(harness.fakes.pointer.history, (std::vector<int>{IMousePointer::Busy, IMousePointer::Busy,
-                                                                   IMousePointer::Busy, IMousePointer::Default}));
+        EXPECT_FALSE(harness.outcome.noFiles);
+        EXPECT_EQ(harness.outcome.rows, 3u);
+        EXPECT_EQ(harness.outcome.filesRead, 3);
+        EXPECT_EQ(harness.outcome.filesFailed, 0);
         EXPECT_TRUE(harness.reports().empty());
-        EXPECT_FALSE(harness.run.extractBusy());
+        EXPECT_FALSE(harness.run.running());
     }
 }
 
@@ -70,7 +69,7 @@ TEST(ExtractionRun, PooledLinePicksAsSoonAsOneFileWasRead)
                           Case{"nothing readable", {missing, folder.path()}, {}}}) {
         RunHarness harness(Mode::LineFromAllFiles);
         harness.addFiles(c.files);
-        harness.run.start();
+        harness.start();
         EXPECT_EQ(harness.rows(), c.rows) << c.name;
     }
 }
@@ -91,13 +90,14 @@ TEST(ExtractionRun, UnreadableFileContributesNothingAndIsReportedOnce)
             RunHarness harness(c.mode);
             harness.addFiles(missingFirst ? std::vector<std::string>{missing, good}
                                           : std::vector<std::string>{good, missing});
-            harness.run.start();
+            harness.start();
             EXPECT_EQ(harness.rows(), std::vector<std::string>{"kept"}) << int(c.mode);
             ASSERT_EQ(harness.reportLines(), std::vector<int>{c.readLine}) << int(c.mode);
             EXPECT_EQ(harness.reports()[0].description.rfind("File not found", 0), 0u);
             EXPECT_NE(harness.reports()[0].description.find(missing), std::string::npos);
-            EXPECT_EQ(harness.fakes.pointer.mode, IMousePointer::Default);
-            EXPECT_FALSE(harness.run.extractBusy());
+            EXPECT_EQ(harness.outcome.filesRead, 1);
+            EXPECT_EQ(harness.outcome.filesFailed, 1);
+            EXPECT_FALSE(harness.run.running());
         }
     }
 }
@@ -107,11 +107,11 @@ TEST(ExtractionRun, ReportsTheMissingFileExactlyAsTheErrorReportBuildsIt)
     TempFolder folder;
     RunHarness harness(Mode::LineFromEachFile);
     harness.addFiles({folder.file("gone.txt")});
-    harness.run.start();
+    harness.start();
     ASSERT_EQ(harness.fakes.messages.shown.size(), 1u);
     const auto &shown = harness.fakes.messages.shown[0];
-    EXPECT_EQ(shown.text, ErrorReport::buildMessage("in Kestrand2021/08/31.Form1.PushButton7_Click ", 118,
-                                                    "File not found: " + folder.file("gone.txt")));
+    EXPECT_EQ(shown.text,
+              ErrorReport::buildMessage(RunHarness::Location, 118, "File not found: " + folder.file("gone.txt")));
     EXPECT_EQ(shown.title, "Application Error");
 }
 
@@ -124,7 +124,7 @@ TEST(ExtractionRun, NonRegularFilesFailAtOnceInEveryMode)
          {Mode::LineFromEachFile, Mode::LineFromAllFiles, Mode::WordFromEachFile, Mode::WordFromAllFiles}) {
         RunHarness harness(mode);
         harness.addFiles({fifo, "/dev/zero", folder.path()});
-        harness.run.start();
+        harness.start();
         EXPECT_TRUE(harness.rows().empty());
         ASSERT_EQ(harness.reports().size(), 3u);
         for (const auto &report : harness.reports())
@@ -138,13 +138,13 @@ TEST(ExtractionRun, ASecondClickDuringTheEventPassIsRefused)
     RunHarness harness(Mode::LineFromEachFile);
     harness.addFiles({folder.write("a.txt", "a"), folder.write("b.txt", "b")});
     harness.fakes.pump.everyPass = [&] {
-        EXPECT_TRUE(harness.run.extractBusy());
-        harness.run.start();
+        EXPECT_TRUE(harness.run.running());
+        harness.start();
     };
-    harness.run.start();
+    harness.start();
     EXPECT_EQ(harness.rows(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(harness.fakes.pump.passes, 2);
-    EXPECT_FALSE(harness.run.extractBusy());
+    EXPECT_FALSE(harness.run.running());
 }
 
 TEST(ExtractionRun, KeepsItsModeAndCountWhenTheWindowChangesThingsMeanwhile)
@@ -153,16 +153,16 @@ TEST(ExtractionRun, KeepsItsModeAndCountWhenTheWindowChangesThingsMeanwhile)
     RunHarness harness(Mode::LineFromEachFile);
     harness.addFiles({folder.write("a.txt", "a"), folder.write("b.txt", "b"), folder.write("c.txt", "c")});
     harness.fakes.pump.actions[2] = [&] {
-        harness.modes.optionClick(3);
+        harness.options.mode = Mode::WordFromEachFile; // for the next run
         harness.files.append(folder.write("d.txt", "added meanwhile"));
         harness.files.removeAt(1); // b moves up to row 1, so row 3 is the new d; row 4 is gone
     };
-    harness.run.start();
+    harness.start();
     EXPECT_EQ(harness.rows(), (std::vector<std::string>{"a", "c", "added meanwhile"}));
     EXPECT_TRUE(harness.reports().empty());
 
     harness.fakes.pump.actions[4] = [&] { harness.files.clear(); };
-    harness.run.start(); // now a word mode, and rows 2.. vanish in the first pass
+    harness.start(); // now a word mode, and rows 2.. vanish in the first pass
     EXPECT_TRUE(harness.rows().empty());
     EXPECT_EQ(harness.reportLines(), (std::vector<int>{168, 168, 168}));
 }
@@ -171,13 +171,13 @@ TEST(ExtractionRun, WithNoOptionSelectedEmptiesTheResultsAndReadsNothing)
 {
     TempFolder folder;
     RunHarness harness(Mode::LineFromEachFile);
-    harness.modes.setOption(1, false);
+    harness.options.mode = std::nullopt;
     harness.addFiles({folder.write("a.txt", "a")});
     harness.results.append("old");
-    harness.run.start();
+    harness.start();
     EXPECT_TRUE(harness.rows().empty());
     EXPECT_EQ(harness.fakes.pump.passes, 0);
-    EXPECT_EQ(harness.fakes.pointer.history, std::vector<int>{IMousePointer::Default});
+    EXPECT_EQ(harness.outcome.filesRead, 0);
 }
 
 TEST(ExtractionRun, WordFromAllFilesAddsRowsOnlyAfterEveryFileWasRead)
@@ -187,7 +187,7 @@ TEST(ExtractionRun, WordFromAllFilesAddsRowsOnlyAfterEveryFileWasRead)
     harness.addFiles({folder.write("a.txt", "first"), folder.write("b.txt", "second")});
     std::vector<int> rowsSeen;
     harness.fakes.pump.everyPass = [&] { rowsSeen.push_back(harness.results.count()); };
-    harness.run.start();
+    harness.start();
     EXPECT_EQ(rowsSeen, (std::vector<int>{0, 0}));
     EXPECT_EQ(harness.rows(), (std::vector<std::string>{"first", "second"}));
 }
@@ -199,7 +199,7 @@ TEST(ExtractionRun, WordModesGiveOneRowPerStartedBlock)
         RunHarness harness(mode);
         harness.addFiles({folder.write("exact.txt", std::string(65536, 'w')),
                           folder.write("over.txt", std::string(65536, 'v') + "x")});
-        harness.run.start();
+        harness.start();
         EXPECT_EQ(harness.rows(), (std::vector<std::string>{std::string(65536, 'w'), std::string(65536, 'v'), "x"}));
     }
 }
@@ -216,7 +216,7 @@ TEST(ExtractionRun, PooledPickUsesTheCountedBytesAndReportsFilesThatShrankOrVani
         // A second, missing file gives the run a pass between counting and picking; it adds no line.
         harness.addFiles({growing, folder.file("missing.txt")});
         harness.fakes.pump.actions[2] = [&] { folder.write("grows.txt", "only\nmore\nand more\n"); };
-        harness.run.start();
+        harness.start();
         EXPECT_EQ(harness.rows(), std::vector<std::string>{"only"});
         EXPECT_EQ(harness.reportLines(), std::vector<int>{140});
     }
@@ -230,7 +230,7 @@ TEST(ExtractionRun, PooledPickUsesTheCountedBytesAndReportsFilesThatShrankOrVani
             ::truncate(shrinking.c_str(), 5);
             ::unlink(deleted.c_str());
         };
-        harness.run.start();
+        harness.start();
         EXPECT_EQ(harness.rows(), std::vector<std::string>{""}) << seed;
         for (const RunHarness::Report &report : harness.reports()) {
             EXPECT_EQ(report.line, 158);
@@ -267,7 +267,7 @@ TEST(ExtractionRun, PicksUniformlyInEachMode)
         std::map<std::string, int> counts;
         const int runs = 3000;
         for (int i = 0; i < runs; ++i) {
-            harness.run.start();
+            harness.start();
             ASSERT_EQ(harness.rows().size(), 1u);
             ++counts[harness.rows()[0]];
         }

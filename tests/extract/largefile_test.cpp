@@ -41,7 +41,7 @@ TEST(LongRunning, StreamsASparseFileOfSeveralGigabytes)
     // Two lines: three gigabytes of zero bytes, then the last line, which the seed picks.
     RunHarness harness(ExtractMode::LineFromEachFile, seedDrawing(1));
     harness.addFiles({path});
-    harness.run.start();
+    harness.start();
     EXPECT_EQ(harness.rows(), std::vector<std::string>{"last line"});
     EXPECT_TRUE(harness.reports().empty());
 }

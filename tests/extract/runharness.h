@@ -1,25 +1,35 @@
 #pragma once
 
 #include "extract/extractionrun.h"
-#include "extract/modeselection.h"
 #include "extract/randomsource.h"
+#include "extract/resultlistrowsink.h"
 #include "fakes/fakeservices.h"
 #include "filelist/filelist.h"
 #include "platform/messageboxerrorreport.h"
 #include "results/resultlist.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
-// An extraction run wired to scripted fakes, with a seeded random source.
+// An extraction run into a results list, with a seeded random source; each of its passes is one of the fake
+// event pump's.
 class RunHarness
 {
 public:
+    static constexpr const char *Location = "in Kestrand2021/08/31.Form1.PushButton7_Click ";
+
     explicit RunHarness(ExtractMode mode, std::uint64_t seed = 1)
-        : report(fakes.messages), modes(fakes.settings), random(RandomSource::seeded(seed)),
-          run(fakes.services, report, files, results, modes, random)
+        : report(fakes.messages), random(RandomSource::seeded(seed)), run(report, Location)
     {
-        modes.setOption(int(mode) + 1, true);
+        options.mode = mode;
+    }
+
+    RunOutcome start()
+    {
+        outcome =
+            run.start(files, sink, options, random, [this](const RunProgress &, bool) { fakes.pump.processEvents(); });
+        return outcome;
     }
 
     void addFiles(const std::vector<std::string> &paths)
@@ -39,7 +49,7 @@ public:
     std::vector<Report> reports() const
     {
         std::vector<Report> found;
-        const std::string marker = std::string("\r\n") + ExtractionRun::Location + "at line ";
+        const std::string marker = std::string("\r\n") + Location + "at line ";
         for (const auto &shown : fakes.messages.shown) {
             const std::size_t at = shown.text.find(marker);
             if (at == std::string::npos)
@@ -60,7 +70,9 @@ public:
     MessageBoxErrorReport report;
     FileList files;
     ResultList results;
-    ModeSelection modes;
+    ResultListRowSink sink{results};
+    PickOptions options;
     RandomSource random;
     ExtractionRun run;
+    RunOutcome outcome;
 };

@@ -174,17 +174,17 @@ TEST(ExtractionRun, ReadsGzipAndZstdFilesDecompressed)
         for (const Mode mode : {Mode::WordFromEachFile, Mode::WordFromAllFiles}) {
             RunHarness expected(mode, 5);
             expected.addFiles({plain, oneLine});
-            expected.run.start();
+            expected.start();
             RunHarness harness(mode, 5);
             harness.addFiles({packed, oneLine});
-            harness.run.start();
+            harness.start();
             EXPECT_EQ(harness.rows(), expected.rows()) << tool;
             EXPECT_TRUE(harness.reports().empty()) << tool;
         }
         for (const Mode mode : {Mode::LineFromEachFile, Mode::LineFromAllFiles}) {
             RunHarness harness(mode, 5);
             harness.addFiles({compressed(oneLine, tool)});
-            harness.run.start();
+            harness.start();
             EXPECT_EQ(harness.rows(), std::vector<std::string>{"the only line"}) << tool;
         }
     }
@@ -207,7 +207,7 @@ TEST(ExtractionRun, ReportsCompressedDataThatIsCutShortOrDamaged)
           std::pair{damaged, "Path/File access error: the compressed data is damaged: " + damaged}}) {
         RunHarness harness(Mode::LineFromEachFile);
         harness.addFiles({path});
-        harness.run.start();
+        harness.start();
         EXPECT_TRUE(harness.rows().empty());
         ASSERT_EQ(harness.reports().size(), 1u);
         EXPECT_EQ(harness.reports()[0].description, description);
@@ -225,17 +225,17 @@ TEST(ExtractionRun, ReadsAFifoOnceInEveryModeWhenStreamsAreAccepted)
         RunHarness harness(mode);
         PickOptions options;
         options.acceptStreams = true;
-        harness.run.setOptions(options);
+        harness.options.acceptStreams = options.acceptStreams;
         harness.addFiles({fifo});
         std::thread writer([&] { folder.write("pipe", "streamed"); });
-        harness.run.start();
+        harness.start();
         writer.join();
         EXPECT_EQ(harness.rows(), std::vector<std::string>{"streamed"}) << int(mode);
         EXPECT_TRUE(harness.reports().empty());
     }
     RunHarness window(Mode::LineFromEachFile);
     window.addFiles({fifo});
-    window.run.start();
+    window.start();
     ASSERT_EQ(window.reports().size(), 1u);
     EXPECT_EQ(window.reports()[0].description, "Path/File access error: a named pipe, not a text file: " + fifo);
 }

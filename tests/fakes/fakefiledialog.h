@@ -7,28 +7,40 @@
 #include <string>
 #include <vector>
 
-// Returns scripted results; the text "!20476" makes the dialog fail as with a too-small buffer.
+// Returns scripted results; the text "!fail" makes the dialog fail.
 class FakeFileDialog : public IFileDialog
 {
 public:
-    std::string showOpen(const FileDialogSettings &settings) override { return next(settings, true); }
-    std::string showSave(const FileDialogSettings &settings) override { return next(settings, false); }
-
-    std::vector<FileDialogSettings> opened;
-    std::vector<bool> wasOpenDialog;
-    std::deque<std::string> results;
-
-private:
-    std::string next(const FileDialogSettings &settings, bool open)
+    std::vector<std::string> showOpen(const FileDialogSettings &settings) override
     {
-        opened.push_back(settings);
-        wasOpenDialog.push_back(open);
+        record(settings, true);
+        if (openResults.empty())
+            return {};
+        std::vector<std::string> result = openResults.front();
+        openResults.pop_front();
+        return result;
+    }
+    std::string showSave(const FileDialogSettings &settings) override
+    {
+        record(settings, false);
         if (results.empty())
             return {};
         std::string result = results.front();
         results.pop_front();
-        if (result == "!20476")
-            throw Failure(Failure::DialogBufferTooSmall, "Buffer too small");
+        if (result == "!fail")
+            throw Failure(Failure::InvalidCall, "The dialog could not be shown");
         return result;
+    }
+
+    std::vector<FileDialogSettings> opened;
+    std::vector<bool> wasOpenDialog;
+    std::deque<std::string> results;
+    std::deque<std::vector<std::string>> openResults;
+
+private:
+    void record(const FileDialogSettings &settings, bool open)
+    {
+        opened.push_back(settings);
+        wasOpenDialog.push_back(open);
     }
 };

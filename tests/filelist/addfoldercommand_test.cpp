@@ -47,7 +47,7 @@ protected:
     FakeServices fakes;
     MessageBoxErrorReport report{fakes.messages};
     FileList files;
-    AddFolderCommand command{fakes.services, report, files};
+    AddFolderCommand command{fakes.services, report, files, "in Kestrand2021/08/31.Form1.PushButton4_Click "};
 };
 } // namespace
 
@@ -236,7 +236,7 @@ protected:
     ReportingAddFolderTest() { reporting.setReportsUnreadableFolders(true); }
 
     RecordingReport recorded;
-    AddFolderCommand reporting{fakes.services, recorded, files};
+    AddFolderCommand reporting{fakes.services, recorded, files, "in Kestrand2021/08/31.Form1.PushButton4_Click "};
 };
 
 class UnprivilegedAddFolderTest : public ReportingAddFolderTest

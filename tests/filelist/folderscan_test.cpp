@@ -25,7 +25,7 @@ protected:
     std::vector<std::string> walkFrom(const std::string &folder, bool recurse = true)
     {
         std::vector<std::string> walk{folder + "/"};
-        scan.getSubDirectories2016(walk, recurse);
+        scan.listSubfolders(walk, recurse);
         return walk;
     }
 
@@ -203,7 +203,7 @@ TEST_F(FolderWalkTest, EntriesThatAreNoFolderStayButAreNotExpanded)
 {
     const std::string file = temp.write("plain.txt", "x");
     std::vector<std::string> walk{file, temp.file("missing/")};
-    scan.getSubDirectories2016(walk, true);
+    scan.listSubfolders(walk, true);
     EXPECT_EQ(walk, (std::vector<std::string>{file, temp.file("missing/")}));
     EXPECT_EQ(fakes.pump.passes, 0);
 }
@@ -221,19 +221,17 @@ TEST(FolderScan, ListsFilesOnlyWithIndexZeroUnused)
     ::mkfifo(temp.file("pipe.txt").c_str(), 0600);
 
     const std::vector<std::string> names = FolderScan::listFolderFiles(temp.path(), "*.*");
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names[0], "");
-    EXPECT_EQ(sorted({names.begin() + 1, names.end()}), sorted({"a.txt", "README", ".hidden", "filelink.txt"}));
+    EXPECT_EQ(sorted(names), sorted({"a.txt", "README", ".hidden", "filelink.txt"}));
     // The trailing separator is optional.
-    EXPECT_EQ(FolderScan::listFolderFiles(temp.path() + "/", "*.TXT").size(), 3u);
+    EXPECT_EQ(FolderScan::listFolderFiles(temp.path() + "/", "*.TXT").size(), 2u);
 }
 
-TEST(FolderScan, NoMatchingFilesGiveOnlyTheUnusedIndex)
+TEST(FolderScan, NoMatchingFilesGiveNoNames)
 {
     TempFolder temp;
     temp.write("a.doc", "1");
     temp.makeFolder("b.txt");
-    const std::vector<std::string> none{""};
+    const std::vector<std::string> none;
     EXPECT_EQ(FolderScan::listFolderFiles(temp.path(), "*.txt"), none);
     EXPECT_EQ(FolderScan::listFolderFiles(temp.file("missing"), "*.*"), none);
 }
@@ -272,7 +270,7 @@ TEST(FolderScan, ListsFilesInSortedOrderLetterCaseIgnoredBytesBreakingTies)
         temp.write(expected[i], "x");
 
     const std::vector<std::string> names = FolderScan::listFolderFiles(temp.path(), "*.*");
-    EXPECT_EQ((std::vector<std::string>{names.begin() + 1, names.end()}), expected);
+    EXPECT_EQ(names, expected);
 }
 
 TEST(FolderScan, ListsTheFilesOfABigFolderInSortedOrder)
@@ -281,7 +279,7 @@ TEST(FolderScan, ListsTheFilesOfABigFolderInSortedOrder)
     // 200 names in mixed letter case, made in a scrambled order, so that the file system's own order (hash
     // order on most file systems) is not the sorted one.
     const auto name = [](int number) { return (number % 2 ? "File" : "file") + std::to_string(1000 + number); };
-    std::vector<std::string> expected{""};
+    std::vector<std::string> expected;
     for (int number = 0; number < 200; ++number)
         expected.push_back(name(number));
     for (int i = 0; i < 200; ++i)
@@ -304,7 +302,7 @@ TEST(UnprivilegedFolderScan, AFolderThatMayBeReadButNotSearchedHasNoFilesToList)
     FolderScan scan(fakes.services, report);
 
     std::vector<std::string> walk{temp.path() + "/"};
-    scan.getSubDirectories2016(walk, true);
+    scan.listSubfolders(walk, true);
     EXPECT_EQ(walk, (std::vector<std::string>{temp.path() + "/"}));
     EXPECT_TRUE(fakes.messages.shown.empty());
     try {
@@ -317,12 +315,12 @@ TEST(UnprivilegedFolderScan, AFolderThatMayBeReadButNotSearchedHasNoFilesToList)
     }
 }
 
-TEST(FolderScan, BrowsesFromTheStartFolderAndCutsAtNul)
+TEST(FolderScan, BrowsesFromTheStartFolder)
 {
     FakeServices fakes;
     MessageBoxErrorReport report(fakes.messages);
     FolderScan scan(fakes.services, report);
-    fakes.folderChooser.results = {std::string("/home/user/docs\0junk", 20), ""};
+    fakes.folderChooser.results = {"/home/user/docs", ""};
 
     EXPECT_EQ(scan.browseForFolder("Please select folder:", "/home/user"), "/home/user/docs");
     EXPECT_EQ(scan.browseForFolder("Please select folder:", ""), "");

@@ -23,5 +23,5 @@ TEST(PathCleanup, RemoveDoubleBackslashes)
         {"relative without pairs", "a/b/c", "a/b/c"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PathCleanup::removeDoubleBackslashes(c.in), c.out) << c.name;
+        EXPECT_EQ(PathCleanup::collapseDoubledSeparators(c.in), c.out) << c.name;
 }

@@ -28,7 +28,7 @@ protected:
     FakeServices fakes;
     MessageBoxErrorReport report{fakes.messages};
     FileList files;
-    SampleFiles samples{fakes.services, report, files};
+    SampleFiles samples{fakes.services, report, files, "in Kestrand2021/08/31.Form1.PushButton11_Click "};
 };
 } // namespace
 

@@ -66,7 +66,7 @@ TEST(QtFileDialog, TheAddFilesDialogListsNamesWithoutADot)
         return false;
     });
     QtFileDialog files(nullptr);
-    EXPECT_EQ(files.showOpen({{}, 0, "Add File(s)", AddFilesFilter}), "");
+    EXPECT_TRUE(files.showOpen({{}, "Add File(s)", AddFilesFilter}).empty());
     EXPECT_EQ(handed.join(";;").toStdString(), "All Files (*)");
 }
 
@@ -97,7 +97,7 @@ TEST_P(QtFileDialogSave, ANameWithoutSuffixGetsTheTextSuffix)
         return true;
     });
     QtFileDialog files(nullptr);
-    EXPECT_EQ(files.showSave({{}, 0, "Save", SaveFilter}), folder.file(GetParam().saved));
+    EXPECT_EQ(files.showSave({{}, "Save", SaveFilter}), folder.file(GetParam().saved));
     EXPECT_EQ(handed.join(";;").toStdString(), "Text Files (*.txt);;All Files (*)");
 }
 
@@ -112,6 +112,6 @@ TEST(QtFileDialog, ACancelledSaveIsEmpty)
 {
     whenTheDialogOpens([](QFileDialog &) { return false; });
     QtFileDialog files(nullptr);
-    EXPECT_EQ(files.showSave({{}, 0, "Save", SaveFilter}), "");
+    EXPECT_EQ(files.showSave({{}, "Save", SaveFilter}), "");
 }
 } // namespace

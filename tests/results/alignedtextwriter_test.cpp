@@ -34,7 +34,7 @@ protected:
 TEST_F(AlignedTextWriterTest, YieldsOncePerCellInEveryPass)
 {
     const ListviewTable table({"A", "B"}, {{"1", "2"}, {"3", "4"}, {"5", "6"}});
-    writer.saveListviewProperlySpaced(table, folder.file("out.txt"));
+    writer.saveAlignedText(table, folder.file("out.txt"));
     // Widths: 2 columns x 3 rows; header: 2 cells; rows: 3 rows plus 3 x 2 cells.
     EXPECT_EQ(fakes.pump.passes, 6 + 2 + 3 + 6);
 }
@@ -42,7 +42,7 @@ TEST_F(AlignedTextWriterTest, YieldsOncePerCellInEveryPass)
 TEST_F(AlignedTextWriterTest, ReplacesAnExistingFileWithoutAsking)
 {
     const std::string path = folder.write("out.txt", "old contents that are longer than the new ones\r\n");
-    writer.saveListviewProperlySpaced(threeRows, path);
+    writer.saveAlignedText(threeRows, path);
     EXPECT_EQ(TempFolder::read(path), AlignedTextWriter::render(threeRows));
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
@@ -50,7 +50,7 @@ TEST_F(AlignedTextWriterTest, ReplacesAnExistingFileWithoutAsking)
 TEST_F(AlignedTextWriterTest, MissingFolderIsReportedOnceAndCreatesNothing)
 {
     const std::string path = folder.file("no such folder/out.txt");
-    writer.saveListviewProperlySpaced(threeRows, path);
+    writer.saveAlignedText(threeRows, path);
 
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].location, "in Kestrand2021/08/31.SaveList.SaveListviewProperlySpaced ");
@@ -76,7 +76,7 @@ TEST_F(AlignedTextWriterTest, WriteFailingMidwayIsReportedOnceAndLeavesTheOldFil
         int attempted = 0;
         failing.setFileFactory(FailingTextFile::failingAtLine(failure.failingLine, &attempted));
 
-        failing.saveListviewProperlySpaced(threeRows, path);
+        failing.saveAlignedText(threeRows, path);
 
         ASSERT_EQ(failures.reports.size(), 1u);
         EXPECT_EQ(failures.reports[0].line, failure.statement);

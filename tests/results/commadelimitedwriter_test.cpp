@@ -28,7 +28,7 @@ TEST_F(CommaDelimitedWriterTest, AsksBeforeReplacingAnExistingFile)
 {
     const std::string path = folder.write("out.txt", old);
     fakes.messages.answers = {IMessageBox::No};
-    writer.saveListviewAsCommaDelimToFile(threeRows, path);
+    writer.saveCommaDelimited(threeRows, path);
 
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].text, "Are you sure you wish to overwrite " + path + " ?");
@@ -38,7 +38,7 @@ TEST_F(CommaDelimitedWriterTest, AsksBeforeReplacingAnExistingFile)
     EXPECT_EQ(fakes.pump.passes, 0);
 
     fakes.messages.answers = {IMessageBox::Yes};
-    writer.saveListviewAsCommaDelimToFile(threeRows, path);
+    writer.saveCommaDelimited(threeRows, path);
     EXPECT_EQ(TempFolder::read(path), "one,\r\ntwo,\r\nthree\r\n");
     EXPECT_TRUE(report.reports.empty());
 }
@@ -47,7 +47,7 @@ TEST_F(CommaDelimitedWriterTest, EmptyListEmptiesAFileTheUserAgreedToReplace)
 {
     const std::string path = folder.write("out.txt", old);
     fakes.messages.answers = {IMessageBox::Yes};
-    writer.saveListviewAsCommaDelimToFile(emptyList, path);
+    writer.saveCommaDelimited(emptyList, path);
     EXPECT_TRUE(FileSystem::fileExists(path));
     EXPECT_EQ(TempFolder::read(path), "");
 }
@@ -55,7 +55,7 @@ TEST_F(CommaDelimitedWriterTest, EmptyListEmptiesAFileTheUserAgreedToReplace)
 TEST_F(CommaDelimitedWriterTest, NewFileIsWrittenWithoutAQuestionYieldingOncePerRow)
 {
     const ListviewTable twoColumns({"A", "B"}, {{"1", "2"}, {"3", "4"}, {"5", "6"}});
-    writer.saveListviewAsCommaDelimToFile(twoColumns, folder.file("new.txt"));
+    writer.saveCommaDelimited(twoColumns, folder.file("new.txt"));
     EXPECT_TRUE(fakes.messages.shown.empty());
     EXPECT_EQ(fakes.pump.passes, 3);
 }
@@ -63,7 +63,7 @@ TEST_F(CommaDelimitedWriterTest, NewFileIsWrittenWithoutAQuestionYieldingOncePer
 TEST_F(CommaDelimitedWriterTest, MissingFolderIsReportedOnceAndCreatesNothing)
 {
     const std::string path = folder.file("no such folder/out.txt");
-    writer.saveListviewAsCommaDelimToFile(ListviewTable({"A", "B"}, {{"1", "2"}}), path);
+    writer.saveCommaDelimited(ListviewTable({"A", "B"}, {{"1", "2"}}), path);
 
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].location, "in Kestrand2021/08/31.SaveComma.SaveListviewAsCommaDelimToFile ");
@@ -77,7 +77,7 @@ TEST_F(CommaDelimitedWriterTest, WriteFailingMidwayIsReportedOnceAndLeavesTheOld
     const std::string path = folder.write("out.txt", old);
     int attempted = 0;
     writer.setFileFactory(FailingTextFile::failingAtLine(2, &attempted));
-    writer.saveListviewAsCommaDelimToFile(threeRows, path);
+    writer.saveCommaDelimited(threeRows, path);
 
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].line, 172);

@@ -26,7 +26,7 @@ protected:
     FakeServices fakes;
     RecordingReport report;
     ResultList results;
-    CopyToClipboardCommand command{fakes.services, report, results};
+    CopyToClipboardCommand command{fakes.services, report, results, "in Kestrand2021/08/31.Form1.PushButton8_Click "};
 };
 } // namespace
 

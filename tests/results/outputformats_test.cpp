@@ -110,9 +110,9 @@ TEST_P(OutputFormats, SavedFilesAndClipboardHoldTheRenderedBytes)
 {
     const std::string alignedPath = folder.file("aligned.txt");
     const std::string commaPath = folder.file("comma.txt");
-    AlignedTextWriter(fakes.services, report).saveListviewProperlySpaced(table(), alignedPath);
-    CommaDelimitedWriter(fakes.services, report).saveListviewAsCommaDelimToFile(table(), commaPath);
-    ClipboardText(&fakes.clipboard, &fakes.pump).copyListviewToClipboard(table());
+    AlignedTextWriter(fakes.services, report).saveAlignedText(table(), alignedPath);
+    CommaDelimitedWriter(fakes.services, report).saveCommaDelimited(table(), commaPath);
+    ClipboardText(&fakes.clipboard, &fakes.pump).copyTable(table());
 
     EXPECT_TRUE(report.reports.empty());
     EXPECT_EQ(TempFolder::read(alignedPath), GetParam().aligned);

@@ -98,7 +98,7 @@ TEST(ReplacingTextFile, DiskFillingUpDuringASaveIsReportedOnceAndKeepsTheOldFile
     RecordingReport report;
     {
         FileSizeLimit limit(64 * 1024);
-        AlignedTextWriter(fakes.services, report).saveListviewProperlySpaced(table, path);
+        AlignedTextWriter(fakes.services, report).saveAlignedText(table, path);
     }
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].line, 222) << report.reports[0].description;

@@ -23,7 +23,7 @@ protected:
     RecordingReport report;
     TempFolder folder;
     ResultList results;
-    SaveAlignedCommand command{fakes.services, report, results};
+    SaveAlignedCommand command{fakes.services, report, results, "in Kestrand2021/08/31.Form1.PushButton6_Click "};
     const std::string written = "Results\t\r\nalpha  \t\r\nbeta   \t\r\ngamma  \t\r\n";
     const std::string old = "old\r\nfile\x00\xFF"s;
 };
@@ -35,7 +35,6 @@ TEST_F(SaveAlignedCommandTest, AsksForAPathWithTheSaveDialogSettings)
 
     ASSERT_EQ(fakes.fileDialog.opened.size(), 1u);
     EXPECT_FALSE(fakes.fileDialog.wasOpenDialog[0]);
-    EXPECT_EQ(fakes.fileDialog.opened[0].flags, 2621953);
     EXPECT_EQ(fakes.fileDialog.opened[0].title, "Save");
     EXPECT_EQ(fakes.fileDialog.opened[0].filter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
     EXPECT_TRUE(fakes.pointer.history.empty()) << "a cancelled dialog writes nothing";
@@ -111,7 +110,7 @@ TEST_F(SaveAlignedCommandTest, UncreatableFileIsReportedOnceAndThePointerComesBa
 
 TEST_F(SaveAlignedCommandTest, FailingDialogIsReportedWithTheCommandsStatement)
 {
-    fakes.fileDialog.results = {"!20476"};
+    fakes.fileDialog.results = {"!fail"};
     command.run();
     ASSERT_EQ(report.reports.size(), 1u);
     EXPECT_EQ(report.reports[0].location, "in Kestrand2021/08/31.Form1.PushButton6_Click ");

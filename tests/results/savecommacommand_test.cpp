@@ -22,7 +22,7 @@ protected:
     RecordingReport report;
     TempFolder folder;
     ResultList results;
-    SaveCommaCommand command{fakes.services, report, results};
+    SaveCommaCommand command{fakes.services, report, results, "in Kestrand2021/08/31.Form1.PushButton2_Click "};
     const std::string old = "old\r\nfile\x00\xFF"s;
 };
 } // namespace
@@ -33,7 +33,6 @@ TEST_F(SaveCommaCommandTest, AsksForAPathWithTheSaveDialogSettings)
 
     ASSERT_EQ(fakes.fileDialog.opened.size(), 1u);
     EXPECT_FALSE(fakes.fileDialog.wasOpenDialog[0]);
-    EXPECT_EQ(fakes.fileDialog.opened[0].flags, 2621953);
     EXPECT_EQ(fakes.fileDialog.opened[0].title, "Save");
     EXPECT_EQ(fakes.fileDialog.opened[0].filter, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
     EXPECT_TRUE(fakes.pointer.history.empty());

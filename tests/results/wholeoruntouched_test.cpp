@@ -268,7 +268,7 @@ template <typename Command> void saveFromTheWindow(const std::string &path, std:
     results.appendMany(std::vector<std::string>(rows, "a picked row of some length"));
     fakes.fileDialog.results = {path};
     fakes.messages.answers = {IMessageBox::Yes};
-    Command(fakes.services, report, results).run();
+    Command(fakes.services, report, results, "in a test ").run();
 }
 } // namespace
 

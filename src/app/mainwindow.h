@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/modeselection.h"
 #include "app/windowcontrols.h"
 #include "app/windowlayout.h"
 #include "app/windowpointer.h"
 #include "extract/extractionrun.h"
-#include "extract/modeselection.h"
 #include "extract/randomsource.h"
+#include "extract/resultlistrowsink.h"
 #include "filelist/addfilescommand.h"
 #include "filelist/addfoldercommand.h"
 #include "filelist/dragreorder.h"
@@ -35,21 +36,25 @@ class QShortcut;
 class QtServices;
 class ReportView;
 
-// The program's one window: the two lists, the nine buttons and the mode frame, each wired to the command it
-// starts, and the start-up that restores the saved choices.
-class Form1 : public QWidget
+// The program's one window (objectName "Form1", the name its error reports give): the two lists, the nine
+// buttons and the mode frame, each wired to the command it starts, and the start-up that restores the saved
+// choices.
+class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int TwipsPerPixel = WindowControls::TwipsPerPixel;
     static int pixels(int twips) { return WindowControls::pixels(twips); }
+    // The place the error report names for a failure in one of the window's procedures, such as
+    // "PushButton7_Click".
+    static std::string location(const std::string &procedure);
 
     // The running program: real dialogs, settings file, clipboard and event loop.
-    explicit Form1(const std::string &programFolder);
+    explicit MainWindow(const std::string &programFolder);
     // With the given services (their pointer is replaced by the window's own).
-    Form1(const Services &services, const std::string &programFolder);
-    ~Form1() override;
+    MainWindow(const Services &services, const std::string &programFolder);
+    ~MainWindow() override;
 
     // Runs once before the window is first shown.
     void formLoad();
@@ -97,6 +102,7 @@ public:
     ResultList &resultList() { return m_results; }
     ModeSelection &modes() { return m_modes; }
     ExtractionRun &extractionRun() { return m_run; }
+    const RunOutcome &lastRunOutcome() const { return m_lastRunOutcome; }
     const DragReorder &dragReorder() const { return m_drag; }
     bool skinApplied() const { return m_skinApplied; }
 
@@ -105,6 +111,8 @@ public:
     QGroupBox *optionFrame() const { return m_controls.optionFrame; }
     // n is the design number: 1, 2, 3, 4, 6, 7, 8, 9 or 11.
     QPushButton *pushButton(int n) const { return m_controls.pushButton(n); }
+    // "Start Extracting Line Or Word" (PushButton7).
+    QPushButton *startButton() const { return pushButton(7); }
     // n is 1..4.
     QRadioButton *option(int n) const { return m_controls.option(n); }
 
@@ -122,7 +130,7 @@ private:
     struct InjectedTag
     {
     };
-    Form1(const Services *injected, const std::string &programFolder, InjectedTag);
+    MainWindow(const Services *injected, const std::string &programFolder, InjectedTag);
 
     void connectControls();
     void applySkin(const std::string &skinFile);
@@ -130,6 +138,9 @@ private:
     void showOptions();
     void followMouseMove(QWidget *widget, QMouseEvent *event);
     void showRunStarted();
+    // One pass of a run: the title says how far it got, the events go through, and from the first file on the
+    // pointer says the window is busy (which the list gestures read).
+    void passDuringRun(const RunProgress &progress, bool startsFile);
     void showRunProgress(const RunProgress &progress);
     void showRunEnded();
     void enableButtons(bool enabled);
@@ -145,7 +156,9 @@ private:
     TextListModel m_resultModel{m_results};
     ModeSelection m_modes;
     RandomSource m_random;
+    ResultListRowSink m_resultRows{m_results};
     ExtractionRun m_run;
+    RunOutcome m_lastRunOutcome;
     AddFilesCommand m_addFiles;
     AddFolderCommand m_addFolder;
     SampleFiles m_samples;

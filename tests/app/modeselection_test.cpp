@@ -1,5 +1,5 @@
+#include "app/modeselection.h"
 #include "core/failure.h"
-#include "extract/modeselection.h"
 #include "fakes/memorysettingsstore.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ TEST(ModeSelection, AnOptionClickSelectsItAndWritesAllFourKeysInOrder)
     ModeSelection modes(settings);
     EXPECT_EQ(modes.selectedMode(), ExtractMode::LineFromEachFile) << "Option1 before start-up";
 
-    modes.optionClick(3);
+    modes.selectMode(3);
     EXPECT_EQ(modes.selectedMode(), ExtractMode::WordFromEachFile);
     EXPECT_EQ(settings.writes,
               (std::vector<std::pair<std::string, std::string>>{
@@ -18,7 +18,7 @@ TEST(ModeSelection, AnOptionClickSelectsItAndWritesAllFourKeysInOrder)
     EXPECT_EQ(settings.value("Option3"), "True");
 
     settings.writes.clear();
-    modes.optionClick(3); // clicking the selected one still writes everything
+    modes.selectMode(3); // clicking the selected one still writes everything
     EXPECT_EQ(settings.writes.size(), 4u);
 }
 
@@ -62,6 +62,6 @@ TEST(ModeSelection, ARefusedWritePassesTheFailureOn)
     MemorySettingsStore settings;
     settings.refuseWrites = true;
     ModeSelection modes(settings);
-    EXPECT_THROW(modes.optionClick(2), Failure);
+    EXPECT_THROW(modes.selectMode(2), Failure);
     EXPECT_EQ(modes.selectedMode(), ExtractMode::LineFromAllFiles) << "the option is selected all the same";
 }

@@ -20,7 +20,7 @@ public:
     // Returns true when the option went from off to on.
     bool setOption(int option, bool on);
     // Option1_Click .. Option4_Click: select it, then store all four states in order "Option1".."Option4".
-    void optionClick(int option);
+    void selectMode(int option);
     // The four keys written in order, each as "True" or "False". Throws Failure when the store refuses.
     void writeSettings();
     // The first selected option's mode, or none when all four are off.

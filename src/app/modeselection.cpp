@@ -1,4 +1,4 @@
-#include "extract/modeselection.h"
+#include "app/modeselection.h"
 
 #include "core/productinfo.h"
 #include "core/truthvalue.h"
@@ -27,7 +27,7 @@ bool ModeSelection::setOption(int option, bool on)
     return on && !wasOn;
 }
 
-void ModeSelection::optionClick(int option)
+void ModeSelection::selectMode(int option)
 {
     setOption(option, true);
     writeSettings();

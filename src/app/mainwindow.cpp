@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include "app/applicationicon.h"
 #include "app/filelistview.h"
@@ -37,20 +37,23 @@ namespace {
 constexpr int ColumnWidthTwips = 7000;
 } // namespace
 
-Form1::Form1(const std::string &programFolder) : Form1(nullptr, programFolder, InjectedTag{}) {}
+MainWindow::MainWindow(const std::string &programFolder) : MainWindow(nullptr, programFolder, InjectedTag{}) {}
 
-Form1::Form1(const Services &services, const std::string &programFolder)
-    : Form1(&services, programFolder, InjectedTag{})
+MainWindow::MainWindow(const Services &services, const std::string &programFolder)
+    : MainWindow(&services, programFolder, InjectedTag{})
 {
 }
 
-Form1::Form1(const Services *injected, const std::string &programFolder, InjectedTag)
+MainWindow::MainWindow(const Services *injected, const std::string &programFolder, InjectedTag)
     : QWidget(nullptr), m_qtServices(injected ? nullptr : std::make_unique<QtServices>(this)),
       m_services(injected ? *injected : m_qtServices->services()), m_pointer(*this), m_report(*m_services.messages),
-      m_modes(*m_services.settings), m_run(m_services, m_report, m_files, m_results, m_modes, m_random),
-      m_addFiles(m_services, m_report, m_files), m_addFolder(m_services, m_report, m_files),
-      m_samples(m_services, m_report, m_files), m_saveAligned(m_services, m_report, m_results),
-      m_saveComma(m_services, m_report, m_results), m_copyToClipboard(m_services, m_report, m_results), m_drag(m_files)
+      m_modes(*m_services.settings), m_run(m_report, location("PushButton7_Click")),
+      m_addFiles(m_services, m_report, m_files, location("PushButton1_Click")),
+      m_addFolder(m_services, m_report, m_files, location("PushButton4_Click")),
+      m_samples(m_services, m_report, m_files, location("PushButton11_Click")),
+      m_saveAligned(m_services, m_report, m_results, location("PushButton6_Click")),
+      m_saveComma(m_services, m_report, m_results, location("PushButton2_Click")),
+      m_copyToClipboard(m_services, m_report, m_results, location("PushButton8_Click")), m_drag(m_files)
 {
     m_services.pointer = &m_pointer;
     m_services.programFolder = programFolder;
@@ -71,14 +74,18 @@ Form1::Form1(const Services *injected, const std::string &programFolder, Injecte
     m_controls.resultListView->setListModel(&m_resultModel);
     connectControls();
     m_layout.capture(this, fileListView(), resultListView());
-    m_run.pacer().setObserver([this](const RunProgress &progress) { showRunProgress(progress); });
     showOptions();
     m_pointer.setPointerMode(IMousePointer::Default);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-template <typename Handler> void Form1::handleEvent(Handler &&handler)
+std::string MainWindow::location(const std::string &procedure)
+{
+    return "in Kestrand2021/08/31.Form1" + (procedure.empty() ? "" : "." + procedure) + " ";
+}
+
+template <typename Handler> void MainWindow::handleEvent(Handler &&handler)
 {
     // The handlers report their own failures. Whatever still escapes one may not escape into the event loop, and
     // is reported here, at line 0 of the control that started it; a long operation it broke off may not leave the
@@ -93,20 +100,19 @@ template <typename Handler> void Form1::handleEvent(Handler &&handler)
         const QObject *control = sender();
         const std::string name = control ? control->objectName().toStdString() : std::string();
         try {
-            NumberedProcedure(m_report, "in Kestrand2021/08/31.Form1" + (name.empty() ? "" : "." + name) + " ")
-                .run(0, [&] { std::rethrow_exception(failure); });
+            NumberedProcedure(m_report, location(name)).run(0, [&] { std::rethrow_exception(failure); });
         } catch (...) {
             // The report itself failed: there is nowhere left to tell it.
         }
     }
 }
 
-void Form1::connectControls()
+void MainWindow::connectControls()
 {
-    const std::pair<int, void (Form1::*)()> buttons[] = {
-        {1, &Form1::addFiles},    {2, &Form1::saveCommaDelimited}, {3, &Form1::clearFileList},
-        {4, &Form1::addFolder},   {6, &Form1::saveAlignedText},    {7, &Form1::startExtraction},
-        {8, &Form1::copyResults}, {9, &Form1::clearResults},       {11, &Form1::loadSamples}};
+    const std::pair<int, void (MainWindow::*)()> buttons[] = {
+        {1, &MainWindow::addFiles},    {2, &MainWindow::saveCommaDelimited}, {3, &MainWindow::clearFileList},
+        {4, &MainWindow::addFolder},   {6, &MainWindow::saveAlignedText},    {7, &MainWindow::startExtraction},
+        {8, &MainWindow::copyResults}, {9, &MainWindow::clearResults},       {11, &MainWindow::loadSamples}};
     for (const auto &[number, handler] : buttons) {
         connect(pushButton(number), &QPushButton::clicked, this,
                 [this, handler = handler] { handleEvent([&] { (this->*handler)(); }); });
@@ -148,7 +154,7 @@ void Form1::connectControls()
     connect(m_stopKey, &QShortcut::activated, this, [this] { handleEvent([&] { stopExtraction(); }); });
 }
 
-void Form1::centreOnScreen()
+void MainWindow::centreOnScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -161,7 +167,7 @@ void Form1::centreOnScreen()
     placeWithin(screen->availableGeometry(), frame);
 }
 
-void Form1::placeWithin(const QRect &available, const QMargins &frame)
+void MainWindow::placeWithin(const QRect &available, const QMargins &frame)
 {
     // Shrunk where the design does not fit (a small screen, a large scale factor), never below what the controls
     // need; the frame's top-left corner never lies above or left of the area, whatever is cut off at its bottom.
@@ -174,7 +180,7 @@ void Form1::placeWithin(const QRect &available, const QMargins &frame)
          available.top() + std::max(0, (available.height() - framed.height()) / 2));
 }
 
-void Form1::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_layout.arrange(event->size());
@@ -182,9 +188,9 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 // ---- Start-up ----
 
-void Form1::formLoad()
+void MainWindow::formLoad()
 {
-    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.Form_Load ");
+    NumberedProcedure proc(m_report, location("Form_Load"));
     const std::string &folder = m_services.programFolder;
 
     proc.run(100, [&] {
@@ -222,7 +228,7 @@ void Form1::formLoad()
     proc.run(142, [&] { restoreOption(4, "0"); });
 }
 
-void Form1::applySkin(const std::string &skinFile)
+void MainWindow::applySkin(const std::string &skinFile)
 {
     // The window, the frame and the option buttons take the face colour of the user's buttons.
     const QColor face = palette().color(QPalette::Button);
@@ -238,12 +244,12 @@ void Form1::applySkin(const std::string &skinFile)
     m_skinApplied = true;
 }
 
-void Form1::buildSampleCatalogue()
+void MainWindow::buildSampleCatalogue()
 {
     m_samples.buildSampleCatalogue();
 }
 
-void Form1::restoreOption(int option, const char *defaultValue)
+void MainWindow::restoreOption(int option, const char *defaultValue)
 {
     const std::string stored =
         m_services.settings->readSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection,
@@ -256,7 +262,7 @@ void Form1::restoreOption(int option, const char *defaultValue)
         chooseOption(option);
 }
 
-void Form1::showOptions()
+void MainWindow::showOptions()
 {
     for (int i = 1; i <= 4; ++i) {
         QRadioButton *button = option(i);
@@ -269,14 +275,14 @@ void Form1::showOptions()
 
 // ---- Pointer ----
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove && watched->isWidgetType())
         followMouseMove(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::followMouseMove(QWidget *widget, QMouseEvent *event)
+void MainWindow::followMouseMove(QWidget *widget, QMouseEvent *event)
 {
     PointerRule::Area area = PointerRule::Area::Background;
     if (widget == this || widget == optionFrame()) {
@@ -291,56 +297,79 @@ void Form1::followMouseMove(QWidget *widget, QMouseEvent *event)
 
 // ---- Buttons ----
 
-void Form1::addFiles()
+void MainWindow::addFiles()
 {
     m_addFiles.run();
 }
 
-void Form1::saveCommaDelimited()
+void MainWindow::saveCommaDelimited()
 {
     m_saveComma.run();
 }
 
-void Form1::clearFileList()
+void MainWindow::clearFileList()
 {
-    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.PushButton3_Click ");
+    NumberedProcedure proc(m_report, location("PushButton3_Click"));
     proc.run(100, [&] {
         if (!m_pointer.isBusy())
             m_files.clear();
     });
 }
 
-void Form1::addFolder()
+void MainWindow::addFolder()
 {
     m_addFolder.run();
 }
 
-void Form1::saveAlignedText()
+void MainWindow::saveAlignedText()
 {
     m_saveAligned.run();
 }
 
-void Form1::startExtraction()
+void MainWindow::startExtraction()
 {
     // A start asked for during the run's own pass of events changes nothing, and the run would refuse it too.
-    if (m_run.extractBusy())
+    if (m_run.running())
         return;
     showRunStarted();
     struct RunEnd
     {
-        Form1 &form;
+        MainWindow &form;
         ~RunEnd() { form.showRunEnded(); }
     } runEnd{*this};
-    m_run.start();
+    PickOptions options;
+    // The mode is read once, before any file, so changing the option meanwhile does not touch this run.
+    options.mode = m_modes.selectedMode();
+    m_lastRunOutcome =
+        m_run.start(m_files, m_resultRows, options, m_random,
+                    [this](const RunProgress &progress, bool startsFile) { passDuringRun(progress, startsFile); });
+    if (!m_lastRunOutcome.noFiles) {
+        m_pointer.setPointerMode(IMousePointer::Default);
+        return;
+    }
+    // The start's one numbered statement of its own; the run's are the run's (RunSteps).
+    constexpr int SayNoFiles = 226;
+    NumberedProcedure(m_report, location("PushButton7_Click")).run(SayNoFiles, [&] {
+        m_services.messages->showMessage("No files added.", IMessageBox::OkOnly, m_services.applicationTitle);
+    });
 }
 
-void Form1::stopExtraction()
+void MainWindow::stopExtraction()
 {
-    if (m_run.extractBusy())
+    if (m_run.running())
         m_run.requestStop();
 }
 
-void Form1::showRunStarted()
+void MainWindow::passDuringRun(const RunProgress &progress, bool startsFile)
+{
+    showRunProgress(progress);
+    if (m_services.pump)
+        m_services.pump->processEvents();
+    if (startsFile && !m_run.stopRequested())
+        m_pointer.setPointerMode(IMousePointer::Busy);
+}
+
+void MainWindow::showRunStarted()
 {
     // The buttons would do nothing useful while a run goes on; the lists stay live to scroll and read, and the
     // options choose the next run's mode as ever.
@@ -350,7 +379,7 @@ void Form1::showRunStarted()
     m_stopKey->setEnabled(true);
 }
 
-void Form1::showRunProgress(const RunProgress &progress)
+void MainWindow::showRunProgress(const RunProgress &progress)
 {
     // A run over in a moment shows nothing; a longer one says how far it got, and how to stop it.
     if (progress.elapsed < std::chrono::milliseconds(500))
@@ -362,7 +391,7 @@ void Form1::showRunProgress(const RunProgress &progress)
                        .arg(QLocale().formattedDataSize(qint64(progress.bytesRead))));
 }
 
-void Form1::showRunEnded()
+void MainWindow::showRunEnded()
 {
     m_stopKey->setEnabled(false);
     enableButtons(true);
@@ -371,37 +400,37 @@ void Form1::showRunEnded()
         m_focusBeforeRun->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::enableButtons(bool enabled)
+void MainWindow::enableButtons(bool enabled)
 {
     for (int n : {1, 2, 3, 4, 6, 7, 8, 9, 11})
         pushButton(n)->setEnabled(enabled);
 }
 
-void Form1::copyResults()
+void MainWindow::copyResults()
 {
     m_copyToClipboard.run();
 }
 
-void Form1::clearResults()
+void MainWindow::clearResults()
 {
-    NumberedProcedure proc(m_report, "in Kestrand2021/08/31.Form1.PushButton9_Click ");
+    NumberedProcedure proc(m_report, location("PushButton9_Click"));
     proc.run(100, [&] { m_results.clear(); });
 }
 
-void Form1::loadSamples()
+void MainWindow::loadSamples()
 {
     m_samples.loadSamples();
 }
 
-void Form1::chooseOption(int option)
+void MainWindow::chooseOption(int option)
 {
-    m_modes.optionClick(option);
+    m_modes.selectMode(option);
     showOptions();
 }
 
 // ---- File list ----
 
-void Form1::removeFileRow()
+void MainWindow::removeFileRow()
 {
     if (m_pointer.isBusy() || m_files.count() == 0)
         return;
@@ -411,7 +440,7 @@ void Form1::removeFileRow()
     m_files.removeAt(selected);
 }
 
-void Form1::removeShownFileRow()
+void MainWindow::removeShownFileRow()
 {
     // A key acts on what the user sees: a selected row scrolled out of view is brought back, not removed unseen.
     const int selected = m_files.selected();
@@ -422,28 +451,28 @@ void Form1::removeShownFileRow()
     removeFileRow();
 }
 
-void Form1::pressKeyInFileList(int keyCode)
+void MainWindow::pressKeyInFileList(int keyCode)
 {
     constexpr int DeleteKey = 46;
     if (keyCode == DeleteKey)
         removeShownFileRow();
 }
 
-void Form1::pressOnFileList()
+void MainWindow::pressOnFileList()
 {
     // A press carries no entry until it lands on a row (clickFileRow follows then): a drag from empty space must
     // not move the row an earlier drag left its entry in.
     m_drag.mouseUp();
 }
 
-void Form1::clickFileRow()
+void MainWindow::clickFileRow()
 {
     m_pointer.showDragPointer(*fileListView()->viewport(), m_services.programFolder + "/drag.ico");
     m_drag.mouseDown();
     m_drag.itemClick();
 }
 
-void Form1::moveOverFileList(const QPoint &viewportPos)
+void MainWindow::moveOverFileList(const QPoint &viewportPos)
 {
     m_pointer.followMoveOver(PointerRule::Area::Background);
     if (!m_drag.dragActive())
@@ -457,18 +486,18 @@ void Form1::moveOverFileList(const QPoint &viewportPos)
         fileListView()->ensureRowVisible(target);
 }
 
-void Form1::releaseOnFileList()
+void MainWindow::releaseOnFileList()
 {
     m_drag.mouseUp();
     WindowPointer::endDragPointer(*fileListView()->viewport());
 }
 
-void Form1::dropPaths(const std::vector<std::string> &paths)
+void MainWindow::dropPaths(const std::vector<std::string> &paths)
 {
     m_addFolder.dropPaths(paths);
 }
 
-void Form1::addCommandLinePaths(std::vector<std::string> paths)
+void MainWindow::addCommandLinePaths(std::vector<std::string> paths)
 {
     // Queued, so the window stands before a large folder is walked, as after a drop.
     if (paths.empty())
@@ -478,7 +507,7 @@ void Form1::addCommandLinePaths(std::vector<std::string> paths)
 
 // ---- Results list ----
 
-void Form1::removeResultRow()
+void MainWindow::removeResultRow()
 {
     if (m_pointer.isBusy() || m_results.count() == 0)
         return;
@@ -488,7 +517,7 @@ void Form1::removeResultRow()
     m_results.removeAt(selected);
 }
 
-void Form1::removeShownResultRow()
+void MainWindow::removeShownResultRow()
 {
     // After selecting all rows, Delete removes none of them: it removes one row, the one the user sees selected.
     const std::vector<int> selected = resultListView()->selectedRows();
@@ -501,30 +530,30 @@ void Form1::removeShownResultRow()
     removeResultRow();
 }
 
-void Form1::copySelectedResults()
+void MainWindow::copySelectedResults()
 {
     std::vector<std::vector<std::string>> rows;
     for (int row : resultListView()->selectedRows())
         rows.push_back({m_results.textAt(row)});
     // The rows are joined as the copy button joins all of them; no message, as with any list's copy key.
     ClipboardText(m_services.clipboard, m_services.pump)
-        .copyListviewToClipboard(ListviewTable({m_results.columnCaption()}, std::move(rows)));
+        .copyTable(ListviewTable({m_results.columnCaption()}, std::move(rows)));
 }
 
-void Form1::moveOverResults()
+void MainWindow::moveOverResults()
 {
     m_pointer.followMoveOver(PointerRule::Area::Background);
 }
 
 // ---- Shutdown ----
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     endProgram();
 }
 
-void Form1::endProgram()
+void MainWindow::endProgram()
 {
     // Every setting was stored when it changed; nothing is left to save, and no pending work may go on. The window
     // goes first, so it is gone at once however long the clipboard keeper takes.

@@ -1,4 +1,4 @@
-#include "qt/inidocument.h"
+#include "platform/inidocument.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

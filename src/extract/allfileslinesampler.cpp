@@ -1,0 +1,25 @@
+#include "extract/allfileslinesampler.h"
+
+#include "core/numberedprocedure.h"
+#include "extract/pickedrows.h"
+#include "extract/pickoptions.h"
+
+AllFilesLineSampler::AllFilesLineSampler(const SamplerContext &context)
+    : m_context(context), m_reservoir(context.random, context.options.count, context.options.skipEmpty)
+{
+}
+
+bool AllFilesLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &,
+                               const ReadProgress &progress)
+{
+    m_reservoir.feed(*file, progress);
+    return !m_reservoir.stopped();
+}
+
+void AllFilesLineSampler::endRun(NumberedProcedure &procedure)
+{
+    procedure.run(m_context.steps.add, [&] {
+        for (LineReservoir::Line &picked : m_reservoir.takeInRandomOrder())
+            m_context.rows.addSampledLine(picked);
+    });
+}

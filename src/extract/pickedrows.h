@@ -1,0 +1,39 @@
+#pragma once
+
+#include "extract/linereservoir.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class InputFile;
+class LineCounter;
+class RowSink;
+struct LineIndex;
+struct RunOutcome;
+
+// The run's side of its row sink: every picked row goes through here, with its source when the run shows
+// sources, and is counted in the run's outcome.
+class PickedRows
+{
+public:
+    PickedRows(RowSink &sink, bool withSource, RunOutcome &outcome);
+
+    void clear();
+    // A line a reservoir picked; its text is moved out.
+    void addSampledLine(LineReservoir::Line &line);
+    // Line (0-based) of the counted file: its text when the counter still holds it, else where it lies.
+    void addCountedLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
+                        std::uint64_t line);
+    // Picked words; with sources, lines[i] and paths[i] say where word i stands.
+    void addWords(std::vector<std::string> words, const std::vector<std::uint64_t> &lines,
+                  const std::vector<std::string> &paths);
+    // The failure of a file that was read but could not give its pick.
+    void countFailedFile();
+
+private:
+    RowSink &m_sink;
+    bool m_withSource;
+    RunOutcome &m_outcome;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+// What a run did, for its caller to show: the window says "No files added.", the command line picks its exit status.
+struct RunOutcome
+{
+    // The list was empty: nothing was touched, not even the rows.
+    bool noFiles = false;
+    // Rows handed to the sink.
+    std::uint64_t rows = 0;
+    // Listed files read in whole, and listed files whose failure was reported.
+    int filesRead = 0;
+    int filesFailed = 0;
+};
