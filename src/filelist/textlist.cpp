@@ -25,8 +25,17 @@ void TextList::removeObserver(TextListObserver *observer)
 namespace {
 // Blocks start small, for the window's few files, and double up to this size.
 constexpr std::size_t FirstBlockSize = 4 * 1024;
-constexpr std::size_t LargestBlockSize = 1024 * 1024;
+constexpr std::size_t LargestBlockSize = 2 * 1024 * 1024;
 } // namespace
+
+// Past a few thousand rows the index grows in whole huge pages (MemoryBlock), not by doubling page by page.
+std::size_t TextList::roomFor(std::size_t rows)
+{
+    constexpr std::size_t HugePageRows = LargestBlockSize / sizeof(Row);
+    if (rows * sizeof(Row) < 256 * 1024)
+        return rows;
+    return (rows + HugePageRows - 1) / HugePageRows * HugePageRows;
+}
 
 TextList::Row TextList::store(std::string_view text)
 {
@@ -34,18 +43,20 @@ TextList::Row TextList::store(std::string_view text)
         return {nullptr, 0};
     if (text.size() > m_freeSize) {
         const std::size_t size = std::max({m_nextBlockSize, FirstBlockSize, text.size()});
-        m_nextBlockSize = std::min(2 * std::max(m_nextBlockSize, FirstBlockSize), LargestBlockSize);
+        // Growing eightfold, a long list soon reaches the largest blocks, which are whole huge pages.
+        const std::size_t grown = 8 * std::max(m_nextBlockSize, FirstBlockSize);
+        m_nextBlockSize = grown >= LargestBlockSize / 2 ? LargestBlockSize : grown;
         // A text that would not fill its block gets a block of its own, leaving the block being filled as it is.
         const bool ownBlock = text.size() > LargestBlockSize / 2;
-        m_blocks.emplace_back(new char[ownBlock ? text.size() : size]);
+        m_blocks.emplace_back(ownBlock ? text.size() : size);
         m_held += ownBlock ? text.size() : size;
         if (!ownBlock) {
             m_unused += m_freeSize;
-            m_free = m_blocks.back().get();
+            m_free = m_blocks.back().data();
             m_freeSize = size;
         } else {
-            std::memcpy(m_blocks.back().get(), text.data(), text.size());
-            return {m_blocks.back().get(), text.size()};
+            std::memcpy(m_blocks.back().data(), text.data(), text.size());
+            return {m_blocks.back().data(), text.size()};
         }
     }
     // Blocks never move, so a text taken from a row of this list is still there while it is copied.
@@ -62,7 +73,7 @@ void TextList::compactIfWasteful()
     if (m_unused < SmallWaste || m_unused * 2 < m_held)
         return;
     // The old blocks stay until every row was copied out of them.
-    std::vector<std::unique_ptr<char[]>> old;
+    std::vector<MemoryBlock> old;
     old.swap(m_blocks);
     m_free = nullptr;
     m_freeSize = 0;
@@ -91,7 +102,7 @@ void TextList::appendMany(const std::vector<std::string> &texts)
     // Room for all of them at once, still growing by doubling when many small batches come one after another.
     const std::size_t rows = m_rows.size() + texts.size();
     if (rows > m_rows.capacity())
-        m_rows.reserve(std::max(rows, 2 * m_rows.capacity()));
+        m_rows.reserve(roomFor(std::max(rows, 2 * m_rows.capacity())));
     for (const std::string &text : texts)
         m_rows.push_back(store(text));
     notify([](TextListObserver &o) { o.endInsertRows(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filelist/memoryblock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,17 +56,18 @@ private:
     template <typename Notify> void notify(Notify &&notify) const;
     // Copies text (which may be a row of this list) into the blocks and says where it went.
     Row store(std::string_view text);
+    static std::size_t roomFor(std::size_t rows);
     // Lays the rows out afresh once most of the blocks' bytes belong to no row.
     void compactIfWasteful();
 
     // The rows' bytes. A block never moves or grows, so a row stays where it was put until it changes.
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<MemoryBlock> m_blocks;
     char *m_free = nullptr; // the room left in the block being filled
     std::size_t m_freeSize = 0;
     std::size_t m_nextBlockSize = 0;
     std::uint64_t m_held = 0;   // bytes of all blocks
     std::uint64_t m_unused = 0; // of them, bytes no row refers to
-    std::vector<Row> m_rows;
+    std::vector<Row, MemoryBlock::Allocator<Row>> m_rows;
     int m_selected = 0;
     std::string m_caption;
     std::vector<TextListObserver *> m_observers;

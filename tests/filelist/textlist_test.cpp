@@ -57,3 +57,29 @@ TEST(TextList, KeepsEveryRowWhateverIsSetOrRemovedAroundIt)
     list.append("again");
     EXPECT_EQ(rowsOf(list), std::vector<std::string>{"again"});
 }
+
+// A list of a few hundred thousand paths outgrows the heap's blocks and is held in mapped ones, its index too.
+TEST(TextList, KeepsEveryRowOfALongListInItsLargeBlocks)
+{
+    TextList list;
+    std::vector<std::string> expected;
+    for (int folder = 0; folder < 2000; ++folder) {
+        std::vector<std::string> batch;
+        for (int file = 0; file < 100; ++file)
+            batch.push_back("tree/d" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt");
+        list.appendMany(batch);
+        expected.insert(expected.end(), batch.begin(), batch.end());
+    }
+    list.append(std::string(3 << 20, 'L')); // longer than any block: a block of its own
+    expected.push_back(std::string(3 << 20, 'L'));
+    ASSERT_EQ(rowsOf(list), expected);
+
+    // Most rows removed from the end, the long one first: the rest are laid out afresh in new blocks.
+    while (list.count() > 60000) {
+        list.removeAt(list.count());
+        expected.pop_back();
+    }
+    list.setTextAt(1, list.textAt(list.count()));
+    expected[0] = expected.back();
+    EXPECT_EQ(rowsOf(list), expected);
+}
