@@ -1,11 +1,14 @@
 #include "filelist/settledlistings.h"
 
+#include "filelist/memoryblock.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <linux/magic.h>
 #include <mutex>
 #include <sys/statfs.h>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 // How far in the past a folder's times must lie when its reading begins. A later change then stamps the folder
@@ -16,6 +19,8 @@ constexpr std::int64_t SettledWholeSecondsNanoseconds = 3'000'000'000;
 // The listings of a whole walk wait here at once; a walk of millions of files keeps what fits and reads the rest
 // twice.
 constexpr std::size_t MaxKeptBytes = 16u << 20;
+// The store's block starts at the size from which it is mapped in huge pages.
+constexpr std::size_t FirstBlockBytes = 1u << 20;
 
 std::int64_t nanoseconds(const timespec &time)
 {
@@ -46,24 +51,38 @@ bool settledBefore(const struct stat &info, const timespec &started)
     return nanoseconds(started) - latest >= needed;
 }
 
-bool sameFolder(const struct stat &kept, const struct stat &now)
+// What a later look at the folder is compared with.
+struct Seen
 {
-    return kept.st_dev == now.st_dev && kept.st_ino == now.st_ino &&
-           nanoseconds(kept.st_mtim) == nanoseconds(now.st_mtim) &&
-           nanoseconds(kept.st_ctim) == nanoseconds(now.st_ctim);
-}
+    dev_t device;
+    ino_t inode;
+    std::int64_t modified;
+    std::int64_t changed;
 
+    explicit Seen(const struct stat &info)
+        : device(info.st_dev), inode(info.st_ino), modified(nanoseconds(info.st_mtim)),
+          changed(nanoseconds(info.st_ctim))
+    {
+    }
+    bool operator==(const Seen &) const = default;
+};
+
+// A kept listing: its names, then its types, in the store's one block.
 struct Kept
 {
-    struct stat info;
-    SettledListings::Listing listing;
+    Seen seen;
+    std::size_t at;
+    std::size_t namesSize;
+    std::size_t count;
 };
 
 struct Store
 {
     std::mutex mutex;
     std::unordered_map<std::string, Kept> listings;
-    std::size_t bytes = 0;
+    // Every kept listing's bytes, one after another, until the last is taken. One block, in huge pages once it is
+    // large (MemoryBlock): a walk's thousand listings add no page faults to the heap.
+    std::vector<char, MemoryBlock::Allocator<char>> bytes;
     // Whether each device seen keeps faithful times: asked once per device, not once per folder.
     std::unordered_map<dev_t, bool> faithfulDevices;
 };
@@ -72,11 +91,6 @@ Store &store()
 {
     static Store instance;
     return instance;
-}
-
-std::size_t sizeOf(const SettledListings::Listing &listing)
-{
-    return listing.names.size() + listing.types.size();
 }
 } // namespace
 
@@ -90,13 +104,16 @@ void SettledListings::keep(const std::string &folder, int descriptor, const stru
     auto device = kept.faithfulDevices.find(info.st_dev);
     if (device == kept.faithfulDevices.end())
         device = kept.faithfulDevices.emplace(info.st_dev, keepsListingsOn(descriptor)).first;
-    if (!device->second || kept.bytes + sizeOf(listing) > MaxKeptBytes)
+    const std::size_t size = listing.names.size() + listing.types.size();
+    if (!device->second || kept.bytes.size() + size > MaxKeptBytes)
         return;
-    auto [place, added] = kept.listings.try_emplace(folder);
-    if (!added)
-        kept.bytes -= sizeOf(place->second.listing);
-    kept.bytes += sizeOf(listing);
-    place->second = Kept{info, std::move(listing)};
+    if (kept.bytes.size() + size > kept.bytes.capacity())
+        kept.bytes.reserve(std::max({kept.bytes.size() + size, 2 * kept.bytes.capacity(), FirstBlockBytes}));
+    const Kept entry{Seen(info), kept.bytes.size(), listing.names.size(), listing.types.size()};
+    kept.bytes.insert(kept.bytes.end(), listing.names.begin(), listing.names.end());
+    kept.bytes.insert(kept.bytes.end(), listing.types.begin(), listing.types.end());
+    // A folder kept again leaves its older bytes unused until the store empties.
+    kept.listings.insert_or_assign(folder, entry);
 }
 
 std::optional<SettledListings::Listing> SettledListings::take(const std::string &folder)
@@ -108,16 +125,21 @@ std::optional<SettledListings::Listing> SettledListings::take(const std::string 
     const auto found = kept.listings.find(folder);
     if (found == kept.listings.end())
         return std::nullopt;
-    Kept taken = std::move(found->second);
+    const Kept taken = found->second;
     kept.listings.erase(found);
-    kept.bytes -= sizeOf(taken.listing);
+    Listing listing;
+    const char *bytes = kept.bytes.data() + taken.at;
+    listing.names.assign(bytes, taken.namesSize);
+    listing.types.assign(bytes + taken.namesSize, taken.count);
+    if (kept.listings.empty())
+        decltype(kept.bytes)().swap(kept.bytes);
     lock.unlock();
     struct stat now
     {
     };
-    if (::stat(folder.c_str(), &now) != 0 || !sameFolder(taken.info, now))
+    if (::stat(folder.c_str(), &now) != 0 || !(taken.seen == Seen(now)))
         return std::nullopt;
-    return std::move(taken.listing);
+    return listing;
 }
 
 bool SettledListings::keepsListingsOn(int descriptor)
@@ -133,5 +155,5 @@ void SettledListings::clear()
     Store &kept = store();
     std::lock_guard<std::mutex> lock(kept.mutex);
     kept.listings.clear();
-    kept.bytes = 0;
+    decltype(kept.bytes)().swap(kept.bytes);
 }
