@@ -6,6 +6,7 @@
 #include <string>
 
 class Decompressor;
+class ReadAheadThread;
 
 // One listed file opened for reading. Unless streams are accepted, only regular files are: a folder, a FIFO or a
 // device fails at once instead of blocking or reading forever. With streams accepted, "-" is standard input and a
@@ -97,4 +98,6 @@ private:
     std::size_t m_compressedStart = 0;
     std::size_t m_compressedEnd = 0;
     bool m_compressedEnded = false;
+    // A large compressed file is decompressed on a thread of its own while its text is read.
+    std::unique_ptr<ReadAheadThread> m_decodeAhead;
 };
