@@ -113,6 +113,7 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
         if (flags >= 0 && (flags & O_NONBLOCK))
             ::fcntl(m_descriptor, F_SETFL, flags & ~O_NONBLOCK);
         m_sequential = true;
+        m_stream = true;
     }
     // A regular file is read up to the size it had when it was opened: what is appended meanwhile belongs to no
     // run, and the read that would only find the end is saved. Files that say they are empty (those of /proc)

@@ -43,6 +43,8 @@ public:
     const Identity &identity() const { return m_identity; }
     // Read once from start to end through read(): a stream, or decompressed text.
     bool sequential() const { return m_sequential; }
+    // A pipe, FIFO, terminal or device: what it gave cannot be taken back by a shrinking file.
+    bool stream() const { return m_stream; }
 
     // The open descriptor, for copying a span of a plain file straight to an output; -1 for a sequential file,
     // whose bytes are not the text.
@@ -87,6 +89,7 @@ private:
     Identity m_identity;
     bool m_ownsDescriptor = true;
     bool m_sequential = false;
+    bool m_stream = false;
     // The first bytes of a stream, taken to look for a signature and handed out again first.
     std::string m_peeked;
     std::size_t m_peekedUsed = 0;

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <signal.h>
 
 ReadAheadThread::ReadAheadThread(Produce produce, std::size_t bufferSize, std::size_t bufferCount)
     : m_produce(std::move(produce)), m_bufferSize(bufferSize), m_buffers(std::max<std::size_t>(bufferCount, 2))
 {
     for (Buffer &buffer : m_buffers)
         buffer.bytes.reset(new char[bufferSize]);
+    // The decoder starts with every signal held, so that a Ctrl+C or a kill always reaches the main thread, which
+    // holds them itself while an output is copied into place.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
     m_thread = std::thread([this] { produceAll(); });
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 ReadAheadThread::~ReadAheadThread()
