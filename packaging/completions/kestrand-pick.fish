@@ -22,3 +22,7 @@ complete -c kestrand-pick -l format -x -d 'How rows are written' -a "
     csv\t'RFC 4180 comma-separated values'"
 complete -c kestrand-pick -l skip-empty -d 'Empty lines, words and files give no picks'
 complete -c kestrand-pick -l with-source -d 'Prefix each row with FILE:LINE:'
+complete -c kestrand-pick -l split -x -d 'Read only the I-th of N byte ranges of the inputs (I/N)'
+complete -c kestrand-pick -l partial -d 'Write a partial sample for --merge instead of rows'
+complete -c kestrand-pick -l partition -x -d 'Name the partition of a --partial run'
+complete -c kestrand-pick -l merge -d 'The files are partials: merge them into rows'
