@@ -1,7 +1,7 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "core/productinfo.h"
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "cli/pickcommand.h"
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,7 @@
 #include "cli/outputsink.h"
 
 #include "core/failure.h"
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 #include <algorithm>
 #include <cerrno>

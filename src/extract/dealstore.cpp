@@ -6,7 +6,7 @@
 #include "extract/smallfile.h"
 #include "extract/texthash.h"
 #include "extract/userfolders.h"
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 #include <cerrno>
 #include <cstdio>

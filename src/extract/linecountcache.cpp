@@ -4,7 +4,7 @@
 #include "extract/linecounter.h"
 #include "extract/smallfile.h"
 #include "extract/texthash.h"
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 #include <charconv>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "extract/smallfile.h"
 #include "extract/texthash.h"
 #include "extract/userfolders.h"
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -134,7 +134,7 @@ std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, 
     return found;
 }
 
-std::optional<LineIndex> LineIndexCache::load(InputFile &file)
+std::optional<LineIndex> LineIndexCache::loadSaved(InputFile &file)
 {
     const std::optional<FileStamp> stamp = FileStamp::of(file);
     if (!stamp)
@@ -169,7 +169,7 @@ std::optional<LineIndex> LineIndexCache::count(LineCounter &counter, InputFile &
         return counter.count(file, progress);
     std::optional<LineIndex> index;
     if (stamp->size < m_indexedSize) {
-        if ((index = load(file)))
+        if ((index = loadSaved(file)))
             return index;
         index = counter.count(file, progress);
     } else {

@@ -41,7 +41,7 @@ public:
     // asked to stop; the counter's failures pass through.
     std::optional<LineIndex> count(LineCounter &counter, InputFile &file, const ReadProgress &progress = {});
     // A saved index that still describes file exactly; nothing otherwise.
-    std::optional<LineIndex> load(InputFile &file);
+    std::optional<LineIndex> loadSaved(InputFile &file);
     // The saved count of the small file path names, by its stamp alone, without opening it: how a run over many
     // files totals their lines. The file is opened later only if a line of it is picked, and must then still
     // have the index's identity (InputFile::identity()), else it is counted again.

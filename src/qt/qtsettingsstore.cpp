@@ -2,8 +2,8 @@
 
 #include "core/failure.h"
 #include "platform/inidocument.h"
+#include "platform/replacingtextfile.h"
 #include "qt/displaytext.h"
-#include "results/replacingtextfile.h"
 
 #include <QStandardPaths>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 #include <string>
 

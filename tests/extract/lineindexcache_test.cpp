@@ -253,7 +253,7 @@ TEST(LineIndexCache, FingerprintsCatchAnEditTheStampMisses)
         saved->stamp = *FileStamp::ofPath(path);
         std::ofstream(indexFile, std::ios::binary | std::ios::trunc) << LineIndexFile::format(*saved);
         InputFile file(path);
-        EXPECT_FALSE(indexes.load(file)) << (atTheEnd ? "at the end" : "at the start");
+        EXPECT_FALSE(indexes.loadSaved(file)) << (atTheEnd ? "at the end" : "at the start");
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/failure.h"
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 #include <string>
 

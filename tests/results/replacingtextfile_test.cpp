@@ -1,10 +1,10 @@
 #include "core/failure.h"
 #include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
+#include "platform/replacingtextfile.h"
 #include "results/alignedtextwriter.h"
 #include "results/listviewtable.h"
 #include "results/recordingreport.h"
-#include "results/replacingtextfile.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,7 +1,6 @@
-#include "results/replacingtextfile.h"
+#include "platform/replacingtextfile.h"
 
 #include "core/failure.h"
-#include "extract/temporaryfile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -85,19 +84,20 @@ std::string environmentFolder(const char *variable, const char *fallback)
 
 std::string temporaryFolder()
 {
-    return TemporaryFile::folder();
+    return environmentFolder("TMPDIR", "/tmp");
 }
 
 // Makes folder and the folders above it that are missing; false when one cannot be made.
-bool makeFolders(const std::string &folder)
+bool makeMissingFolders(const std::string &folder)
 {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
+    for (std::size_t end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && folder[end] != '/')
+            continue;
+        const std::string part = folder.substr(0, end);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
-        if (slash == std::string::npos)
-            return true;
     }
+    return true;
 }
 
 // The program's own place for backups that must outlive a crash; empty when there is none.
@@ -111,11 +111,11 @@ std::string backupFolder()
         state = home + "/.local/state";
     }
     const std::string folder = state + "/kestrand/backups";
-    return makeFolders(folder) && canAccess(folder, W_OK | X_OK) ? folder : std::string();
+    return makeMissingFolders(folder) && canAccess(folder, W_OK | X_OK) ? folder : std::string();
 }
 
 // A file with no name in folder, gone as soon as it is closed, whatever ends the process.
-int openUnnamed(const std::string &folder)
+int openNamelessFile(const std::string &folder)
 {
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
@@ -320,9 +320,9 @@ void ReplacingTextFile::openForCopyInPlace(const std::string &target)
         fail(errno);
     m_targetFd = fd;
     const std::string folder = folderOf(target);
-    int temporary = canAccess(folder, W_OK | X_OK) ? openUnnamed(folder) : -1;
+    int temporary = canAccess(folder, W_OK | X_OK) ? openNamelessFile(folder) : -1;
     if (temporary < 0)
-        temporary = openUnnamed(temporaryFolder());
+        temporary = openNamelessFile(temporaryFolder());
     if (temporary < 0)
         fail(errno);
     m_fd = temporary;
@@ -353,7 +353,7 @@ void ReplacingTextFile::flush()
     if (m_buffer.empty())
         return;
     writeOut(m_buffer);
-    m_buffer.clear();
+    m_buffer.resize(0);
 }
 
 bool ReplacingTextFile::writeBlock(Stage, int fd, std::string_view bytes, off_t offset)
@@ -405,7 +405,7 @@ void ReplacingTextFile::commit()
         clearUnfinishedFile();
         if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
             fail(errno);
-        m_temporary.clear();
+        m_temporary.resize(0);
         // The rename itself lasts only once the folder is on disk; a folder that cannot be synced changes nothing.
         syncFolder(folderOf(m_target));
     }
@@ -480,8 +480,8 @@ void ReplacingTextFile::discard() noexcept
         clearUnfinishedFile();
         ::unlink(m_temporary.c_str());
     }
-    m_temporary.clear();
-    m_buffer.clear();
+    m_temporary.resize(0);
+    m_buffer.resize(0);
     m_written = 0;
 }
 
@@ -498,7 +498,7 @@ void ReplacingTextFile::fail(int err) const
 
 void ReplacingTextFile::removeUnfinishedFile() noexcept
 {
-    if (const char *path = unfinishedFile.load())
+    if (const char *path = std::atomic_load(&unfinishedFile))
         ::unlink(path);
 }
 
