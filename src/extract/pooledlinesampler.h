@@ -5,6 +5,7 @@
 #include "extract/sampler.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,6 @@ private:
     LineCounter m_counter;
     std::uint64_t m_keepAtMost;
     std::uint64_t m_kept = 0;
-    std::vector<PooledFile> m_pool;
+    std::deque<PooledFile> m_pool; // grows without copying what it holds: no moment holds it twice
     std::uint64_t m_pooled = 0;
 };
