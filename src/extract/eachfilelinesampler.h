@@ -8,8 +8,10 @@
 #include <vector>
 
 // Line from each file: its unit is the file. The window's one line is drawn from the file's counted lines once
-// it was read, and fetched from the still-open file; a stream cannot be read twice, and several picks are one pass
-// anyway, so then the lines are drawn while the file is read.
+// it was read, and fetched from the still-open file. K lines of a regular file are drawn the same way: the K line
+// numbers once it was counted, located block by block in the file's order and written from the file, so that K
+// picks cost about one more read and memory grows with K only. A stream cannot be read twice, and empty lines
+// skipped are not counted, so then the lines are drawn while the file is read.
 class EachFileLineSampler : public Sampler
 {
 public:
@@ -19,6 +21,11 @@ public:
     void endFile(NumberedProcedure &procedure) override;
 
 private:
+    // K distinct line numbers of the counted file, ascending.
+    std::vector<std::uint64_t> drawLineNumbers(std::uint64_t lines);
+    // The counted file's lines at K drawn numbers, in random order or in input order.
+    void addDrawnLines(const std::vector<std::uint64_t> &numbers);
+
     SamplerContext m_context;
     LineCounter m_counter;
     // The file just read: counted, or its lines drawn.

@@ -145,9 +145,25 @@ std::uint64_t LineCounter::findLineFeed(InputFile &file, const LineIndex &index,
 
 LineCounter::Span LineCounter::locateLine(InputFile &file, const LineIndex &index, std::uint64_t line)
 {
+    m_loadedSize = 0;
+    return locateInLoaded(file, index, line);
+}
+
+std::vector<LineCounter::Span> LineCounter::locateLines(InputFile &file, const LineIndex &index,
+                                                        const std::vector<std::uint64_t> &lines)
+{
+    m_loadedSize = 0;
+    std::vector<Span> spans;
+    spans.reserve(lines.size());
+    for (const std::uint64_t line : lines)
+        spans.push_back(locateInLoaded(file, index, line));
+    return spans;
+}
+
+LineCounter::Span LineCounter::locateInLoaded(InputFile &file, const LineIndex &index, std::uint64_t line)
+{
     if (line >= index.entryCount())
         file.failChanged();
-    m_loadedSize = 0;
     // Line k starts after the kth line feed and ends at the next one, or at the end of what was counted.
     const std::uint64_t start = line == 0 ? 0 : findLineFeed(file, index, line) + 1;
     const std::uint64_t end = line + 1 <= index.lineFeeds ? findLineFeed(file, index, line + 1) : index.size;

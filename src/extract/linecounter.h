@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class InputFile;
 
@@ -39,6 +40,8 @@ public:
     // at most a buffer or two around the line's ends, never the line itself; fails clearly when the file no
     // longer holds what was counted there.
     Span locateLine(InputFile &file, const LineIndex &index, std::uint64_t line);
+    // Where lines (0-based, ascending) lie: as locateLine, each block read once however many lines it holds.
+    std::vector<Span> locateLines(InputFile &file, const LineIndex &index, const std::vector<std::uint64_t> &lines);
     // The line's text when the counted file is still whole in the buffer from counting: no read at all.
     std::optional<std::string> heldLine(const LineIndex &index, std::uint64_t line) const;
     // The line's text, held or read.
@@ -54,6 +57,8 @@ private:
     // The byte at offset, from the block in the buffer when it holds it.
     char byteAt(InputFile &file, std::uint64_t offset);
     void loadBlock(InputFile &file, const LineIndex &index, std::size_t checkpoint);
+    // locateLine with the block in the buffer kept from the last look-up in the same file.
+    Span locateInLoaded(InputFile &file, const LineIndex &index, std::uint64_t line);
 
     std::unique_ptr<char[]> m_buffer;
     // Set when the last counted file fit in one buffer: fetching from it then needs no second read.

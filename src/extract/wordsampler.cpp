@@ -1,5 +1,6 @@
 #include "extract/wordsampler.h"
 
+#include "core/failure.h"
 #include "core/numberedprocedure.h"
 #include "extract/bytescanner.h"
 #include "extract/pickedrows.h"
@@ -10,6 +11,7 @@
 #include "extract/wordsplitter.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -43,10 +45,34 @@ template <typename T> void moveAppend(std::vector<T> &to, std::vector<T> &from)
 bool WordSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress)
 {
     m_file = Words{};
+    m_headerDiffers.clear();
     std::uint64_t lineFeeds = 0;
-    if (!m_reader.forEachChunk(
-            *file, [&](std::string_view chunk) { pickWords(chunk, lineFeeds); }, progress))
+    std::optional<std::string> header;
+    if (m_context.options.header)
+        header.emplace();
+    bool inHeader = m_context.options.header;
+    const auto takeChunk = [&](std::string_view chunk) {
+        // The header's words take no part: the chunk goes on after its line feed.
+        if (inHeader) {
+            const std::size_t feed = chunk.find('\n');
+            header->append(chunk.substr(0, feed));
+            if (feed == std::string_view::npos)
+                return;
+            inHeader = false;
+            ++lineFeeds;
+            chunk.remove_prefix(feed + 1);
+            if (chunk.empty())
+                return;
+        }
+        pickWords(chunk, lineFeeds);
+    };
+    if (!m_reader.forEachChunk(*file, takeChunk, progress))
         return false;
+    if (header) {
+        if (!header->empty() && header->back() == '\r')
+            header->pop_back();
+        m_headerDiffers = m_context.rows.addHeader(path, std::move(*header));
+    }
     m_file.paths.assign(m_file.lines.size(), path);
     if (m_unit == Unit::AllFiles) {
         moveAppend(m_pool.texts, m_file.texts);
@@ -63,7 +89,8 @@ void WordSampler::pickWords(std::string_view chunk, std::uint64_t &lineFeeds)
         m_file.texts.push_back(pickWord(m_context.random, chunk));
         return;
     }
-    for (WordPicker::Pick &pick : WordPicker::pick(m_context.random, chunk, options.count, options.skipEmpty)) {
+    const WordPicker::Kinds kinds{options.repeat, options.probability, options.inOrder};
+    for (WordPicker::Pick &pick : WordPicker::pick(m_context.random, chunk, options.count, options.skipEmpty, kinds)) {
         m_file.texts.push_back(std::move(pick.text));
         m_file.lines.push_back(lineFeeds + pick.lineFeedsBefore + 1);
     }
@@ -73,6 +100,9 @@ void WordSampler::pickWords(std::string_view chunk, std::uint64_t &lineFeeds)
 
 void WordSampler::endFile(NumberedProcedure &procedure)
 {
+    // The file's words still take part; only the difference is reported.
+    if (!m_headerDiffers.empty())
+        procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, m_headerDiffers); });
     if (m_unit == Unit::EachFile)
         procedure.run(m_context.steps.add,
                       [&] { m_context.rows.addWords(std::move(m_file.texts), m_file.lines, m_file.paths); });

@@ -45,4 +45,5 @@ private:
     ChunkReader m_reader;
     Words m_file; // the file being read
     Words m_pool; // every file's, in the pooled mode
+    std::string m_headerDiffers;
 };
