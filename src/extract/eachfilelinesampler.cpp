@@ -91,7 +91,14 @@ void EachFileLineSampler::addDrawnLines(const std::vector<std::uint64_t> &number
             m_context.rows.addCountedLine(m_counter, m_file, *m_index, numbers[i]);
         return;
     }
-    const std::vector<LineCounter::Span> spans = m_counter.locateLines(*m_file, *m_index, numbers);
-    for (const std::size_t i : order)
-        m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, spans[i].offset, spans[i].length);
+    // Short lines are taken from the blocks read to locate them; a long one is copied from the file when written.
+    std::vector<std::string> texts;
+    const std::vector<LineCounter::Span> spans =
+        m_counter.locateLines(*m_file, *m_index, numbers, texts, HeldLineLength);
+    for (const std::size_t i : order) {
+        if (texts[i].size() == spans[i].length)
+            m_context.rows.addLine(std::move(texts[i]), m_index->path, numbers[i] + 1);
+        else
+            m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, spans[i].offset, spans[i].length);
+    }
 }

@@ -15,6 +15,9 @@
 class EachFileLineSampler : public Sampler
 {
 public:
+    // Drawn lines up to this long are held from locating them to writing them.
+    static constexpr std::size_t HeldLineLength = 4096;
+
     explicit EachFileLineSampler(const SamplerContext &context) : m_context(context) {}
 
     bool read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress) override;

@@ -124,6 +124,32 @@ TEST_F(SamplingKindsTest, EndlessRepeatsStopQuietlyWhenThePipeCloses)
     EXPECT_EQ(piped.out, "ann,1\nbob,2\ncid,3\nname,n\n");
 }
 
+// K picks of a file larger than a read buffer are located after counting: each row is the line its number says,
+// across block borders, with CR LF ends and lines too long to be held, and all lines in input order are the file.
+TEST_F(SamplingKindsTest, ManyPicksOfALargeFileAreTheLinesTheirNumbersSay)
+{
+    std::vector<std::string> lines;
+    std::string text;
+    for (int i = 1; i <= 60000; ++i) {
+        lines.push_back("line " + std::to_string(i) + std::string(std::size_t(i % 13 == 0 ? 5000 : i % 29), '.'));
+        text += lines.back() + (i % 7 == 0 ? "\r\n" : "\n");
+    }
+    folder.write("large.txt", text);
+    const Outcome picked = pick({"-s", "9", "-n", "5000", "--with-source", "large.txt"});
+    ASSERT_EQ(picked.exitCode, 0) << picked.err;
+    int rows = 0;
+    for (std::size_t at = 0, end; (end = picked.out.find('\n', at)) != std::string::npos; at = end + 1, ++rows) {
+        const std::string row = picked.out.substr(at, end - at);
+        const std::size_t colon = row.find(':', 10);
+        ASSERT_EQ(row.substr(colon + 1), lines[std::size_t(std::stoi(row.substr(10, colon - 10))) - 1]) << row;
+    }
+    EXPECT_EQ(rows, 5000);
+    std::string expected;
+    for (const std::string &line : lines)
+        expected += line + "\n";
+    EXPECT_EQ(pick({"-n", "99999999999999999999", "--in-order", "large.txt"}).out, expected);
+}
+
 TEST_F(SamplingKindsTest, HelpNamesTheSamplingKinds)
 {
     const std::string help = pick({"--help"}).out;
