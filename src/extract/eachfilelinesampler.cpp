@@ -2,6 +2,7 @@
 
 #include "core/numberedprocedure.h"
 #include "extract/inputfile.h"
+#include "extract/keyedlinesampler.h"
 #include "extract/pickedrows.h"
 #include "extract/pickoptions.h"
 #include "extract/randomsource.h"
@@ -10,14 +11,21 @@
 #include <numeric>
 #include <unordered_set>
 
-bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &,
+bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
                                const ReadProgress &progress)
 {
     // Nothing of an earlier file is reused for this one, whatever happens to it.
     m_file = file;
     m_index.reset();
     m_sampled.reset();
-    if (file->sequential() || m_context.options.skipEmpty) {
+    m_streamed.reset();
+    const bool counted = !file->sequential() && !m_context.options.skipEmpty;
+    // Draws with replacement out of lines that cannot be counted: one-line reservoirs while the file streams.
+    if (m_context.options.repeat && !counted) {
+        m_streamed = std::make_unique<KeyedLineSampler>(m_context, KeyedLineSampler::Unit::EachFile);
+        return m_streamed->read(file, path, progress);
+    }
+    if (!counted) {
         LineReservoir reservoir(m_context.random, m_context.options.count, m_context.options.skipEmpty);
         reservoir.feed(*file, progress);
         if (reservoir.stopped())
@@ -35,6 +43,10 @@ bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std
 void EachFileLineSampler::endFile(NumberedProcedure &procedure)
 {
     const RunSteps &steps = m_context.steps;
+    if (m_streamed) {
+        m_streamed->endFile(procedure);
+        return;
+    }
     if (m_sampled) {
         procedure.run(steps.add, [&] {
             for (LineReservoir::Line &picked : *m_sampled)
@@ -42,10 +54,10 @@ void EachFileLineSampler::endFile(NumberedProcedure &procedure)
         });
         return;
     }
-    if (m_context.options.count != 1) {
-        std::vector<std::uint64_t> numbers;
-        if (procedure.run(steps.draw, [&] { numbers = drawLineNumbers(m_index->entryCount()); }))
-            procedure.run(steps.add, [&] { addDrawnLines(numbers); });
+    if (m_context.options.count != 1 || m_context.options.repeat) {
+        Draw draw;
+        if (procedure.run(steps.draw, [&] { draw = drawLines(m_index->entryCount()); }))
+            procedure.run(steps.add, [&] { addDrawnLines(draw); });
         return;
     }
     std::int64_t line = 0;
@@ -55,49 +67,64 @@ void EachFileLineSampler::endFile(NumberedProcedure &procedure)
     procedure.run(steps.add, [&] { m_context.rows.addCountedLine(m_counter, m_file, *m_index, std::uint64_t(line)); });
 }
 
-std::vector<std::uint64_t> EachFileLineSampler::drawLineNumbers(std::uint64_t lines)
+EachFileLineSampler::Draw EachFileLineSampler::drawLines(std::uint64_t lines)
 {
-    std::vector<std::uint64_t> numbers;
-    if (m_context.options.count >= lines) {
-        numbers.resize(std::size_t(lines));
-        std::iota(numbers.begin(), numbers.end(), std::uint64_t(0));
-        return numbers;
-    }
-    // Floyd's draw: K distinct numbers, every set equally likely, in K draws.
     const std::uint64_t count = m_context.options.count;
-    std::unordered_set<std::uint64_t> drawn;
-    drawn.reserve(std::size_t(count));
-    for (std::uint64_t j = lines - count; j < lines; ++j) {
-        const std::uint64_t t = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(j)));
-        drawn.insert(drawn.count(t) ? j : t);
+    Draw draw;
+    if (m_context.options.repeat) {
+        // K independent draws, written in the order drawn; each line is located once however often it was drawn.
+        std::vector<std::uint64_t> drawn(static_cast<std::size_t>(count));
+        for (std::uint64_t &line : drawn)
+            line = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(lines) - 1));
+        draw.numbers = drawn;
+        std::sort(draw.numbers.begin(), draw.numbers.end());
+        draw.numbers.erase(std::unique(draw.numbers.begin(), draw.numbers.end()), draw.numbers.end());
+        for (const std::uint64_t line : drawn)
+            draw.order.push_back(
+                std::size_t(std::lower_bound(draw.numbers.begin(), draw.numbers.end(), line) - draw.numbers.begin()));
+        return draw;
     }
-    numbers.assign(drawn.begin(), drawn.end());
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
-
-void EachFileLineSampler::addDrawnLines(const std::vector<std::uint64_t> &numbers)
-{
-    // Located in the file's order, each block read once; written in a random order unless input order is asked.
-    std::vector<std::size_t> order(numbers.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    for (std::size_t i = order.size(); i > 1; --i)
-        std::swap(order[i - 1], order[std::size_t(m_context.random.randomNumberLong(0, std::int64_t(i) - 1))]);
+    if (count >= lines) {
+        draw.numbers.resize(std::size_t(lines));
+        std::iota(draw.numbers.begin(), draw.numbers.end(), std::uint64_t(0));
+    } else {
+        // Floyd's draw: K distinct numbers, every set equally likely, in K draws.
+        std::unordered_set<std::uint64_t> distinct;
+        distinct.reserve(std::size_t(count));
+        for (std::uint64_t j = lines - count; j < lines; ++j) {
+            const std::uint64_t t = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(j)));
+            distinct.insert(distinct.count(t) ? j : t);
+        }
+        draw.numbers.assign(distinct.begin(), distinct.end());
+        std::sort(draw.numbers.begin(), draw.numbers.end());
+    }
+    draw.order.resize(draw.numbers.size());
+    std::iota(draw.order.begin(), draw.order.end(), std::size_t(0));
+    for (std::size_t i = draw.order.size(); i > 1; --i)
+        std::swap(draw.order[i - 1],
+                  draw.order[std::size_t(m_context.random.randomNumberLong(0, std::int64_t(i) - 1))]);
     // Shuffled all the same, so that the next file draws as in random order.
     if (m_context.options.inOrder)
-        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::iota(draw.order.begin(), draw.order.end(), std::size_t(0));
+    return draw;
+}
+
+void EachFileLineSampler::addDrawnLines(const Draw &draw)
+{
+    const std::vector<std::uint64_t> &numbers = draw.numbers;
     if (m_counter.heldLine(*m_index, 0)) {
-        for (const std::size_t i : order)
+        for (const std::size_t i : draw.order)
             m_context.rows.addCountedLine(m_counter, m_file, *m_index, numbers[i]);
         return;
     }
-    // Short lines are taken from the blocks read to locate them; a long one is copied from the file when written.
+    // Located in the file's order, each block read once. Short lines are taken from the blocks read to locate
+    // them; a long one is copied from the file when written.
     std::vector<std::string> texts;
     const std::vector<LineCounter::Span> spans =
         m_counter.locateLines(*m_file, *m_index, numbers, texts, HeldLineLength);
-    for (const std::size_t i : order) {
+    for (const std::size_t i : draw.order) {
         if (texts[i].size() == spans[i].length)
-            m_context.rows.addLine(std::move(texts[i]), m_index->path, numbers[i] + 1);
+            m_context.rows.addLine(texts[i], m_index->path, numbers[i] + 1);
         else
             m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, spans[i].offset, spans[i].length);
     }

@@ -4,14 +4,15 @@
 #include "extract/linereservoir.h"
 #include "extract/sampler.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 // Line from each file: its unit is the file. The window's one line is drawn from the file's counted lines once
 // it was read, and fetched from the still-open file. K lines of a regular file are drawn the same way: the K line
 // numbers once it was counted, located block by block in the file's order and written from the file, so that K
-// picks cost about one more read and memory grows with K only. A stream cannot be read twice, and empty lines
-// skipped are not counted, so then the lines are drawn while the file is read.
+// picks cost about one more read and memory grows with K only; K draws with replacement alike. A stream cannot be
+// read twice, and empty lines skipped are not counted, so then the lines are drawn while the file is read.
 class EachFileLineSampler : public Sampler
 {
 public:
@@ -24,10 +25,16 @@ public:
     void endFile(NumberedProcedure &procedure) override;
 
 private:
-    // K distinct line numbers of the counted file, ascending.
-    std::vector<std::uint64_t> drawLineNumbers(std::uint64_t lines);
-    // The counted file's lines at K drawn numbers, in random order or in input order.
-    void addDrawnLines(const std::vector<std::uint64_t> &numbers);
+    // Line numbers drawn from the counted file: each once, ascending, and the order the rows are written in (as
+    // places in numbers).
+    struct Draw
+    {
+        std::vector<std::uint64_t> numbers;
+        std::vector<std::size_t> order;
+    };
+    // K distinct lines in random or input order, or with -r K draws with replacement.
+    Draw drawLines(std::uint64_t lines);
+    void addDrawnLines(const Draw &draw);
 
     SamplerContext m_context;
     LineCounter m_counter;
@@ -35,4 +42,6 @@ private:
     std::shared_ptr<InputFile> m_file;
     std::optional<LineIndex> m_index;
     std::optional<std::vector<LineReservoir::Line>> m_sampled;
+    // The file drawn from with replacement while it streamed.
+    std::unique_ptr<Sampler> m_streamed;
 };

@@ -18,7 +18,7 @@ std::unique_ptr<Sampler> makeSampler(ExtractMode mode, const SamplerContext &con
 {
     switch (mode) {
     case ExtractMode::LineFromEachFile:
-        if (context.options.drawsOtherKinds())
+        if (context.options.probability > 0 || context.options.header)
             return std::make_unique<KeyedLineSampler>(context, KeyedLineSampler::Unit::EachFile);
         return std::make_unique<EachFileLineSampler>(context);
     case ExtractMode::LineFromAllFiles:

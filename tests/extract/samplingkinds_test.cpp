@@ -56,28 +56,31 @@ TEST(SamplingKinds, RepeatDrawsAreUniformAndIndependent)
 {
     TempFolder folder;
     const std::string path = folder.write("a.txt", numberedLines("a", 8));
-    std::map<std::string, int> singles;
-    std::map<std::string, int> pairs;
-    const int runs = 3000;
-    for (int seed = 1; seed <= runs; ++seed) {
-        const std::vector<std::string> rows =
-            runRows(Mode::LineFromAllFiles, std::uint64_t(seed), {path}, [](PickOptions &o) {
+    // line-each draws a counted file's line numbers; line-all streams through one-line reservoirs.
+    for (const Mode mode : {Mode::LineFromEachFile, Mode::LineFromAllFiles}) {
+        std::map<std::string, int> singles;
+        std::map<std::string, int> pairs;
+        const int runs = 3000;
+        for (int seed = 1; seed <= runs; ++seed) {
+            const std::vector<std::string> rows = runRows(mode, std::uint64_t(seed), {path}, [](PickOptions &o) {
                 o.repeat = true;
                 o.count = 2;
             });
-        ASSERT_EQ(rows.size(), 2u);
-        ++singles[rows[0]];
-        ++singles[rows[1]];
-        ++pairs[rows[0] + " " + rows[1]];
+            ASSERT_EQ(rows.size(), 2u);
+            ++singles[rows[0]];
+            ++singles[rows[1]];
+            ++pairs[rows[0] + " " + rows[1]];
+        }
+        expectEven(singles, 8, 2 * runs, "single draws");
+        expectEven(pairs, 64, runs, "pairs of draws");
     }
-    expectEven(singles, 8, 2 * runs, "single draws");
-    expectEven(pairs, 64, runs, "pairs of draws");
-
-    const std::vector<std::string> many = runRows(Mode::LineFromEachFile, 5, {path, path}, [](PickOptions &o) {
-        o.repeat = true;
-        o.count = 50;
-    });
-    EXPECT_EQ(many.size(), 100u);
+    for (const Mode mode : {Mode::LineFromEachFile, Mode::LineFromAllFiles}) {
+        const std::vector<std::string> many = runRows(mode, 5, {path, path}, [](PickOptions &o) {
+            o.repeat = true;
+            o.count = 50;
+        });
+        EXPECT_EQ(many.size(), mode == Mode::LineFromEachFile ? 100u : 50u);
+    }
 }
 
 // Each line kept on its own with probability P: the count within 4 sigma in every run, every line kept about as
