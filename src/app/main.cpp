@@ -1,12 +1,14 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "core/productinfo.h"
+#include "results/replacingtextfile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <signal.h>
 
 namespace {
 bool hasDisplay()
@@ -23,7 +25,18 @@ int main(int argc, char **argv)
                              "start it from a desktop session, or use kestrand-pick\n");
         return 1;
     }
+    // Ctrl+C in the starting terminal, a closed session or a kill leave no temporary save behind, and a save past
+    // a file-size limit fails with its reason. The toolkit's own threads start with those signals held, so that
+    // they reach this thread, which holds them itself while a save is copied into place.
+    ReplacingTextFile::removeUnfinishedFileOnEndingSignals();
+    sigset_t ending;
+    sigset_t before;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &before);
     QApplication app(argc, argv);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     QApplication::setApplicationName(ProductInfo::Name);
     QApplication::setApplicationVersion(ProductInfo::Version);
 

@@ -534,7 +534,7 @@ void MainWindow::copySelectedResults()
 {
     std::vector<std::vector<std::string>> rows;
     for (int row : resultListView()->selectedRows())
-        rows.push_back({m_results.textAt(row)});
+        rows.push_back({std::string(m_results.textAt(row))});
     // The rows are joined as the copy button joins all of them; no message, as with any list's copy key.
     ClipboardText(m_services.clipboard, m_services.pump)
         .copyTable(ListviewTable({m_results.columnCaption()}, std::move(rows)));

@@ -57,7 +57,7 @@ int MergeCommand::run(const FileList &files)
     }
     PartialMerger merger;
     for (int i = 1; i <= files.count(); ++i) {
-        const std::string path = files.textAt(i);
+        const std::string path(files.textAt(i));
         const std::string name = path == "-" ? "standard input" : path;
         std::vector<PartialSample> samples;
         try {

@@ -148,7 +148,7 @@ int PartialCommand::run(const FileList &files)
 {
     std::vector<std::string> paths;
     for (int i = 1; i <= files.count(); ++i)
-        paths.push_back(files.textAt(i));
+        paths.emplace_back(files.textAt(i));
     if (paths.empty()) {
         SampleOutput::printError("no files to read");
         return 2;

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "extract/decompressor.h"
+#include "extract/readaheadthread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,12 +14,18 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
 // The compressed bytes read at a time, ahead of the decompressor.
 constexpr std::size_t CompressedSize = 256 * 1024;
+// A compressed file larger than this is decompressed on a thread of its own, a few buffers of text ahead of the
+// reader; a smaller one is done before a thread would have started.
+constexpr std::uint64_t DecodeAheadFrom = 2 * CompressedSize;
+constexpr std::size_t DecodeAheadBufferSize = 256 * 1024;
+constexpr std::size_t DecodeAheadBuffers = 4;
 
 std::atomic<std::uint64_t> openedCount{0};
 std::atomic<std::uint64_t> readCount{0};
@@ -106,6 +113,7 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
         if (flags >= 0 && (flags & O_NONBLOCK))
             ::fcntl(m_descriptor, F_SETFL, flags & ~O_NONBLOCK);
         m_sequential = true;
+        m_stream = true;
     }
     // A regular file is read up to the size it had when it was opened: what is appended meanwhile belongs to no
     // run, and the read that would only find the end is saved. Files that say they are empty (those of /proc)
@@ -166,10 +174,22 @@ void InputFile::lookForSignature()
     m_sequential = true;
     // Nothing tells the size of the text inside; the readers' checks against the file's size do not apply.
     m_identity.size = 0;
+    // Only a regular file: a stream's producer could keep the thread waiting in a read when the reader is done.
+    if (m_readLimit <= DecodeAheadFrom)
+        return;
+    try {
+        m_decodeAhead = std::make_unique<ReadAheadThread>(
+            [this](char *into, std::size_t size) { return readDecompressed(into, size); }, DecodeAheadBufferSize,
+            DecodeAheadBuffers);
+    } catch (const std::system_error &) {
+        // No thread to be had: the reads decompress as they come.
+    }
 }
 
 InputFile::~InputFile()
 {
+    // The thread reads the descriptor: it stops before the descriptor closes.
+    m_decodeAhead.reset();
     if (m_descriptor >= 0 && m_ownsDescriptor)
         ::close(m_descriptor);
 }
@@ -195,6 +215,8 @@ std::size_t InputFile::readFully(char *buffer, std::size_t count, ReadSome &&rea
 
 std::size_t InputFile::read(char *buffer, std::size_t count)
 {
+    if (m_decodeAhead)
+        return m_decodeAhead->read(buffer, count);
     return m_decompressor ? readDecompressed(buffer, count) : readRaw(buffer, count);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 class Decompressor;
+class ReadAheadThread;
 
 // One listed file opened for reading. Unless streams are accepted, only regular files are: a folder, a FIFO or a
 // device fails at once instead of blocking or reading forever. With streams accepted, "-" is standard input and a
@@ -42,6 +43,8 @@ public:
     const Identity &identity() const { return m_identity; }
     // Read once from start to end through read(): a stream, or decompressed text.
     bool sequential() const { return m_sequential; }
+    // A pipe, FIFO, terminal or device: what it gave cannot be taken back by a shrinking file.
+    bool stream() const { return m_stream; }
 
     // The open descriptor, for copying a span of a plain file straight to an output; -1 for a sequential file,
     // whose bytes are not the text.
@@ -86,6 +89,7 @@ private:
     Identity m_identity;
     bool m_ownsDescriptor = true;
     bool m_sequential = false;
+    bool m_stream = false;
     // The first bytes of a stream, taken to look for a signature and handed out again first.
     std::string m_peeked;
     std::size_t m_peekedUsed = 0;
@@ -97,4 +101,6 @@ private:
     std::size_t m_compressedStart = 0;
     std::size_t m_compressedEnd = 0;
     bool m_compressedEnded = false;
+    // A large compressed file is decompressed on a thread of its own while its text is read.
+    std::unique_ptr<ReadAheadThread> m_decodeAhead;
 };

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/numberedprocedure.h"
 #include "extract/bytescanner.h"
+#include "extract/inputfile.h"
 #include "extract/pickedrows.h"
 #include "extract/pickoptions.h"
 #include "extract/randomsource.h"
@@ -11,7 +12,6 @@
 #include "extract/wordsplitter.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -25,40 +25,32 @@ std::string pickWord(RandomSource &random, std::string_view chunk)
     return WordSplitter::wordAt(chunk, std::uint64_t(index));
 }
 
-// Moves the elements [begin, end) out of from; nothing when from holds nothing.
-template <typename T> std::vector<T> takePart(std::vector<T> &from, std::size_t begin, std::size_t end)
-{
-    if (from.empty())
-        return {};
-    return std::vector<T>(std::make_move_iterator(from.begin() + std::ptrdiff_t(begin)),
-                          std::make_move_iterator(from.begin() + std::ptrdiff_t(end)));
-}
-
-template <typename T> void moveAppend(std::vector<T> &to, std::vector<T> &from)
-{
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-    from.clear();
-}
-
 } // namespace
 
 bool WordSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress)
 {
-    m_file = Words{};
+    m_file.clear();
+    m_path = &path;
+    m_direct = m_unit == Unit::EachFile && file->stream();
     m_headerDiffers.clear();
     std::uint64_t lineFeeds = 0;
-    std::optional<std::string> header;
-    if (m_context.options.header)
-        header.emplace();
+    std::string header;
     bool inHeader = m_context.options.header;
+    // The header is written once it is whole, before any word of its file.
+    const auto endHeader = [&] {
+        inHeader = false;
+        if (!header.empty() && header.back() == '\r')
+            header.pop_back();
+        m_headerDiffers = m_context.rows.addHeader(path, std::move(header));
+    };
     const auto takeChunk = [&](std::string_view chunk) {
         // The header's words take no part: the chunk goes on after its line feed.
         if (inHeader) {
             const std::size_t feed = chunk.find('\n');
-            header->append(chunk.substr(0, feed));
+            header.append(chunk.substr(0, feed));
             if (feed == std::string_view::npos)
                 return;
-            inHeader = false;
+            endHeader();
             ++lineFeeds;
             chunk.remove_prefix(feed + 1);
             if (chunk.empty())
@@ -68,17 +60,16 @@ bool WordSampler::read(const std::shared_ptr<InputFile> &file, const std::string
     };
     if (!m_reader.forEachChunk(*file, takeChunk, progress))
         return false;
-    if (header) {
-        if (!header->empty() && header->back() == '\r')
-            header->pop_back();
-        m_headerDiffers = m_context.rows.addHeader(path, std::move(*header));
-    }
-    m_file.paths.assign(m_file.lines.size(), path);
-    if (m_unit == Unit::AllFiles) {
-        moveAppend(m_pool.texts, m_file.texts);
-        moveAppend(m_pool.lines, m_file.lines);
-        moveAppend(m_pool.paths, m_file.paths);
-    }
+    if (inHeader)
+        endHeader();
+    if (m_unit == Unit::AllFiles)
+        m_file.replay([&](PendingRows::Row &row) {
+            if (row.hasSource)
+                m_pool.add(std::move(row.text), row.path, row.line);
+            else
+                m_pool.add(std::move(row.text));
+            return true;
+        });
     return true;
 }
 
@@ -86,16 +77,25 @@ void WordSampler::pickWords(std::string_view chunk, std::uint64_t &lineFeeds)
 {
     const PickOptions &options = m_context.options;
     if (options.drawsAsTheWindow() && !options.withSource) {
-        m_file.texts.push_back(pickWord(m_context.random, chunk));
+        keep(pickWord(m_context.random, chunk), 0);
         return;
     }
     const WordPicker::Kinds kinds{options.repeat, options.probability, options.inOrder};
-    for (WordPicker::Pick &pick : WordPicker::pick(m_context.random, chunk, options.count, options.skipEmpty, kinds)) {
-        m_file.texts.push_back(std::move(pick.text));
-        m_file.lines.push_back(lineFeeds + pick.lineFeedsBefore + 1);
-    }
+    for (WordPicker::Pick &pick : WordPicker::pick(m_context.random, chunk, options.count, options.skipEmpty, kinds))
+        keep(std::move(pick.text), lineFeeds + pick.lineFeedsBefore + 1);
     if (options.withSource)
         lineFeeds += ByteScanner::countLineFeeds(chunk.data(), chunk.size());
+}
+
+void WordSampler::keep(std::string text, std::uint64_t line)
+{
+    const bool withSource = m_context.options.withSource;
+    if (m_direct)
+        m_context.rows.addWords({std::move(text)}, {line}, {withSource ? *m_path : std::string()});
+    else if (withSource)
+        m_file.add(std::move(text), *m_path, line);
+    else
+        m_file.add(std::move(text));
 }
 
 void WordSampler::endFile(NumberedProcedure &procedure)
@@ -104,28 +104,39 @@ void WordSampler::endFile(NumberedProcedure &procedure)
     if (!m_headerDiffers.empty())
         procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, m_headerDiffers); });
     if (m_unit == Unit::EachFile)
-        procedure.run(m_context.steps.add,
-                      [&] { m_context.rows.addWords(std::move(m_file.texts), m_file.lines, m_file.paths); });
+        procedure.run(m_context.steps.add, [&] { handOver(m_file, false); });
 }
 
 void WordSampler::endRun(NumberedProcedure &procedure)
 {
     // The rows appear only now, after every file was read; a stop between two parts keeps those already added.
     if (m_unit == Unit::AllFiles)
-        procedure.run(m_context.steps.add, [&] { handOverPool(); });
+        procedure.run(m_context.steps.add, [&] { handOver(m_pool, true); });
 }
 
-bool WordSampler::handOverPool()
+bool WordSampler::handOver(PendingRows &rows, bool paced)
 {
-    Words &pool = m_pool;
-    std::size_t from = 0;
-    do {
-        const std::size_t to = std::min(pool.texts.size(), from + RowsPerHandover);
-        m_context.rows.addWords(takePart(pool.texts, from, to), takePart(pool.lines, from, to),
-                                takePart(pool.paths, from, to));
-        if (to < pool.texts.size() && !m_context.pacer.keepGoing())
-            return false;
-        from = to;
-    } while (from < pool.texts.size());
-    return true;
+    std::vector<std::string> texts;
+    std::vector<std::uint64_t> lines;
+    std::vector<std::string> paths;
+    const auto pass = [&] {
+        m_context.rows.addWords(std::move(texts), lines, paths);
+        texts.clear();
+        lines.clear();
+        paths.clear();
+    };
+    std::uint64_t left = rows.count();
+    const bool whole = rows.replay([&](PendingRows::Row &row) {
+        texts.push_back(std::move(row.text));
+        lines.push_back(row.line);
+        paths.push_back(std::move(row.path));
+        if (texts.size() < RowsPerHandover || (left -= texts.size()) == 0)
+            return true;
+        pass();
+        return !paced || m_context.pacer.keepGoing();
+    });
+    if (!texts.empty())
+        pass();
+    rows.clear();
+    return whole;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/chunkreader.h"
+#include "extract/pendingrows.h"
 #include "extract/sampler.h"
 
 #include <cstdint>
@@ -10,8 +11,10 @@
 
 // The word modes: the unit is the chunk reader's block, and each block's word is drawn as soon as the block is
 // read, only the picked words being kept. Per file, a file's words are handed over once the whole file was read,
-// so a read that fails halfway adds none of them. Pooled, the words wait for the last file: nothing else draws
-// between the reads and the hand-over, so these are the very words the pooled chunks would give.
+// so a read that fails halfway adds none of them; a stream, which cannot be cut short afterwards, hands each word
+// over at once. Pooled, the words wait for the last file: nothing else draws between the reads and the hand-over,
+// so these are the very words the pooled chunks would give. Words that wait are held in bounded memory, the rest
+// in a temporary file, so an endless input costs no more than its output.
 class WordSampler : public Sampler
 {
 public:
@@ -27,23 +30,18 @@ public:
     void endRun(NumberedProcedure &procedure) override;
 
 private:
-    // Words picked, and with sources the line and the file each stands in.
-    struct Words
-    {
-        std::vector<std::string> texts;
-        std::vector<std::uint64_t> lines;
-        std::vector<std::string> paths;
-    };
-
-    // The picked words of one chunk go to m_file; lineFeeds counts the line feeds of the file's chunks before it.
+    // The picked words of one chunk; lineFeeds counts the line feeds of the file's chunks before it.
     void pickWords(std::string_view chunk, std::uint64_t &lineFeeds);
-    // Hands the pool over in parts; false when the run was stopped between two.
-    bool handOverPool();
+    void keep(std::string text, std::uint64_t line);
+    // Hands rows over in parts, a pass due between them when paced; false when the run was stopped between two.
+    bool handOver(PendingRows &rows, bool paced);
 
     SamplerContext m_context;
     Unit m_unit;
     ChunkReader m_reader;
-    Words m_file; // the file being read
-    Words m_pool; // every file's, in the pooled mode
+    PendingRows m_file; // the file being read
+    PendingRows m_pool; // every file's, in the pooled mode
+    const std::string *m_path = nullptr;
+    bool m_direct = false; // the file's words go straight to the rows
     std::string m_headerDiffers;
 };

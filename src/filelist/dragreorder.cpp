@@ -21,9 +21,9 @@ bool DragReorder::mouseMove(int hoveredRow)
         return false;
     if (m_list.textAt(hoveredRow) == m_list.textAt(m_dragRow))
         return false;
-    std::string carried = m_list.textAt(m_dragRow);
+    const std::string carried(m_list.textAt(m_dragRow));
     m_list.setTextAt(m_dragRow, m_list.textAt(hoveredRow));
-    m_list.setTextAt(hoveredRow, std::move(carried));
+    m_list.setTextAt(hoveredRow, carried);
     m_list.setSelected(hoveredRow);
     m_dragRow = hoveredRow;
     return true;

@@ -12,7 +12,7 @@ ListviewTable ListviewTable::fromList(const TextList &list)
     std::vector<std::vector<std::string>> rows;
     rows.reserve(size_t(list.count()));
     for (int row = 1; row <= list.count(); ++row)
-        rows.push_back({list.textAt(row)});
+        rows.push_back({std::string(list.textAt(row))});
     return ListviewTable({list.columnCaption()}, std::move(rows));
 }
 

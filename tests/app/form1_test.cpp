@@ -437,7 +437,7 @@ TEST_F(Form1Extraction, WordModeFromTheOptionButton)
     form.fileList().append(second);
     form.pushButton(7)->click();
     ASSERT_EQ(form.resultList().count(), 1);
-    const std::string word = form.resultList().textAt(1);
+    const std::string word(form.resultList().textAt(1));
     EXPECT_TRUE(word == "one" || word == "line" || word == "only") << word;
 }
 

@@ -175,3 +175,30 @@ TEST_F(StreamInputTest, AnEndlessDeviceRunsUntilInterrupted)
         EXPECT_TRUE(isEmptyFolder(temporary)) << mode;
     }
 }
+
+// A stream cannot be cut short afterwards, so a word mode writes each chunk's word as soon as the chunk is read,
+// while the writer is still there, instead of holding every word until the input ends; the output goes out a
+// block (1 MiB) at a time.
+TEST_F(StreamInputTest, AWordModeWritesEachChunksWordWhileTheStreamGoesOn)
+{
+    constexpr std::size_t chunks = 40;
+    const pid_t child = startScript(folder,
+                                    "{ head -c " + std::to_string(chunks * 65536) +
+                                        " /dev/zero | tr '\\0' x; sleep 3; } | \"$1\" -m word-each -",
+                                    temporary);
+    bool runningWhenWritten = false;
+    for (int waited = 0; waited < 2500; waited += 10) {
+        if (std::filesystem::exists(folder.file("stdout")) &&
+            std::filesystem::file_size(folder.file("stdout")) >= (1u << 20)) {
+            runningWhenWritten = ::waitpid(child, nullptr, WNOHANG) == 0;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const Outcome outcome = finishScript(folder, child);
+    EXPECT_TRUE(runningWhenWritten);
+    std::string rows;
+    for (std::size_t i = 0; i < chunks; ++i)
+        rows += std::string(65536, 'x') + "\n";
+    EXPECT_TRUE(outcome.out == rows) << outcome.out.size() << " bytes";
+}
