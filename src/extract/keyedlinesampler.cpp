@@ -14,7 +14,8 @@
 KeyedLineSampler::KeyedLineSampler(const SamplerContext &context, Unit unit)
     : m_context(context), m_unit(unit), m_reader(context.options.skipEmpty, context.options.header)
 {
-    startDraws();
+    if (!handsOverPerFile())
+        startDraws();
 }
 
 bool KeyedLineSampler::endless() const
@@ -47,6 +48,9 @@ LineSampler &KeyedLineSampler::draws()
 bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &)
 {
     m_headerDiffers.clear();
+    // Lines a failed file left behind take no part: whatever is handed over per file starts afresh.
+    if (handsOverPerFile())
+        startDraws();
     if (m_repeat)
         m_repeat->setWindow(m_paths.size());
     else
@@ -64,11 +68,14 @@ void KeyedLineSampler::endFile(NumberedProcedure &procedure)
     // The file's lines still take part; only the difference is reported.
     if (!m_headerDiffers.empty())
         procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, m_headerDiffers); });
-    const bool inInputOrder = m_context.options.probability > 0 && !m_context.options.repeat;
-    if (m_unit == Unit::EachFile || (inInputOrder && !endless())) {
+    if (handsOverPerFile())
         procedure.run(m_context.steps.add, [&] { handOver(); });
-        startDraws();
-    }
+}
+
+bool KeyedLineSampler::handsOverPerFile() const
+{
+    // Lines kept by probability are in input order already, so they need not wait for the last file.
+    return m_unit == Unit::EachFile || (m_context.options.probability > 0 && !m_context.options.repeat);
 }
 
 void KeyedLineSampler::endRun(NumberedProcedure &procedure)

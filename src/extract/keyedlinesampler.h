@@ -33,6 +33,7 @@ private:
     // Draws with replacement out of every line held, until the run is stopped or the output closes.
     void repeatWithoutEnd();
     bool endless() const;
+    bool handsOverPerFile() const;
 
     SamplerContext m_context;
     Unit m_unit;
