@@ -9,7 +9,9 @@
 #include "extract/runpacer.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <optional>
 
 KeyedLineSampler::KeyedLineSampler(const SamplerContext &context, Unit unit)
     : m_context(context), m_unit(unit), m_reader(context.options.skipEmpty, context.options.header)
@@ -45,6 +47,37 @@ LineSampler &KeyedLineSampler::draws()
     return *m_keyed;
 }
 
+namespace {
+
+// Lines kept by probability go to the rows while the file is read, a part at a time, so that memory holds a part,
+// not a fraction of the file.
+class KeptLinesAsTheyCome : public LineSampler
+{
+public:
+    static constexpr std::size_t Part = 1024;
+
+    KeptLinesAsTheyCome(KeyedSampler &kept, const std::function<void()> &handOver) : m_kept(kept), m_handOver(handOver)
+    {
+    }
+    std::uint64_t linesToPass() const override { return m_kept.linesToPass(); }
+    void pass(std::uint64_t lines) override { m_kept.pass(lines); }
+    void take(std::string &&text, std::uint64_t place) override
+    {
+        m_kept.take(std::move(text), place);
+        if (++m_held == Part) {
+            m_handOver();
+            m_held = 0;
+        }
+    }
+
+private:
+    KeyedSampler &m_kept;
+    const std::function<void()> &m_handOver;
+    std::size_t m_held = 0;
+};
+
+} // namespace
+
 bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &)
 {
     m_headerDiffers.clear();
@@ -56,8 +89,13 @@ bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::s
     else
         m_keyed->setWindow(m_paths.size());
     m_paths.push_back(path);
-    RangeLineReader::Outcome outcome =
-        m_reader.read(*file, SplitRange::Window{0, std::numeric_limits<std::uint64_t>::max()}, draws());
+    const SplitRange::Window whole{0, std::numeric_limits<std::uint64_t>::max()};
+    const bool asTheyCome = m_context.options.probability > 0 && !m_context.options.repeat;
+    const std::function<void()> handOverPart = [this] { handOver(); };
+    std::optional<KeptLinesAsTheyCome> streamed;
+    if (asTheyCome)
+        streamed.emplace(*m_keyed, handOverPart);
+    RangeLineReader::Outcome outcome = m_reader.read(*file, whole, streamed ? *streamed : draws());
     if (outcome.header)
         m_headerDiffers = m_context.rows.addHeader(path, std::move(*outcome.header));
     return true;

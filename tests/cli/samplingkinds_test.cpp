@@ -148,6 +148,7 @@ TEST_F(SamplingKindsTest, ManyPicksOfALargeFileAreTheLinesTheirNumbersSay)
     for (const std::string &line : lines)
         expected += line + "\n";
     EXPECT_EQ(pick({"-n", "99999999999999999999", "--in-order", "large.txt"}).out, expected);
+    EXPECT_EQ(pick({"--prob", "1", "large.txt"}).out, expected) << "kept lines go out a part at a time";
 }
 
 TEST_F(SamplingKindsTest, HelpNamesTheSamplingKinds)
