@@ -23,7 +23,7 @@ _kestrand_pick()
             COMPREPLY=($(compgen -W 'plain aligned comma csv' -- "$cur"))
             return
             ;;
-        -n | --count | -s | --seed | --ext | --split | --partition)
+        -n | --count | -s | --seed | --ext | --split | --partition | --prob)
             return
             ;;
         -o | --output | --dropped)
@@ -43,7 +43,8 @@ _kestrand_pick()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-m --mode= -n --count= -o --output= -s --seed= -z --zero-terminated
-            --ext= --folder= --dropped= --list --format= --skip-empty --with-source --split= --partial --partition= --merge -h --help -V --version
+            --ext= --folder= --dropped= --list --format= --skip-empty --with-source --split= --partial --partition= --merge
+            -r --repeat --prob= --in-order --header -h --help -V --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

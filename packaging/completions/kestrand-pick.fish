@@ -20,6 +20,10 @@ complete -c kestrand-pick -l format -x -d 'How rows are written' -a "
     aligned\t'Column-aligned text'
     comma\t'Comma-delimited text'
     csv\t'RFC 4180 comma-separated values'"
+complete -c kestrand-pick -s r -l repeat -d 'Draw with replacement; without -n, until the output closes'
+complete -c kestrand-pick -l prob -x -d 'Keep each line or word with this probability'
+complete -c kestrand-pick -l in-order -d 'Write the picks in input order'
+complete -c kestrand-pick -l header -d 'First line of each file is a header, written once first'
 complete -c kestrand-pick -l skip-empty -d 'Empty lines, words and files give no picks'
 complete -c kestrand-pick -l with-source -d 'Prefix each row with FILE:LINE:'
 complete -c kestrand-pick -l split -x -d 'Read only the I-th of N byte ranges of the inputs (I/N)'

@@ -1,7 +1,6 @@
 #include "cli/partialrequest.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,7 +30,7 @@ std::uint64_t mixed(std::uint64_t x)
 
 bool PartialRequest::active() const
 {
-    return splitParts != 0 || partition || partial || merge || header || !probability.empty();
+    return splitParts != 0 || partition || partial || merge;
 }
 
 std::string PartialRequest::take(int code, const std::string &value)
@@ -61,25 +60,6 @@ std::string PartialRequest::take(int code, const std::string &value)
     case MergeOption:
         merge = true;
         break;
-    case HeaderOption:
-        header = true;
-        break;
-    case ProbOption: {
-        char *end = nullptr;
-        const double p = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end != '\0' || !std::isfinite(p) || p <= 0 || p > 1)
-            return "--prob takes a probability above 0 and at most 1: '" + value + "'";
-        // The shortest text that reads back as the same number, so that 0.3 stays 0.3 in the partials.
-        char text[32];
-        for (int digits = 1; digits <= 17; ++digits) {
-            std::snprintf(text, sizeof text, "%.*g", digits, p);
-            if (std::strtod(text, nullptr) == p)
-                break;
-        }
-        probability = text;
-        probabilityValue = p;
-        break;
-    }
     }
     return {};
 }
@@ -87,7 +67,7 @@ std::string PartialRequest::take(int code, const std::string &value)
 std::string PartialRequest::check() const
 {
     if (!merge && mode != ExtractMode::LineFromAllFiles)
-        return "--split, --partition, --partial, --merge, --header and --prob work with -m line-all";
+        return "--split, --partition, --partial and --merge work with -m line-all";
     if (merge && (splitParts != 0 || partition))
         return "--merge combines partials; --split and --partition belong to the runs that made them";
     if (splitParts != 0 && partition)

@@ -7,23 +7,23 @@
 #include <optional>
 #include <string>
 
-// The options of runs that take part in a distributed sample (--split, --partition, --partial, --merge) and the
-// line-all sampling options they carry (--header, --prob), with the rest of the command line they need.
+// The options of runs that take part in a distributed sample (--split, --partition, --partial, --merge), with the
+// rest of the command line they need, the line-all sampling options (--header, --prob) among it.
 struct PartialRequest
 {
     // The long options this request parses, numbered clear of the others.
-    enum Option : int { SplitOption = 300, PartitionOption, PartialOption, MergeOption, HeaderOption, ProbOption };
+    enum Option : int { SplitOption = 300, PartitionOption, PartialOption, MergeOption };
 
     std::optional<std::uint64_t> splitPart; // I of --split I/N
     std::uint64_t splitParts = 0;           // N; 0 without --split
     std::optional<std::uint64_t> partition;
     bool partial = false;
     bool merge = false;
+
+    // Filled in from the rest of the command line when the request is handed over.
     bool header = false;
     std::string probability; // as written in partials, empty without --prob
     double probabilityValue = 0;
-
-    // Filled in from the rest of the command line when the request is handed over.
     ExtractMode mode = ExtractMode::LineFromEachFile;
     std::uint64_t count = 1;
     bool countGiven = false;

@@ -14,7 +14,9 @@
 #include "results/plainlayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <getopt.h>
 #include <map>
 #include <string_view>
@@ -67,7 +69,14 @@ std::string PickCommand::usage()
            "                         word-each: one word of each 65,536-byte block of each file\n"
            "                         word-all: the same, printed after all files were read\n"
            "  -n, --count K          K distinct picks per file, per block, or in all (line-all), in random\n"
-           "                         order; a unit with fewer gives all it has\n"
+           "                         order; a unit with fewer gives all it has; 0 gives none\n"
+           "  -r, --repeat           draw with replacement: -n K draws, K may exceed the lines; without -n\n"
+           "                         (line-all) draw until the output closes  (-r -n 10 FILE)\n"
+           "      --prob P           keep each line (each word) with probability P, 0 < P <= 1, in input\n"
+           "                         order  (--prob 0.01 FILE)\n"
+           "      --in-order         write the picks in input order  (-n 100 --in-order log.txt)\n"
+           "      --header           each file's first line is a header: never picked, written once, first\n"
+           "                         (--header -n 10 --format csv data.csv)\n"
            "  -s, --seed N           repeatable draws: the same seed and inputs give the same output\n"
            "      --skip-empty       empty lines, words and files take no part in any pick\n"
            "      --with-source      start each row with FILE:LINE: where the pick stands\n"
@@ -88,8 +97,6 @@ std::string PickCommand::usage()
            "      --partition ID     name this --partial run's partition (a whole number), for --seed\n"
            "      --merge            the FILEs are partials ('-' standard input): write the rows one run over\n"
            "                         all their lines would draw (with --partial: a merged partial)\n"
-           "      --header           line-all: each file's first line is a header, written once, first\n"
-           "      --prob P           line-all: keep each line with probability P, in input order\n"
            "  -h, --help             show this help\n"
            "  -V, --version          show the version\n"
            "\n"
@@ -109,7 +116,10 @@ enum LongOnly : int {
     ListOption,
     FormatOption,
     SkipEmptyOption,
-    WithSourceOption
+    WithSourceOption,
+    InOrderOption,
+    HeaderOption,
+    ProbOption
 };
 } // namespace
 
@@ -120,7 +130,10 @@ bool PickCommand::takeSwitch(int code)
                                                                 {'z', &PickCommand::m_zeroTerminated},
                                                                 {ListOption, &PickCommand::m_list},
                                                                 {SkipEmptyOption, &PickCommand::m_skipEmpty},
-                                                                {WithSourceOption, &PickCommand::m_withSource}};
+                                                                {WithSourceOption, &PickCommand::m_withSource},
+                                                                {'r', &PickCommand::m_repeat},
+                                                                {InOrderOption, &PickCommand::m_inOrder},
+                                                                {HeaderOption, &PickCommand::m_header}};
     const auto found = switches.find(code);
     if (found == switches.end())
         return false;
@@ -160,9 +173,12 @@ std::string PickCommand::takeNumber(int code, const std::string &value)
         m_seed = number;
         return {};
     }
-    if (!valid || number == 0)
-        return "the count must be a whole number from 1 to " + std::to_string(UINT64_MAX) + ": '" + value + "'";
-    m_count = number;
+    // A count past the largest number means every line.
+    const bool beyond =
+        !value.empty() && value.size() >= 20 && value.find_first_not_of("0123456789") == std::string::npos;
+    if (!valid && !beyond)
+        return "the count must be a whole number: '" + value + "'";
+    m_count = valid ? number : PickOptions::All;
     m_partial.countGiven = true;
     return {};
 }
@@ -194,6 +210,8 @@ std::string PickCommand::takeOption(int code, const std::string &value, std::str
             return "the output path must not be empty";
         m_output = value;
         break;
+    case ProbOption:
+        return takeProbability(value);
     case 1: // a file, in its place among the options
         m_intakes.push_back({Intake::File, value, {}});
         break;
@@ -223,12 +241,14 @@ std::string PickCommand::parse(int argc, char **argv)
                                          {"partition", required_argument, nullptr, PartialRequest::PartitionOption},
                                          {"partial", no_argument, nullptr, PartialRequest::PartialOption},
                                          {"merge", no_argument, nullptr, PartialRequest::MergeOption},
-                                         {"header", no_argument, nullptr, PartialRequest::HeaderOption},
-                                         {"prob", required_argument, nullptr, PartialRequest::ProbOption},
+                                         {"repeat", no_argument, nullptr, 'r'},
+                                         {"in-order", no_argument, nullptr, InOrderOption},
+                                         {"header", no_argument, nullptr, HeaderOption},
+                                         {"prob", required_argument, nullptr, ProbOption},
                                          {nullptr, 0, nullptr, 0}};
     // '-': files come back in their place among the options, so the list keeps the command line's order.
     // ':': a missing value is told apart from an unknown option. The messages are ours.
-    static const char shortOptions[] = "-:m:n:s:o:zhV";
+    static const char shortOptions[] = "-:m:n:s:o:rzhV";
     std::string extension = "txt";
     ::opterr = 0;
     ::optind = 0; // glibc: start afresh, as for a new command line
@@ -262,7 +282,12 @@ std::string PickCommand::parse(int argc, char **argv)
                std::string(m_format == Format::Aligned ? "aligned"
                            : m_format == Format::Comma ? "comma"
                                                        : "csv");
+    if (const std::string kinds = checkKinds(); !kinds.empty())
+        return kinds;
     if (m_partial.active()) {
+        m_partial.header = m_header;
+        m_partial.probability = m_probabilityText;
+        m_partial.probabilityValue = m_probability;
         m_partial.mode = m_mode;
         m_partial.count = m_count;
         m_partial.seed = m_seed;
@@ -273,6 +298,40 @@ std::string PickCommand::parse(int argc, char **argv)
         m_partial.output = m_output;
         return m_partial.check();
     }
+    return {};
+}
+
+std::string PickCommand::takeProbability(const std::string &value)
+{
+    char *end = nullptr;
+    const double p = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !std::isfinite(p) || p <= 0 || p > 1)
+        return "--prob takes a probability above 0 and at most 1: '" + value + "'";
+    // The shortest text that reads back as the same number, so that 0.3 stays 0.3 in the partials.
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, p);
+        if (std::strtod(text, nullptr) == p)
+            break;
+    }
+    m_probabilityText = text;
+    m_probability = p;
+    return {};
+}
+
+std::string PickCommand::checkKinds() const
+{
+    if (m_probability > 0 && m_partial.countGiven)
+        return "--prob keeps each line or word by its probability; -n does not apply";
+    if (m_probability > 0 && m_repeat)
+        return "--prob keeps each line or word at most once; -r does not apply";
+    if (m_repeat && m_inOrder)
+        return "-r draws with replacement, one draw after another; sorted into input order the draws would no "
+               "longer be independent, so --in-order does not apply";
+    if (m_repeat && !m_partial.countGiven && m_mode != ExtractMode::LineFromAllFiles)
+        return "-r without -n draws without end over all files' lines: it needs -m line-all";
+    if ((m_repeat || m_inOrder) && m_partial.active())
+        return "--split, --partition, --partial and --merge draw their own way; -r and --in-order do not apply";
     return {};
 }
 
@@ -349,6 +408,13 @@ PickOptions PickCommand::pickOptions() const
     options.skipEmpty = m_skipEmpty;
     options.withSource = m_withSource;
     options.acceptStreams = true;
+    options.repeat = m_repeat;
+    options.probability = m_probability;
+    options.inOrder = m_inOrder;
+    options.header = m_header;
+    // Repeats without a count go on until the output closes.
+    if (m_repeat && !m_partial.countGiven)
+        options.count = PickOptions::All;
     return options;
 }
 
@@ -367,6 +433,15 @@ int PickCommand::pickRows(FileList &files, OutputSink &output, ErrorReport &repo
     RowStreamWriter rows(output, layout, "Results");
     if (m_zeroTerminated)
         rows.setRowTerminator(PlainLayout::Nul);
+    // No picks asked for: an empty output, nothing read.
+    if (m_count == 0 && m_probability == 0) {
+        const bool opened = rows.finish();
+        if (!opened || !output.finish()) {
+            printError(output.error());
+            return 1;
+        }
+        return 0;
+    }
     RandomSource random = m_seed ? RandomSource::seeded(*m_seed) : RandomSource();
     TerminalProgress progress(2, files.count());
     ExtractionRun run(report, Location);

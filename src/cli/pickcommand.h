@@ -44,6 +44,10 @@ private:
     std::string takeNamedValue(int code, const std::string &value);
     // --seed or --count.
     std::string takeNumber(int code, const std::string &value);
+    // --prob P, kept as typed in its shortest form for the partials.
+    std::string takeProbability(const std::string &value);
+    // The usage error of a combination of the sampling kinds, or empty.
+    std::string checkKinds() const;
     // The files, folders and dropped paths into files, in command-line order.
     void takeIntakes(ErrorReport &report, FileList &files) const;
     // --list: the file list to the output. Returns 1 when the output failed, else 0.
@@ -64,6 +68,12 @@ private:
     bool m_help = false;
     bool m_version = false;
     std::vector<Intake> m_intakes;
+    // The sampling kinds: -r, --prob, --in-order, --header.
+    bool m_repeat = false;
+    bool m_inOrder = false;
+    bool m_header = false;
+    double m_probability = 0;
+    std::string m_probabilityText;
     // --split, --partial, --merge and their options: a run of its own (cli/partialcommand.h).
     PartialRequest m_partial;
 };

@@ -19,7 +19,10 @@ bool AllFilesLineSampler::read(const std::shared_ptr<InputFile> &file, const std
 void AllFilesLineSampler::endRun(NumberedProcedure &procedure)
 {
     procedure.run(m_context.steps.add, [&] {
-        for (LineReservoir::Line &picked : m_reservoir.takeInRandomOrder())
-            m_context.rows.addSampledLine(picked);
+        std::vector<LineReservoir::Line> picked = m_reservoir.takeInRandomOrder();
+        if (m_context.options.inOrder)
+            LineReservoir::sortInInputOrder(picked);
+        for (LineReservoir::Line &line : picked)
+            m_context.rows.addSampledLine(line);
     });
 }

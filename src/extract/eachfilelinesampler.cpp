@@ -2,23 +2,38 @@
 
 #include "core/numberedprocedure.h"
 #include "extract/inputfile.h"
+#include "extract/keyedlinesampler.h"
 #include "extract/pickedrows.h"
 #include "extract/pickoptions.h"
 #include "extract/randomsource.h"
 
-bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &,
+#include <algorithm>
+#include <numeric>
+#include <unordered_set>
+
+bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
                                const ReadProgress &progress)
 {
     // Nothing of an earlier file is reused for this one, whatever happens to it.
     m_file = file;
     m_index.reset();
     m_sampled.reset();
-    if (file->sequential() || !m_context.options.drawsAsTheWindow()) {
+    m_streamed.reset();
+    const bool counted = !file->sequential() && !m_context.options.skipEmpty;
+    // Draws with replacement out of lines that cannot be counted: one-line reservoirs while the file streams.
+    if (m_context.options.repeat && !counted) {
+        m_streamed = std::make_unique<KeyedLineSampler>(m_context, KeyedLineSampler::Unit::EachFile);
+        return m_streamed->read(file, path, progress);
+    }
+    if (!counted) {
         LineReservoir reservoir(m_context.random, m_context.options.count, m_context.options.skipEmpty);
         reservoir.feed(*file, progress);
         if (reservoir.stopped())
             return false;
         m_sampled = reservoir.takeInRandomOrder();
+        // Drawn in random order all the same, so that the set is the one random order gives.
+        if (m_context.options.inOrder)
+            LineReservoir::sortInInputOrder(*m_sampled);
         return true;
     }
     m_index = m_counter.count(*file, progress);
@@ -28,6 +43,10 @@ bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std
 void EachFileLineSampler::endFile(NumberedProcedure &procedure)
 {
     const RunSteps &steps = m_context.steps;
+    if (m_streamed) {
+        m_streamed->endFile(procedure);
+        return;
+    }
     if (m_sampled) {
         procedure.run(steps.add, [&] {
             for (LineReservoir::Line &picked : *m_sampled)
@@ -35,9 +54,78 @@ void EachFileLineSampler::endFile(NumberedProcedure &procedure)
         });
         return;
     }
+    if (m_context.options.count != 1 || m_context.options.repeat) {
+        Draw draw;
+        if (procedure.run(steps.draw, [&] { draw = drawLines(m_index->entryCount()); }))
+            procedure.run(steps.add, [&] { addDrawnLines(draw); });
+        return;
+    }
     std::int64_t line = 0;
     if (!procedure.run(steps.draw,
                        [&] { line = m_context.random.randomNumberLong(0, std::int64_t(m_index->entryCount() - 1)); }))
         return;
     procedure.run(steps.add, [&] { m_context.rows.addCountedLine(m_counter, m_file, *m_index, std::uint64_t(line)); });
+}
+
+EachFileLineSampler::Draw EachFileLineSampler::drawLines(std::uint64_t lines)
+{
+    const std::uint64_t count = m_context.options.count;
+    Draw draw;
+    if (m_context.options.repeat) {
+        // K independent draws, written in the order drawn; each line is located once however often it was drawn.
+        std::vector<std::uint64_t> drawn(static_cast<std::size_t>(count));
+        for (std::uint64_t &line : drawn)
+            line = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(lines) - 1));
+        draw.numbers = drawn;
+        std::sort(draw.numbers.begin(), draw.numbers.end());
+        draw.numbers.erase(std::unique(draw.numbers.begin(), draw.numbers.end()), draw.numbers.end());
+        for (const std::uint64_t line : drawn)
+            draw.order.push_back(
+                std::size_t(std::lower_bound(draw.numbers.begin(), draw.numbers.end(), line) - draw.numbers.begin()));
+        return draw;
+    }
+    if (count >= lines) {
+        draw.numbers.resize(std::size_t(lines));
+        std::iota(draw.numbers.begin(), draw.numbers.end(), std::uint64_t(0));
+    } else {
+        // Floyd's draw: K distinct numbers, every set equally likely, in K draws.
+        std::unordered_set<std::uint64_t> distinct;
+        distinct.reserve(std::size_t(count));
+        for (std::uint64_t j = lines - count; j < lines; ++j) {
+            const std::uint64_t t = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(j)));
+            distinct.insert(distinct.count(t) ? j : t);
+        }
+        draw.numbers.assign(distinct.begin(), distinct.end());
+        std::sort(draw.numbers.begin(), draw.numbers.end());
+    }
+    draw.order.resize(draw.numbers.size());
+    std::iota(draw.order.begin(), draw.order.end(), std::size_t(0));
+    for (std::size_t i = draw.order.size(); i > 1; --i)
+        std::swap(draw.order[i - 1],
+                  draw.order[std::size_t(m_context.random.randomNumberLong(0, std::int64_t(i) - 1))]);
+    // Shuffled all the same, so that the next file draws as in random order.
+    if (m_context.options.inOrder)
+        std::iota(draw.order.begin(), draw.order.end(), std::size_t(0));
+    return draw;
+}
+
+void EachFileLineSampler::addDrawnLines(const Draw &draw)
+{
+    const std::vector<std::uint64_t> &numbers = draw.numbers;
+    if (m_counter.heldLine(*m_index, 0)) {
+        for (const std::size_t i : draw.order)
+            m_context.rows.addCountedLine(m_counter, m_file, *m_index, numbers[i]);
+        return;
+    }
+    // Located in the file's order, each block read once. Short lines are taken from the blocks read to locate
+    // them; a long one is copied from the file when written.
+    std::vector<std::string> texts;
+    const std::vector<LineCounter::Span> spans =
+        m_counter.locateLines(*m_file, *m_index, numbers, texts, HeldLineLength);
+    for (const std::size_t i : draw.order) {
+        if (texts[i].size() == spans[i].length)
+            m_context.rows.addLine(texts[i], m_index->path, numbers[i] + 1);
+        else
+            m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, spans[i].offset, spans[i].length);
+    }
 }

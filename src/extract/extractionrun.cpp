@@ -4,6 +4,7 @@
 #include "extract/allfileslinesampler.h"
 #include "extract/eachfilelinesampler.h"
 #include "extract/inputfile.h"
+#include "extract/keyedlinesampler.h"
 #include "extract/pickedrows.h"
 #include "extract/pooledlinesampler.h"
 #include "extract/rowsink.h"
@@ -17,8 +18,12 @@ std::unique_ptr<Sampler> makeSampler(ExtractMode mode, const SamplerContext &con
 {
     switch (mode) {
     case ExtractMode::LineFromEachFile:
+        if (context.options.probability > 0 || context.options.header)
+            return std::make_unique<KeyedLineSampler>(context, KeyedLineSampler::Unit::EachFile);
         return std::make_unique<EachFileLineSampler>(context);
     case ExtractMode::LineFromAllFiles:
+        if (context.options.drawsOtherKinds())
+            return std::make_unique<KeyedLineSampler>(context, KeyedLineSampler::Unit::AllFiles);
         if (context.options.drawsAsTheWindow())
             return std::make_unique<PooledLineSampler>(context);
         return std::make_unique<AllFilesLineSampler>(context);

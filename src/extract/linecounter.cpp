@@ -145,9 +145,67 @@ std::uint64_t LineCounter::findLineFeed(InputFile &file, const LineIndex &index,
 
 LineCounter::Span LineCounter::locateLine(InputFile &file, const LineIndex &index, std::uint64_t line)
 {
+    m_loadedSize = 0;
+    return locateInLoaded(file, index, line);
+}
+
+std::uint64_t LineCounter::sweepToLineFeed(InputFile &file, const LineIndex &index, std::uint64_t nth, Sweep &sweep)
+{
+    if (nth == sweep.lineFeeds && sweep.offset > 0)
+        return sweep.offset - 1;
+    const auto after = std::partition_point(index.checkpoints.begin(), index.checkpoints.end(),
+                                            [&](const LineIndex::Checkpoint &c) { return c.lineFeedsBefore < nth; });
+    if (after == index.checkpoints.begin())
+        file.failChanged();
+    const LineIndex::Checkpoint &block = *std::prev(after);
+    if (m_loadedSize == 0 || m_loadedOffset != block.offset || sweep.lineFeeds > nth || sweep.offset < block.offset) {
+        loadBlock(file, index, std::size_t(std::prev(after) - index.checkpoints.begin()));
+        sweep = {block.lineFeedsBefore, block.offset};
+    }
+    const std::size_t at = std::size_t(sweep.offset - m_loadedOffset);
+    const std::size_t found =
+        ByteScanner::findNthLineFeed(m_buffer.get() + at, m_loadedSize - at, nth - sweep.lineFeeds);
+    if (found >= m_loadedSize - at)
+        file.failChanged();
+    const std::uint64_t position = m_loadedOffset + at + found;
+    sweep = {nth, position + 1};
+    return position;
+}
+
+std::vector<LineCounter::Span> LineCounter::locateLines(InputFile &file, const LineIndex &index,
+                                                        const std::vector<std::uint64_t> &lines,
+                                                        std::vector<std::string> &texts, std::size_t heldUpTo)
+{
+    m_loadedSize = 0;
+    std::vector<Span> spans;
+    spans.reserve(lines.size());
+    texts.assign(lines.size(), std::string());
+    Sweep sweep;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::uint64_t line = lines[i];
+        if (line >= index.entryCount())
+            file.failChanged();
+        // Line k starts after the kth line feed and ends at the next one, or at the end of what was counted.
+        const std::uint64_t start = line == 0 ? 0 : sweepToLineFeed(file, index, line, sweep) + 1;
+        const std::uint64_t end =
+            line + 1 <= index.lineFeeds ? sweepToLineFeed(file, index, line + 1, sweep) : index.size;
+        if (end < start)
+            file.failChanged();
+        std::uint64_t length = end - start;
+        if (length > 0 && byteAt(file, end - 1) == '\r')
+            --length;
+        spans.push_back({start, length});
+        if (length <= heldUpTo && m_loadedSize != 0 && start >= m_loadedOffset &&
+            start + length <= m_loadedOffset + m_loadedSize)
+            texts[i].assign(m_buffer.get() + (start - m_loadedOffset), std::size_t(length));
+    }
+    return spans;
+}
+
+LineCounter::Span LineCounter::locateInLoaded(InputFile &file, const LineIndex &index, std::uint64_t line)
+{
     if (line >= index.entryCount())
         file.failChanged();
-    m_loadedSize = 0;
     // Line k starts after the kth line feed and ends at the next one, or at the end of what was counted.
     const std::uint64_t start = line == 0 ? 0 : findLineFeed(file, index, line) + 1;
     const std::uint64_t end = line + 1 <= index.lineFeeds ? findLineFeed(file, index, line + 1) : index.size;

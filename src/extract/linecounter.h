@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class InputFile;
 
@@ -39,6 +40,11 @@ public:
     // at most a buffer or two around the line's ends, never the line itself; fails clearly when the file no
     // longer holds what was counted there.
     Span locateLine(InputFile &file, const LineIndex &index, std::uint64_t line);
+    // Where lines (0-based, ascending) lie: as locateLine, each block read once however many lines it holds. The
+    // text of a line up to heldUpTo bytes that lies in a block read goes to texts, in the line's place (lines
+    // left out have a text shorter than their span), so that short lines need no read of their own.
+    std::vector<Span> locateLines(InputFile &file, const LineIndex &index, const std::vector<std::uint64_t> &lines,
+                                  std::vector<std::string> &texts, std::size_t heldUpTo);
     // The line's text when the counted file is still whole in the buffer from counting: no read at all.
     std::optional<std::string> heldLine(const LineIndex &index, std::uint64_t line) const;
     // The line's text, held or read.
@@ -54,6 +60,16 @@ private:
     // The byte at offset, from the block in the buffer when it holds it.
     char byteAt(InputFile &file, std::uint64_t offset);
     void loadBlock(InputFile &file, const LineIndex &index, std::size_t checkpoint);
+    // locateLine with the block in the buffer kept from the last look-up in the same file.
+    Span locateInLoaded(InputFile &file, const LineIndex &index, std::uint64_t line);
+    // Where a sweep over the loaded block stands: the line feeds before offset.
+    struct Sweep
+    {
+        std::uint64_t lineFeeds = 0;
+        std::uint64_t offset = 0;
+    };
+    // The offset of the nth line feed, nth at least the sweep's: scanned on from the sweep within its block.
+    std::uint64_t sweepToLineFeed(InputFile &file, const LineIndex &index, std::uint64_t nth, Sweep &sweep);
 
     std::unique_ptr<char[]> m_buffer;
     // Set when the last counted file fit in one buffer: fetching from it then needs no second read.

@@ -60,7 +60,7 @@ void LineReservoir::offer(SpilledText &&text, const std::string &path, std::uint
         return;
     m_memoryHeld += text.memoryUsed();
     if (m_picked.size() < m_capacity) {
-        m_picked.push_back({std::move(text), path, number});
+        m_picked.push_back({std::move(text), path, number, index});
         if (m_picked.size() < m_capacity) {
             m_nextPick = m_seen;
         } else {
@@ -72,7 +72,7 @@ void LineReservoir::offer(SpilledText &&text, const std::string &path, std::uint
     const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
     Line &replaced = m_picked[std::size_t(slot)];
     m_memoryHeld -= replaced.text.memoryUsed();
-    replaced = {std::move(text), path, number};
+    replaced = {std::move(text), path, number, index};
     drawNextPick();
 }
 
@@ -161,6 +161,11 @@ std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
     if (cursor.length > 0 || !anyByte)
         endLine(cursor);
     return m_seen - seenBefore;
+}
+
+void LineReservoir::sortInInputOrder(std::vector<Line> &lines)
+{
+    std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.order < b.order; });
 }
 
 std::vector<LineReservoir::Line> LineReservoir::takeInRandomOrder()

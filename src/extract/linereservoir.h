@@ -26,6 +26,7 @@ public:
         SpilledText text;
         std::string path;
         std::uint64_t number = 0; // 1-based, counting every line of its file, empty ones too
+        std::uint64_t order = 0;  // among the lines fed since the reservoir started over
     };
 
     // Picked lines are held in memory up to lineMemory bytes each, and once the picks held together pass
@@ -44,6 +45,8 @@ public:
     bool stopped() const { return m_stopped; }
     // The picked lines in random order; the reservoir starts over empty.
     std::vector<Line> takeInRandomOrder();
+    // Lines in the order they were fed.
+    static void sortInInputOrder(std::vector<Line> &lines);
 
 private:
     struct Cursor;

@@ -56,6 +56,34 @@ void PickedRows::addWords(std::vector<std::string> words, const std::vector<std:
     }
 }
 
+void PickedRows::addLocatedLine(const std::shared_ptr<InputFile> &file, const LineIndex &index, std::uint64_t number,
+                                std::uint64_t offset, std::uint64_t length)
+{
+    if (m_withSource)
+        m_sink.setSource(index.path, number);
+    m_sink.appendLine(file, offset, length);
+    ++m_outcome.rows;
+}
+
+void PickedRows::addLine(std::string text, const std::string &path, std::uint64_t number)
+{
+    if (m_withSource)
+        m_sink.setSource(path, number);
+    m_sink.appendRow(std::move(text));
+    ++m_outcome.rows;
+}
+
+std::string PickedRows::addHeader(const std::string &path, std::string text)
+{
+    if (!m_header) {
+        m_sink.appendRow(text);
+        m_header = std::move(text);
+        m_headerPath = path;
+        return {};
+    }
+    return text == *m_header ? std::string() : path + ": header differs from " + m_headerPath + "'s";
+}
+
 void PickedRows::countFailedFile()
 {
     ++m_outcome.filesFailed;

@@ -15,7 +15,17 @@ struct PickOptions
     bool skipEmpty = false;     // empty lines, words and files take no part
     bool withSource = false;    // each row says the file and line it comes from
     bool acceptStreams = false; // "-", FIFOs and terminals are read as streams
+    // The command line's sampling kinds.
+    bool repeat = false;    // draws with replacement; with count All, without end (line-all)
+    double probability = 0; // above 0: each line or word kept on its own with this chance, in input order
+    bool inOrder = false;   // the picks written in input order instead of random order
+    bool header = false;    // each input's first line is a header: never picked, written once first
+
+    // A count that stands for every line: as many as there are, or without end when repeating.
+    static constexpr std::uint64_t All = UINT64_MAX;
 
     // Whether the run draws exactly as the window does.
-    bool drawsAsTheWindow() const { return count == 1 && !skipEmpty; }
+    bool drawsAsTheWindow() const { return count == 1 && !skipEmpty && !drawsOtherKinds(); }
+    // Whether a line mode reads through the keyed line sampler: headers, probabilities and repeats.
+    bool drawsOtherKinds() const { return repeat || probability > 0 || header; }
 };

@@ -22,4 +22,15 @@ public:
     // that leaves no word gives one empty word, unless empty words are skipped (then it gives nothing). With
     // count 1 and no skipping, the draw is the one the plain word modes make.
     static std::vector<Pick> pick(RandomSource &random, std::string_view chunk, std::uint64_t count, bool skipEmpty);
+
+    // The other sampling kinds: count draws with replacement; each word kept with a probability, in order; picks
+    // in the order of the chunk.
+    struct Kinds
+    {
+        bool repeat = false;
+        double probability = 0;
+        bool inOrder = false;
+    };
+    static std::vector<Pick> pick(RandomSource &random, std::string_view chunk, std::uint64_t count, bool skipEmpty,
+                                  const Kinds &kinds);
 };

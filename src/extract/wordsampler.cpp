@@ -1,5 +1,6 @@
 #include "extract/wordsampler.h"
 
+#include "core/failure.h"
 #include "core/numberedprocedure.h"
 #include "extract/bytescanner.h"
 #include "extract/inputfile.h"
@@ -31,10 +32,36 @@ bool WordSampler::read(const std::shared_ptr<InputFile> &file, const std::string
     m_file.clear();
     m_path = &path;
     m_direct = m_unit == Unit::EachFile && file->stream();
+    m_headerDiffers.clear();
     std::uint64_t lineFeeds = 0;
-    if (!m_reader.forEachChunk(
-            *file, [&](std::string_view chunk) { pickWords(chunk, lineFeeds); }, progress))
+    std::string header;
+    bool inHeader = m_context.options.header;
+    // The header is written once it is whole, before any word of its file.
+    const auto endHeader = [&] {
+        inHeader = false;
+        if (!header.empty() && header.back() == '\r')
+            header.pop_back();
+        m_headerDiffers = m_context.rows.addHeader(path, std::move(header));
+    };
+    const auto takeChunk = [&](std::string_view chunk) {
+        // The header's words take no part: the chunk goes on after its line feed.
+        if (inHeader) {
+            const std::size_t feed = chunk.find('\n');
+            header.append(chunk.substr(0, feed));
+            if (feed == std::string_view::npos)
+                return;
+            endHeader();
+            ++lineFeeds;
+            chunk.remove_prefix(feed + 1);
+            if (chunk.empty())
+                return;
+        }
+        pickWords(chunk, lineFeeds);
+    };
+    if (!m_reader.forEachChunk(*file, takeChunk, progress))
         return false;
+    if (inHeader)
+        endHeader();
     if (m_unit == Unit::AllFiles)
         m_file.replay([&](PendingRows::Row &row) {
             if (row.hasSource)
@@ -53,7 +80,8 @@ void WordSampler::pickWords(std::string_view chunk, std::uint64_t &lineFeeds)
         keep(pickWord(m_context.random, chunk), 0);
         return;
     }
-    for (WordPicker::Pick &pick : WordPicker::pick(m_context.random, chunk, options.count, options.skipEmpty))
+    const WordPicker::Kinds kinds{options.repeat, options.probability, options.inOrder};
+    for (WordPicker::Pick &pick : WordPicker::pick(m_context.random, chunk, options.count, options.skipEmpty, kinds))
         keep(std::move(pick.text), lineFeeds + pick.lineFeedsBefore + 1);
     if (options.withSource)
         lineFeeds += ByteScanner::countLineFeeds(chunk.data(), chunk.size());
@@ -72,6 +100,9 @@ void WordSampler::keep(std::string text, std::uint64_t line)
 
 void WordSampler::endFile(NumberedProcedure &procedure)
 {
+    // The file's words still take part; only the difference is reported.
+    if (!m_headerDiffers.empty())
+        procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, m_headerDiffers); });
     if (m_unit == Unit::EachFile)
         procedure.run(m_context.steps.add, [&] { handOver(m_file, false); });
 }

@@ -43,4 +43,5 @@ private:
     PendingRows m_pool; // every file's, in the pooled mode
     const std::string *m_path = nullptr;
     bool m_direct = false; // the file's words go straight to the rows
+    std::string m_headerDiffers;
 };

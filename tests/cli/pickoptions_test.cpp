@@ -74,6 +74,16 @@ TEST_F(PickOptionsTest, TheSameSeedGivesTheSameOutputInEveryVersion)
          "badger, fox and \"hare\"\nan otter slides down the bank\ncyan magenta yellow\n"},
         {{"-m", "word-each", "-n", "2", "--with-source", "--format", "csv"},
          "animals.txt,5,line\r\nanimals.txt,4,\"\"\"hare\"\"\"\r\ncolours.txt,1,red\r\ncolours.txt,2,magenta\r\n"},
+        {{"-m", "line-each", "-n", "2"},
+         "last line without a break\nbadger, fox and \"hare\"\nred green blue\ncyan magenta yellow\n"},
+        {{"-m", "line-all", "-n", "3", "-r"},
+         "badger, fox and \"hare\"\nan otter slides down the bank\nThe heron stands in the reeds\n"},
+        {{"-m", "word-each", "-n", "3", "-r"}, "line\nand\nThe\nmagenta\nred\ngreen\n"},
+        {{"--prob", "0.5", "--with-source"},
+         "animals.txt:1:The heron stands in the reeds\nanimals.txt:2:an otter slides down the bank\n"
+         "colours.txt:1:red green blue\n"},
+        {{"-m", "word-all", "--prob", "0.3"}, "The\nheron\nwithout\nbreak\nyellow\n\n"},
+        {{"-m", "line-all", "-n", "3", "--in-order"}, "an otter slides down the bank\n\ncyan magenta yellow\n"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> arguments = {"-s", "2026"};
@@ -83,6 +93,9 @@ TEST_F(PickOptionsTest, TheSameSeedGivesTheSameOutputInEveryVersion)
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(outcome.out, c.out) << testing::PrintToString(c.options);
     }
+    const Outcome header = pick({"-s", "2026", "--header", "-n", "2", "--format", "csv", "--with-source", animals});
+    EXPECT_EQ(header.out, "The heron stands in the reeds\r\nanimals.txt,3,\r\n"
+                          "animals.txt,2,an otter slides down the bank\r\n");
 }
 
 TEST_F(PickOptionsTest, ShortOptionsAndAttachedValuesMeanTheirLongOnes)
@@ -154,7 +167,7 @@ TEST_F(PickOptionsTest, RefusesValuesThatMeanNothing)
         std::string message;
     };
     const Case cases[] = {
-        {{"-n", "0", animals}, "kestrand-pick: the count must be a whole number from 1 to"},
+        {{"-n", "x", animals}, "kestrand-pick: the count must be a whole number: 'x'"},
         {{"--format", "tsv", animals}, "kestrand-pick: unknown format 'tsv' (plain, aligned, comma or csv)"},
         {{"-q", animals}, "kestrand-pick: unknown option -q"},
         {{"--list=yes", animals}, "kestrand-pick: option --list takes no value"},
@@ -171,8 +184,9 @@ TEST_F(PickOptionsTest, RefusesValuesThatMeanNothing)
 TEST_F(PickOptionsTest, HelpNamesStandardInputAndWhatADropSkipsAndVersionTheLicence)
 {
     const std::string help = pick({"-h"}).out;
-    for (const std::string mention : {"FILE '-' reads standard input", "'--' ends the options", "hidden files (.name)",
-                                      "temporary files (~name)", "-n, --count K", "--skip-empty", "--with-source", "csv"})
+    for (const std::string mention :
+         {"FILE '-' reads standard input", "'--' ends the options", "hidden files (.name)", "temporary files (~name)",
+          "-n, --count K", "--skip-empty", "--with-source", "csv"})
         EXPECT_NE(help.find(mention), std::string::npos) << mention;
     EXPECT_EQ(pick({"-V"}).out, std::string("kestrand-pick (Kestrand) ") + ProductInfo::Version +
                                     "\nCopyright (C) 2026 The Kestrand developers.\n"
