@@ -44,7 +44,7 @@ _kestrand_pick()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-m --mode= -n --count= -o --output= -s --seed= -z --zero-terminated
             --ext= --folder= --dropped= --list --format= --skip-empty --with-source -h --help -V --version
-            --' -- "$cur"))
+            --deal --deal-status --deal-reset --no-index --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

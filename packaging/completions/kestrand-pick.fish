@@ -22,3 +22,7 @@ complete -c kestrand-pick -l format -x -d 'How rows are written' -a "
     csv\t'RFC 4180 comma-separated values'"
 complete -c kestrand-pick -l skip-empty -d 'Empty lines, words and files give no picks'
 complete -c kestrand-pick -l with-source -d 'Prefix each row with FILE:LINE:'
+complete -c kestrand-pick -l deal -d 'Deal lines without repeats until every line was dealt'
+complete -c kestrand-pick -l deal-status -d 'Print each deck\'s round and lines left'
+complete -c kestrand-pick -l deal-reset -d 'Start the decks over'
+complete -c kestrand-pick -l no-index -d 'Count files afresh, without the saved line indexes'

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/linecounter.h"
+#include "extract/lineindexcache.h"
 #include "extract/linereservoir.h"
 #include "extract/sampler.h"
 
@@ -13,7 +14,7 @@
 class EachFileLineSampler : public Sampler
 {
 public:
-    explicit EachFileLineSampler(const SamplerContext &context) : m_context(context) {}
+    explicit EachFileLineSampler(const SamplerContext &context);
 
     bool read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress) override;
     void endFile(NumberedProcedure &procedure) override;
@@ -21,8 +22,12 @@ public:
 private:
     SamplerContext m_context;
     LineCounter m_counter;
+    // Saved counts and indexes, unless the run was asked not to use them.
+    std::unique_ptr<LineIndexCache> m_cache;
     // The file just read: counted, or its lines drawn.
     std::shared_ptr<InputFile> m_file;
     std::optional<LineIndex> m_index;
     std::optional<std::vector<LineReservoir::Line>> m_sampled;
+    // Several picks of a counted file, by their places.
+    std::optional<std::vector<std::uint64_t>> m_places;
 };

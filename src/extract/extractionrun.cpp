@@ -2,6 +2,7 @@
 
 #include "core/numberedprocedure.h"
 #include "extract/allfileslinesampler.h"
+#include "extract/dealsampler.h"
 #include "extract/eachfilelinesampler.h"
 #include "extract/inputfile.h"
 #include "extract/pickedrows.h"
@@ -15,6 +16,10 @@ namespace {
 // The mode's sampler: the one place a new way of picking joins the run.
 std::unique_ptr<Sampler> makeSampler(ExtractMode mode, const SamplerContext &context)
 {
+    const bool lineMode = mode == ExtractMode::LineFromEachFile || mode == ExtractMode::LineFromAllFiles;
+    if (context.options.deal && lineMode)
+        return std::make_unique<DealSampler>(
+            context, mode == ExtractMode::LineFromEachFile ? DealSampler::Unit::EachFile : DealSampler::Unit::AllFiles);
     switch (mode) {
     case ExtractMode::LineFromEachFile:
         return std::make_unique<EachFileLineSampler>(context);
@@ -68,7 +73,8 @@ RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOption
     // No mode (the window with no option selected): the rows are emptied and nothing is read.
     if (!options.mode)
         return outcome;
-    const SamplerContext context{random, options, picked, m_pacer, RunSteps::of(*options.mode)};
+    const SamplerContext context{random,    options,     picked,  m_pacer, RunSteps::of(*options.mode),
+                                 &m_report, &m_location, &outcome};
     const std::unique_ptr<Sampler> sampler = makeSampler(*options.mode, context);
     takeFiles(files, *sampler, options, procedure, outcome);
     if (!m_pacer.stopRequested())

@@ -44,6 +44,10 @@ public:
     bool stopped() const { return m_stopped; }
     // The picked lines in random order; the reservoir starts over empty.
     std::vector<Line> takeInRandomOrder();
+    // What feed() and takeInRandomOrder() pick, with the very same draws, from a file known to hold lines lines
+    // (none skipped), without reading it: the 0-based places of the picked lines, in random order. The reservoir
+    // starts over empty.
+    std::vector<std::uint64_t> pickPlaces(std::uint64_t lines);
 
 private:
     struct Cursor;

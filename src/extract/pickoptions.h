@@ -15,6 +15,8 @@ struct PickOptions
     bool skipEmpty = false;     // empty lines, words and files take no part
     bool withSource = false;    // each row says the file and line it comes from
     bool acceptStreams = false; // "-", FIFOs and terminals are read as streams
+    bool deal = false;          // line modes: no line twice until every line was dealt (DealSampler)
+    bool useIndex = true;       // regular files' line counts and indexes are saved and reused (LineIndexCache)
 
     // Whether the run draws exactly as the window does.
     bool drawsAsTheWindow() const { return count == 1 && !skipEmpty; }

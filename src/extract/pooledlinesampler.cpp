@@ -1,14 +1,19 @@
 #include "extract/pooledlinesampler.h"
 
 #include "core/numberedprocedure.h"
+#include "extract/gzippicker.h"
 #include "extract/inputfile.h"
 #include "extract/pickedrows.h"
+#include "extract/pickoptions.h"
 #include "extract/randomsource.h"
+#include "extract/userfolders.h"
 
 PooledLineSampler::PooledLineSampler(const SamplerContext &context) : m_context(context)
 {
     const std::uint64_t limit = InputFile::raiseDescriptorLimit();
     m_keepAtMost = limit > 2 * ReservedDescriptors ? limit - ReservedDescriptors : limit / 2;
+    if (context.options.useIndex)
+        m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
 }
 
 bool PooledLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
@@ -16,7 +21,8 @@ bool PooledLineSampler::read(const std::shared_ptr<InputFile> &file, const std::
 {
     if (file->sequential())
         return readStream(*file, path, progress);
-    std::optional<LineIndex> index = m_counter.count(*file, progress);
+    std::optional<LineIndex> index =
+        m_cache ? m_cache->count(m_counter, *file, progress) : m_counter.count(*file, progress);
     if (!index)
         return false;
     const std::uint64_t entries = index->entryCount();
@@ -32,8 +38,20 @@ bool PooledLineSampler::read(const std::shared_ptr<InputFile> &file, const std::
 
 bool PooledLineSampler::readStream(InputFile &file, const std::string &path, const ReadProgress &progress)
 {
+    std::uint64_t entries = 0;
+    if (m_cache) {
+        // A gzip file with access points: its line is drawn, and its lines counted, without reading it through.
+        if (std::optional<std::vector<LineReservoir::Line>> picked =
+                GzipPicker::pick(*m_cache, m_context.random, file.path(), 1, progress, &entries)) {
+            LineIndex index;
+            index.path = path;
+            m_pool.push_back({nullptr, std::move(index), entries, std::move(picked->front())});
+            m_pooled += entries;
+            return true;
+        }
+    }
     LineReservoir reservoir(m_context.random, 1, false);
-    const std::uint64_t entries = reservoir.feed(file, progress);
+    entries = reservoir.feed(file, progress);
     if (reservoir.stopped())
         return false;
     LineIndex index;

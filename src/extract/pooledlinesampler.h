@@ -1,10 +1,12 @@
 #pragma once
 
 #include "extract/linecounter.h"
+#include "extract/lineindexcache.h"
 #include "extract/linereservoir.h"
 #include "extract/sampler.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,8 @@ private:
 
     SamplerContext m_context;
     LineCounter m_counter;
+    // Saved counts and indexes, unless the run was asked not to use them.
+    std::unique_ptr<LineIndexCache> m_cache;
     std::uint64_t m_keepAtMost;
     std::uint64_t m_kept = 0;
     std::vector<PooledFile> m_pool;

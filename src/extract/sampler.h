@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 
+class ErrorReport;
 class InputFile;
 class NumberedProcedure;
 class PickedRows;
 class RandomSource;
 class RunPacer;
+struct RunOutcome;
 struct PickOptions;
 
 // What every sampler works with: the run's draws, its options, where its rows go and its passes.
@@ -21,6 +23,10 @@ struct SamplerContext
     PickedRows &rows;
     RunPacer &pacer;
     RunSteps steps;
+    // Where what the run wants to say beside its rows goes (a deal it cannot remember), and the place named.
+    ErrorReport *report = nullptr;
+    const std::string *location = nullptr;
+    RunOutcome *outcome = nullptr;
 };
 
 // One mode's way of picking, plugged into the run's one loop over the listed files (ExtractionRun): the loop
