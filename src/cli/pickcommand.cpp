@@ -118,7 +118,7 @@ enum LongOnly : int {
     FormatOption,
     SkipEmptyOption,
     WithSourceOption,
-    DealOption = 300,
+    DealOption = 400, // clear of the codes of PartialRequest::Option
     DealStatusOption,
     DealResetOption,
     NoIndexOption
