@@ -116,6 +116,10 @@ bool ExtractionRun::takeFile(FileList &files, int i, Sampler &sampler, const Pic
         return false;
     const ReadProgress progress = [this](std::size_t bytes) { return m_pacer.keepGoing(bytes); };
     return procedure.run(steps.read, [&] {
+        if (sampler.takeUnopened(path)) {
+            ++outcome.filesRead;
+            return;
+        }
         const auto file = std::make_shared<InputFile>(path, options.acceptStreams ? InputFile::Accept::Streams
                                                                                   : InputFile::Accept::RegularFiles);
         if (sampler.read(file, path, progress))

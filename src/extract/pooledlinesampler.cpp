@@ -36,6 +36,37 @@ bool PooledLineSampler::read(const std::shared_ptr<InputFile> &file, const std::
     return true;
 }
 
+bool PooledLineSampler::takeUnopened(const std::string &path)
+{
+    if (!m_cache || (m_context.options.acceptStreams && path == "-"))
+        return false;
+    std::optional<LineIndex> index = m_cache->loadByPath(path);
+    if (!index)
+        return false;
+    const std::uint64_t entries = index->entryCount();
+    m_pool.push_back({nullptr, std::move(*index), entries, std::nullopt, true});
+    m_pooled += entries;
+    return true;
+}
+
+bool PooledLineSampler::openSaved(PooledFile &owner)
+{
+    owner.unopened = false;
+    auto file = std::make_shared<InputFile>(owner.index.path);
+    if (file->identity() == owner.index.identity && !file->sequential()) {
+        owner.file = std::move(file);
+        return true;
+    }
+    // Changed since its count was saved: counted now, and the pick drawn again over the lines as they are.
+    std::optional<LineIndex> index = m_cache->count(m_counter, *file, {});
+    m_pooled -= owner.entries;
+    owner.entries = index->entryCount();
+    owner.index = std::move(*index);
+    owner.file = std::move(file);
+    m_pooled += owner.entries;
+    return false;
+}
+
 bool PooledLineSampler::readStream(InputFile &file, const std::string &path, const ReadProgress &progress)
 {
     std::uint64_t entries = 0;
@@ -73,10 +104,15 @@ void PooledLineSampler::endRun(NumberedProcedure &procedure)
         std::uint64_t line = std::uint64_t(picked);
         while (line >= m_pool[owner].entries)
             line -= m_pool[owner++].entries;
-        if (procedure.run(m_context.steps.add, [&] { addLine(m_pool[owner], line); }))
+        bool same = true;
+        const bool opened =
+            !m_pool[owner].unopened || procedure.run(m_context.steps.add, [&] { same = openSaved(m_pool[owner]); });
+        if (opened && !same)
+            continue;
+        if (opened && procedure.run(m_context.steps.add, [&] { addLine(m_pool[owner], line); }))
             return;
-        // The picked file no longer holds what was counted: its failure was reported once, and the pick is
-        // drawn again among the lines of the other files.
+        // The picked file no longer holds what was counted, or cannot be opened again: its failure was reported
+        // once, and the pick is drawn again among the lines of the other files.
         m_context.rows.countFailedFile();
         m_pooled -= m_pool[owner].entries;
         m_pool.erase(m_pool.begin() + std::ptrdiff_t(owner));

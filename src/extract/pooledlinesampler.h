@@ -24,6 +24,8 @@ public:
     explicit PooledLineSampler(const SamplerContext &context);
 
     bool read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress) override;
+    // A file whose line count was saved joins the pool unopened.
+    bool takeUnopened(const std::string &path) override;
     void endRun(NumberedProcedure &procedure) override;
 
 private:
@@ -35,11 +37,14 @@ private:
         LineIndex index;
         std::uint64_t entries = 0;
         std::optional<LineReservoir::Line> held;
+        bool unopened = false; // counted by its saved count: opened only when picked
     };
 
     bool readStream(InputFile &file, const std::string &path, const ReadProgress &progress);
     // Hands line of pooled file owner over; throws Failure when that file no longer holds what was counted.
     void addLine(PooledFile &owner, std::uint64_t line);
+    // Opens an unopened pooled file; false when it is not the file its saved count is of, and was counted again.
+    bool openSaved(PooledFile &owner);
 
     SamplerContext m_context;
     LineCounter m_counter;

@@ -42,6 +42,9 @@ public:
     // file was not read in whole. Throws Failure when the file cannot be read.
     virtual bool read(const std::shared_ptr<InputFile> &file, const std::string &path,
                       const ReadProgress &progress) = 0;
+    // Asked before the listed path is opened: true when the sampler took the file by what it saved of it (a line
+    // count found by the file's stamp), so that it is opened only if one of its lines is picked.
+    virtual bool takeUnopened(const std::string & /*path*/) { return false; }
     // The file just read in whole is done: a sampler per file hands its rows over.
     virtual void endFile(NumberedProcedure & /*procedure*/) {}
     // Every file was read and the run was not stopped: a sampler over all files hands its rows over.

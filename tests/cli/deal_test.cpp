@@ -215,3 +215,21 @@ TEST_F(DealTest, UnprivilegedAStateFolderThatCannotBeWrittenStillDealsAndSaysSoO
     EXPECT_EQ(linesOf(outcome.err).size(), 1u) << outcome.err;
     EXPECT_NE(outcome.err.find("cannot be remembered"), std::string::npos) << outcome.err;
 }
+
+TEST_F(DealTest, ACompressedDeckIsDealtAndAStreamIsNot)
+{
+    folder.write("deck.txt", "one\r\ntwo\n\nfour");
+    QProcess gzip;
+    gzip.setWorkingDirectory(QString::fromStdString(folder.path()));
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("deck.txt")});
+    ASSERT_TRUE(gzip.waitForFinished(60000));
+    ASSERT_EQ(gzip.exitCode(), 0);
+    const std::vector<std::string> dealt = deals({"--deal", "--with-source", "deck.txt.gz"}, 4);
+    EXPECT_EQ(sorted(dealt),
+              sorted({"deck.txt.gz:1:one", "deck.txt.gz:2:two", "deck.txt.gz:3:", "deck.txt.gz:4:four"}));
+
+    const Outcome stream = pick({"--deal", "-"});
+    EXPECT_EQ(stream.exitCode, 1);
+    EXPECT_EQ(stream.out, "");
+    EXPECT_EQ(stream.err, "kestrand-pick: -: a stream cannot be dealt\n");
+}
