@@ -38,6 +38,7 @@ TEST(Form1Checks, TwoBoxesInTheFrameWithMnemonicsAndTipsLastInTheTabOrder)
         EXPECT_FALSE(row.box->toolTip().isEmpty());
         EXPECT_FALSE(row.box->isChecked()) << "off unless stored";
         EXPECT_TRUE(form.optionFrame()->rect().contains(row.box->geometry()));
+        EXPECT_LE(row.box->sizeHint().width(), row.box->width()) << "the caption is not cut off";
     }
     EXPECT_EQ(form.option(4)->nextInFocusChain(), form.noRepeatBox());
     EXPECT_EQ(form.noRepeatBox()->nextInFocusChain(), form.skipEmptyBox());
@@ -99,6 +100,8 @@ TEST(Form1Checks, ADealtRunRepeatsNoLineAndShowsTheRoundInTheCaption)
                   NoRepeatCaption + "\n(" + std::to_string(3 - run) + " of 3 left)");
     }
     EXPECT_EQ(drawn, (std::set<std::string>{"one", "two", "three"}));
+    EXPECT_LE(form.noRepeatBox()->sizeHint().width(), form.noRepeatBox()->width());
+    EXPECT_LE(form.noRepeatBox()->sizeHint().height(), form.noRepeatBox()->height());
     EXPECT_EQ(form.windowTitle(), title);
     EXPECT_TRUE(fakes.messages.shown.empty());
 
