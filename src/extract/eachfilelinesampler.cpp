@@ -39,7 +39,8 @@ bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std
         m_sampled = reservoir.takeInRandomOrder();
         return true;
     }
-    m_index = m_cache ? m_cache->count(m_counter, *file, progress) : m_counter.count(*file, progress);
+    const bool saved = m_cache && file->identity().size >= SmallestSaved;
+    m_index = saved ? m_cache->count(m_counter, *file, progress) : m_counter.count(*file, progress);
     if (m_index && countedPicks)
         m_places = LineReservoir(m_context.random, options.count, false).pickPlaces(m_index->entryCount());
     return m_index.has_value();

@@ -14,6 +14,9 @@
 class EachFileLineSampler : public Sampler
 {
 public:
+    // A smaller file is counted afresh: reading it costs less than reading and writing the saved counts.
+    static constexpr std::uint64_t SmallestSaved = 1024 * 1024;
+
     explicit EachFileLineSampler(const SamplerContext &context);
 
     bool read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress) override;

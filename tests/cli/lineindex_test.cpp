@@ -100,7 +100,8 @@ TEST_F(LineIndexTest, ASeededRunGivesTheSameRowsWithTheIndexWarmColdOrUnused)
             }
         }
     }
-    EXPECT_FALSE(TempFolder::read(folder.file("cache1/kestrand/line-counts")).empty());
+    EXPECT_FALSE(TempFolder::read(folder.file("cache7/kestrand/line-counts")).empty())
+        << "line-all keeps the counts of small files";
     EXPECT_EQ(std::filesystem::exists(folder.file("cache1/kestrand")), true);
     int indexes = 0;
     for (const auto &entry : std::filesystem::directory_iterator(folder.file("cache1/kestrand")))
