@@ -44,7 +44,7 @@ _kestrand_pick()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-m --mode= -n --count= -o --output= -s --seed= -z --zero-terminated
             --ext= --folder= --dropped= --list --format= --skip-empty --with-source --split= --partial --partition= --merge
-            -r --repeat --prob= --in-order --header -h --help -V --version
+            -r --repeat --prob= --in-order --header --deal --deal-status --deal-reset --no-index -h --help -V --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

@@ -30,3 +30,7 @@ complete -c kestrand-pick -l split -x -d 'Read only the I-th of N byte ranges of
 complete -c kestrand-pick -l partial -d 'Write a partial sample for --merge instead of rows'
 complete -c kestrand-pick -l partition -x -d 'Name the partition of a --partial run'
 complete -c kestrand-pick -l merge -d 'The files are partials: merge them into rows'
+complete -c kestrand-pick -l deal -d 'Deal lines without repeats until every line was dealt'
+complete -c kestrand-pick -l deal-status -d 'Print each deck\'s round and lines left'
+complete -c kestrand-pick -l deal-reset -d 'Start the decks over'
+complete -c kestrand-pick -l no-index -d 'Count files afresh, without the saved line indexes'

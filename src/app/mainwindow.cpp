@@ -15,6 +15,7 @@
 #include "results/clipboardtext.h"
 #include "results/listviewtable.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -119,6 +120,8 @@ void MainWindow::connectControls()
     }
     for (int i = 1; i <= 4; ++i)
         connect(option(i), &QRadioButton::clicked, this, [this, i] { handleEvent([&] { chooseOption(i); }); });
+    for (QCheckBox *box : {noRepeatBox(), skipEmptyBox()})
+        connect(box, &QCheckBox::clicked, this, [this] { handleEvent([&] { storeChecks(); }); });
 
     FileListView *files = fileListView();
     connect(files, &ReportView::doubleClickedAnywhere, this, [this] { handleEvent([&] { removeFileRow(); }); });
@@ -226,6 +229,7 @@ void MainWindow::formLoad()
     proc.run(138, [&] { restoreOption(2, "0"); });
     proc.run(140, [&] { restoreOption(3, "0"); });
     proc.run(142, [&] { restoreOption(4, "0"); });
+    proc.run(144, [&] { restoreChecks(); });
 }
 
 void MainWindow::applySkin(const std::string &skinFile)
@@ -236,6 +240,8 @@ void MainWindow::applySkin(const std::string &skinFile)
     WindowControls::paintBackground(optionFrame(), face);
     for (int i = 1; i <= 4; ++i)
         WindowControls::paintBackground(option(i), face);
+    for (QCheckBox *box : {noRepeatBox(), skipEmptyBox()})
+        WindowControls::paintBackground(box, face);
 
     QFile file(QFile::decodeName(QByteArray::fromStdString(skinFile)));
     if (!file.open(QIODevice::ReadOnly))
@@ -271,6 +277,35 @@ void MainWindow::showOptions()
         button->setChecked(m_modes.isSelected(i));
         button->setAutoExclusive(true);
     }
+    const std::optional<ExtractMode> mode = m_modes.selectedMode();
+    noRepeatBox()->setEnabled(mode == ExtractMode::LineFromEachFile || mode == ExtractMode::LineFromAllFiles);
+}
+
+void MainWindow::restoreChecks()
+{
+    const auto stored = [this](const char *key) {
+        return TruthValue::fromText(m_services.settings->readSetting(ProductInfo::SettingsApplication,
+                                                                     ProductInfo::SettingsSection, key, "False"));
+    };
+    noRepeatBox()->setChecked(stored("NoRepeat"));
+    skipEmptyBox()->setChecked(stored("SkipEmpty"));
+}
+
+void MainWindow::storeChecks()
+{
+    m_services.settings->writeSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, "NoRepeat",
+                                      TruthValue::toText(noRepeatBox()->isChecked()));
+    m_services.settings->writeSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, "SkipEmpty",
+                                      TruthValue::toText(skipEmptyBox()->isChecked()));
+    showDealState();
+}
+
+void MainWindow::showDealState()
+{
+    QString caption = QString::fromLatin1(WindowControls::NoRepeatCaption);
+    if (noRepeatBox()->isChecked() && m_lastRunOutcome.dealt)
+        caption += QStringLiteral("\n(%1 of %2 left)").arg(m_lastRunOutcome.dealLeft).arg(m_lastRunOutcome.dealTotal);
+    noRepeatBox()->setText(caption);
 }
 
 // ---- Pointer ----
@@ -340,9 +375,12 @@ void MainWindow::startExtraction()
     PickOptions options;
     // The mode is read once, before any file, so changing the option meanwhile does not touch this run.
     options.mode = m_modes.selectedMode();
+    options.deal = noRepeatBox()->isChecked() && noRepeatBox()->isEnabled();
+    options.skipEmpty = skipEmptyBox()->isChecked();
     m_lastRunOutcome =
         m_run.start(m_files, m_resultRows, options, m_random,
                     [this](const RunProgress &progress, bool startsFile) { passDuringRun(progress, startsFile); });
+    showDealState();
     if (!m_lastRunOutcome.noFiles) {
         m_pointer.setPointerMode(IMousePointer::Default);
         return;

@@ -115,6 +115,8 @@ public:
     QPushButton *startButton() const { return pushButton(7); }
     // n is 1..4.
     QRadioButton *option(int n) const { return m_controls.option(n); }
+    QCheckBox *noRepeatBox() const { return m_controls.noRepeat; }
+    QCheckBox *skipEmptyBox() const { return m_controls.skipEmpty; }
 
 protected:
     // Builds the sample catalogue on a start that finds none stored.
@@ -136,6 +138,11 @@ private:
     void applySkin(const std::string &skinFile);
     void restoreOption(int option, const char *defaultValue);
     void showOptions();
+    // The two check boxes beside the options: restored from and stored in the settings as the user sets them.
+    void restoreChecks();
+    void storeChecks();
+    // The deal's check box caption, with the round's state after a dealt run.
+    void showDealState();
     void followMouseMove(QWidget *widget, QMouseEvent *event);
     void showRunStarted();
     // One pass of a run: the title says how far it got, the events go through, and from the first file on the

@@ -3,6 +3,7 @@
 #include "app/filelistview.h"
 #include "app/reportview.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,7 +14,12 @@ const char *const ListView1Tip = "Drag and drop files here. Double-click item to
                                  "out of window to reveal full names.";
 const char *const ListView2Tip = "Double-click item to remove it. Move | line to right and out of window to reveal "
                                  "full names.";
+const char *const NoRepeatTip = "In the line modes, deal the lines like cards: none comes again until every line "
+                                "was drawn once, then a new round starts. Remembered between runs.";
+const char *const SkipEmptyTip = "Empty lines, empty words and empty files take no part in any pick.";
 } // namespace
+
+const char *const WindowControls::NoRepeatCaption = "&Don't repeat until every line was drawn";
 
 int WindowControls::pixels(int twips)
 {
@@ -34,7 +40,7 @@ void WindowControls::paintBackground(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::Window, colour);
     palette.setColor(widget->backgroundRole(), colour);
     widget->setPalette(palette);
-    widget->setAutoFillBackground(!qobject_cast<QRadioButton *>(widget));
+    widget->setAutoFillBackground(!qobject_cast<QRadioButton *>(widget) && !qobject_cast<QCheckBox *>(widget));
 }
 
 QPushButton *WindowControls::addPushButton(QWidget *window, QObject *pointerWatcher, int number, const char *caption,
@@ -78,6 +84,18 @@ void WindowControls::create(QWidget *window, QObject *pointerWatcher)
         paintBackground(option, Qt::white);
         m_options[size_t(i)] = option;
     }
+    // In the frame's free half, beside the options they qualify; the deal's box has a second line for the
+    // round's state after a dealt run.
+    noRepeat = new QCheckBox(QString::fromLatin1(NoRepeatCaption), optionFrame);
+    noRepeat->setObjectName(QStringLiteral("NoRepeat"));
+    noRepeat->setGeometry(pixels(3360), pixels(300), pixels(4380), pixels(510));
+    noRepeat->setToolTip(QString::fromLatin1(NoRepeatTip));
+    skipEmpty = new QCheckBox(QStringLiteral("Skip &empty lines and words"), optionFrame);
+    skipEmpty->setObjectName(QStringLiteral("SkipEmpty"));
+    skipEmpty->setGeometry(pixels(3360), pixels(1000), pixels(4380), pixels(255));
+    skipEmpty->setToolTip(QString::fromLatin1(SkipEmptyTip));
+    for (QCheckBox *box : {noRepeat, skipEmpty})
+        paintBackground(box, Qt::white);
 
     addPushButton(window, pointerWatcher, 7, "Start Extracting Line Or Word", 120, 5025, 7800, 405);
 
@@ -98,10 +116,10 @@ void WindowControls::create(QWidget *window, QObject *pointerWatcher)
 
 void WindowControls::arrangeTabOrder()
 {
-    const QList<QWidget *> order = {fileListView,     resultListView,   m_pushButtons[1],  m_pushButtons[4],
-                                    m_pushButtons[3], m_pushButtons[7], m_pushButtons[6],  m_pushButtons[2],
-                                    m_pushButtons[9], m_pushButtons[8], m_pushButtons[11], optionFrame,
-                                    m_options[0],     m_options[1],     m_options[2],      m_options[3]};
+    const QList<QWidget *> order = {
+        fileListView,     resultListView,   m_pushButtons[1], m_pushButtons[4], m_pushButtons[3],  m_pushButtons[7],
+        m_pushButtons[6], m_pushButtons[2], m_pushButtons[9], m_pushButtons[8], m_pushButtons[11], optionFrame,
+        m_options[0],     m_options[1],     m_options[2],     m_options[3],     noRepeat,          skipEmpty};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 class FileListView;
+class QCheckBox;
 class QFont;
 class QGroupBox;
 class QObject;
@@ -36,6 +37,10 @@ public:
     FileListView *fileListView = nullptr;
     ReportView *resultListView = nullptr;
     QGroupBox *optionFrame = nullptr;
+    // Beside the options: deal without repeats (the line modes), and skip empty lines and words.
+    QCheckBox *noRepeat = nullptr;
+    QCheckBox *skipEmpty = nullptr;
+    static const char *const NoRepeatCaption;
 
 private:
     QPushButton *addPushButton(QWidget *window, QObject *pointerWatcher, int number, const char *caption, int left,

@@ -1,5 +1,6 @@
 #include "cli/pickcommand.h"
 
+#include "cli/dealcommand.h"
 #include "cli/mergecommand.h"
 #include "cli/outputsink.h"
 #include "cli/partialcommand.h"
@@ -97,6 +98,11 @@ std::string PickCommand::usage()
            "      --partition ID     name this --partial run's partition (a whole number), for --seed\n"
            "      --merge            the FILEs are partials ('-' standard input): write the rows one run over\n"
            "                         all their lines would draw (with --partial: a merged partial)\n"
+           "      --deal             line modes: deal from a shuffled deck kept between runs, so that no line\n"
+           "                         comes twice until every line was dealt; then a new round (-n K: K cards)\n"
+           "      --deal-status      print each deck's round and the lines left in it, instead of picking\n"
+           "      --deal-reset       start the listed files' decks over\n"
+           "      --no-index         count every file afresh, without the saved line counts and indexes\n"
            "  -h, --help             show this help\n"
            "  -V, --version          show the version\n"
            "\n"
@@ -104,7 +110,9 @@ std::string PickCommand::usage()
            "start with the gzip or zstd signature are read decompressed. '--' ends the options, so that a file\n"
            "name may start with '-'. Files, folders and dropped paths join the list in command-line order.\n"
            "Failures are reported on standard error. Exit status: 0 nothing failed, 1 something failed,\n"
-           "2 usage error or no files.\n";
+           "2 usage error or no files.\n"
+           "Deals are kept in $XDG_STATE_HOME/kestrand (~/.local/state/kestrand), line indexes and counts in\n"
+           "$XDG_CACHE_HOME/kestrand (~/.cache/kestrand); removing those folders forgets them.\n";
 }
 
 namespace {
@@ -119,7 +127,11 @@ enum LongOnly : int {
     WithSourceOption,
     InOrderOption,
     HeaderOption,
-    ProbOption
+    ProbOption,
+    DealOption = 400, // clear of the codes of PartialRequest::Option
+    DealStatusOption,
+    DealResetOption,
+    NoIndexOption
 };
 } // namespace
 
@@ -133,7 +145,11 @@ bool PickCommand::takeSwitch(int code)
                                                                 {WithSourceOption, &PickCommand::m_withSource},
                                                                 {'r', &PickCommand::m_repeat},
                                                                 {InOrderOption, &PickCommand::m_inOrder},
-                                                                {HeaderOption, &PickCommand::m_header}};
+                                                                {HeaderOption, &PickCommand::m_header},
+                                                                {DealOption, &PickCommand::m_deal},
+                                                                {DealStatusOption, &PickCommand::m_dealStatus},
+                                                                {DealResetOption, &PickCommand::m_dealReset},
+                                                                {NoIndexOption, &PickCommand::m_noIndex}};
     const auto found = switches.find(code);
     if (found == switches.end())
         return false;
@@ -245,6 +261,10 @@ std::string PickCommand::parse(int argc, char **argv)
                                          {"in-order", no_argument, nullptr, InOrderOption},
                                          {"header", no_argument, nullptr, HeaderOption},
                                          {"prob", required_argument, nullptr, ProbOption},
+                                         {"deal", no_argument, nullptr, DealOption},
+                                         {"deal-status", no_argument, nullptr, DealStatusOption},
+                                         {"deal-reset", no_argument, nullptr, DealResetOption},
+                                         {"no-index", no_argument, nullptr, NoIndexOption},
                                          {nullptr, 0, nullptr, 0}};
     // '-': files come back in their place among the options, so the list keeps the command line's order.
     // ':': a missing value is told apart from an unknown option. The messages are ours.
@@ -284,6 +304,11 @@ std::string PickCommand::parse(int argc, char **argv)
                                                        : "csv");
     if (const std::string kinds = checkKinds(); !kinds.empty())
         return kinds;
+    const bool dealing = m_deal || m_dealStatus || m_dealReset;
+    if (dealing && m_mode != ExtractMode::LineFromEachFile && m_mode != ExtractMode::LineFromAllFiles)
+        return "--deal deals lines, whose text knows them again in the next run: use -m line-each or line-all";
+    if (dealing && m_partial.active())
+        return "--deal keeps its deck in one place: it does not go with --split, --partial or --merge";
     if (m_partial.active()) {
         m_partial.header = m_header;
         m_partial.probability = m_probabilityText;
@@ -360,7 +385,9 @@ int PickCommand::run(int argc, char **argv)
     FileList files;
     takeIntakes(report, files);
     OutputSink output(m_output);
-    const int failed = m_list ? listFiles(files, output) : pickRows(files, output, report);
+    const int failed = m_list                        ? listFiles(files, output)
+                       : m_dealStatus || m_dealReset ? tellDeals(files, output, report)
+                                                     : pickRows(files, output, report);
     if (failed != 0)
         return failed;
     return report.reports() > 0 ? 1 : 0;
@@ -415,7 +442,21 @@ PickOptions PickCommand::pickOptions() const
     // Repeats without a count go on until the output closes.
     if (m_repeat && !m_partial.countGiven)
         options.count = PickOptions::All;
+    options.deal = m_deal;
+    options.useIndex = !m_noIndex;
     return options;
+}
+
+int PickCommand::tellDeals(FileList &files, OutputSink &output, ErrorReport &report) const
+{
+    if (files.count() == 0) {
+        printError("No files added.");
+        return 2;
+    }
+    DealCommand deals(m_mode, m_skipEmpty, report);
+    if (m_dealReset)
+        deals.reset(files);
+    return m_dealStatus ? deals.writeStatus(files, output) : 0;
 }
 
 int PickCommand::pickRows(FileList &files, OutputSink &output, ErrorReport &report) const

@@ -55,6 +55,8 @@ private:
     // The run's rows to the output. Returns the exit status when it is not the error report's to decide.
     int pickRows(FileList &files, OutputSink &output, ErrorReport &report) const;
     PickOptions pickOptions() const;
+    // --deal-status or --deal-reset instead of picking (cli/dealcommand.h).
+    int tellDeals(FileList &files, OutputSink &output, ErrorReport &report) const;
 
     ExtractMode m_mode = ExtractMode::LineFromEachFile;
     std::optional<std::uint64_t> m_seed;
@@ -67,6 +69,10 @@ private:
     bool m_list = false;
     bool m_help = false;
     bool m_version = false;
+    bool m_deal = false;
+    bool m_dealStatus = false;
+    bool m_dealReset = false;
+    bool m_noIndex = false;
     std::vector<Intake> m_intakes;
     // The sampling kinds: -r, --prob, --in-order, --header.
     bool m_repeat = false;

@@ -33,3 +33,9 @@ std::string StderrErrorReport::oneLine(const std::string &text)
             c = ' ';
     return line;
 }
+
+void StderrErrorReport::reportNotice(const std::string &location, int line, const std::string &description)
+{
+    reportError(location, line, description);
+    --m_reports;
+}

@@ -15,4 +15,10 @@ public:
     virtual void reportError(const std::string &location, int line, const std::string &description) = 0;
     // A failure caught by a numbered statement; its description, unless the receiver words it otherwise.
     virtual void reportFailure(const std::string &location, int line, const Failure &failure);
+    // Something the user should know that failed nothing (a deal that cannot be remembered): reported as an
+    // error unless the receiver tells them apart.
+    virtual void reportNotice(const std::string &location, int line, const std::string &description)
+    {
+        reportError(location, line, description);
+    }
 };

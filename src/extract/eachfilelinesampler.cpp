@@ -1,15 +1,22 @@
 #include "extract/eachfilelinesampler.h"
 
 #include "core/numberedprocedure.h"
+#include "extract/gzippicker.h"
 #include "extract/inputfile.h"
 #include "extract/keyedlinesampler.h"
 #include "extract/pickedrows.h"
 #include "extract/pickoptions.h"
 #include "extract/randomsource.h"
+#include "extract/userfolders.h"
 
 #include <algorithm>
 #include <numeric>
-#include <unordered_set>
+
+EachFileLineSampler::EachFileLineSampler(const SamplerContext &context) : m_context(context)
+{
+    if (context.options.useIndex)
+        m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
+}
 
 bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
                                const ReadProgress &progress)
@@ -19,14 +26,21 @@ bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std
     m_index.reset();
     m_sampled.reset();
     m_streamed.reset();
-    const bool counted = !file->sequential() && !m_context.options.skipEmpty;
+    const PickOptions &options = m_context.options;
+    const bool counted = !file->sequential() && !options.skipEmpty;
     // Draws with replacement out of lines that cannot be counted: one-line reservoirs while the file streams.
-    if (m_context.options.repeat && !counted) {
+    if (options.repeat && !counted) {
         m_streamed = std::make_unique<KeyedLineSampler>(m_context, KeyedLineSampler::Unit::EachFile);
         return m_streamed->read(file, path, progress);
     }
+    // A compressed file seen before is picked from through its saved access points, with the reservoir's draws.
+    if (file->sequential() && !options.skipEmpty && !options.inOrder && m_cache) {
+        m_sampled = GzipPicker::pick(*m_cache, m_context.random, file->path(), options.count, progress);
+        if (m_sampled)
+            return true;
+    }
     if (!counted) {
-        LineReservoir reservoir(m_context.random, m_context.options.count, m_context.options.skipEmpty);
+        LineReservoir reservoir(m_context.random, options.count, options.skipEmpty);
         reservoir.feed(*file, progress);
         if (reservoir.stopped())
             return false;
@@ -36,7 +50,8 @@ bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std
             LineReservoir::sortInInputOrder(*m_sampled);
         return true;
     }
-    m_index = m_counter.count(*file, progress);
+    const bool saved = m_cache && file->identity().size >= SmallestSaved;
+    m_index = saved ? m_cache->count(m_counter, *file, progress) : m_counter.count(*file, progress);
     return m_index.has_value();
 }
 
@@ -84,25 +99,14 @@ EachFileLineSampler::Draw EachFileLineSampler::drawLines(std::uint64_t lines)
                 std::size_t(std::lower_bound(draw.numbers.begin(), draw.numbers.end(), line) - draw.numbers.begin()));
         return draw;
     }
-    if (count >= lines) {
-        draw.numbers.resize(std::size_t(lines));
-        std::iota(draw.numbers.begin(), draw.numbers.end(), std::uint64_t(0));
-    } else {
-        // Floyd's draw: K distinct numbers, every set equally likely, in K draws.
-        std::unordered_set<std::uint64_t> distinct;
-        distinct.reserve(std::size_t(count));
-        for (std::uint64_t j = lines - count; j < lines; ++j) {
-            const std::uint64_t t = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(j)));
-            distinct.insert(distinct.count(t) ? j : t);
-        }
-        draw.numbers.assign(distinct.begin(), distinct.end());
-        std::sort(draw.numbers.begin(), draw.numbers.end());
-    }
-    draw.order.resize(draw.numbers.size());
-    std::iota(draw.order.begin(), draw.order.end(), std::size_t(0));
-    for (std::size_t i = draw.order.size(); i > 1; --i)
-        std::swap(draw.order[i - 1],
-                  draw.order[std::size_t(m_context.random.randomNumberLong(0, std::int64_t(i) - 1))]);
+    // The very draws a reservoir makes while the file streams by, so that a counted file gives the lines a
+    // stream of the same text gives, in this version and the earlier ones.
+    const std::vector<std::uint64_t> places = LineReservoir(m_context.random, count, false).pickPlaces(lines);
+    draw.numbers = places;
+    std::sort(draw.numbers.begin(), draw.numbers.end());
+    for (const std::uint64_t line : places)
+        draw.order.push_back(
+            std::size_t(std::lower_bound(draw.numbers.begin(), draw.numbers.end(), line) - draw.numbers.begin()));
     // Shuffled all the same, so that the next file draws as in random order.
     if (m_context.options.inOrder)
         std::iota(draw.order.begin(), draw.order.end(), std::size_t(0));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/linecounter.h"
+#include "extract/lineindexcache.h"
 #include "extract/linereservoir.h"
 #include "extract/sampler.h"
 
@@ -18,8 +19,10 @@ class EachFileLineSampler : public Sampler
 public:
     // Drawn lines up to this long are held from locating them to writing them.
     static constexpr std::size_t HeldLineLength = 4096;
+    // A smaller file is counted afresh: reading it costs less than reading and writing the saved counts.
+    static constexpr std::uint64_t SmallestSaved = 1024 * 1024;
 
-    explicit EachFileLineSampler(const SamplerContext &context) : m_context(context) {}
+    explicit EachFileLineSampler(const SamplerContext &context);
 
     bool read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress) override;
     void endFile(NumberedProcedure &procedure) override;
@@ -38,6 +41,8 @@ private:
 
     SamplerContext m_context;
     LineCounter m_counter;
+    // Saved counts and indexes, unless the run was asked not to use them.
+    std::unique_ptr<LineIndexCache> m_cache;
     // The file just read: counted, or its lines drawn.
     std::shared_ptr<InputFile> m_file;
     std::optional<LineIndex> m_index;

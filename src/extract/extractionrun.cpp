@@ -2,6 +2,7 @@
 
 #include "core/numberedprocedure.h"
 #include "extract/allfileslinesampler.h"
+#include "extract/dealsampler.h"
 #include "extract/eachfilelinesampler.h"
 #include "extract/inputfile.h"
 #include "extract/keyedlinesampler.h"
@@ -16,6 +17,10 @@ namespace {
 // The mode's sampler: the one place a new way of picking joins the run.
 std::unique_ptr<Sampler> makeSampler(ExtractMode mode, const SamplerContext &context)
 {
+    const bool lineMode = mode == ExtractMode::LineFromEachFile || mode == ExtractMode::LineFromAllFiles;
+    if (context.options.deal && lineMode)
+        return std::make_unique<DealSampler>(
+            context, mode == ExtractMode::LineFromEachFile ? DealSampler::Unit::EachFile : DealSampler::Unit::AllFiles);
     switch (mode) {
     case ExtractMode::LineFromEachFile:
         if (context.options.probability > 0 || context.options.header)
@@ -73,7 +78,8 @@ RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOption
     // No mode (the window with no option selected): the rows are emptied and nothing is read.
     if (!options.mode)
         return outcome;
-    const SamplerContext context{random, options, picked, m_pacer, RunSteps::of(*options.mode)};
+    const SamplerContext context{random,    options,     picked,  m_pacer, RunSteps::of(*options.mode),
+                                 &m_report, &m_location, &outcome};
     const std::unique_ptr<Sampler> sampler = makeSampler(*options.mode, context);
     takeFiles(files, *sampler, options, procedure, outcome);
     if (!m_pacer.stopRequested())
@@ -115,6 +121,10 @@ bool ExtractionRun::takeFile(FileList &files, int i, Sampler &sampler, const Pic
         return false;
     const ReadProgress progress = [this](std::size_t bytes) { return m_pacer.keepGoing(bytes); };
     return procedure.run(steps.read, [&] {
+        if (sampler.takeUnopened(path)) {
+            ++outcome.filesRead;
+            return;
+        }
         const auto file = std::make_shared<InputFile>(path, options.acceptStreams ? InputFile::Accept::Streams
                                                                                   : InputFile::Accept::RegularFiles);
         if (sampler.read(file, path, progress))

@@ -242,7 +242,8 @@ std::string LineIndexCache::gzipIndexFile(const std::string &path) const
     return m_folder + "/" + name;
 }
 
-std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, const ReadProgress &progress)
+std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, const ReadProgress &progress,
+                                                   GzipBuild build)
 {
     const Descriptor file(path);
     struct stat info;
@@ -254,6 +255,18 @@ std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, cons
     const FileStamp stamp = *FileStamp::ofStat(info);
     if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), path, stamp))
         return saved;
+    if (build == GzipBuild::WhenSeenBefore) {
+        const std::string seen = "kestrand gzip seen 1\n" + stamp.text() + "\n";
+        std::optional<std::string> noted;
+        try {
+            noted = SmallFile::read(gzipIndexFile(path));
+        } catch (const Failure &) {
+        }
+        if (noted != seen) {
+            replace(gzipIndexFile(path), seen);
+            return std::nullopt;
+        }
+    }
     std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, progress);
     if (index)
         saveGzipIndex(file.get(), path, *index);

@@ -55,7 +55,12 @@ public:
     // describe it (its stamp, and a fingerprint of its first and last 64 KiB), else points found now in one pass
     // (progress is told the compressed bytes) and saved. A line is then GzipIndex::fetchLine(path, line).
     // Nothing for any other file, or when progress asked to stop; damaged data fails as reading it would.
-    std::optional<GzipIndex> gzipIndex(const std::string &path, const ReadProgress &progress = {});
+    // Finding the points costs about 2.6 times a plain read: with WhenSeenBefore they are found only when the same
+    // version of the file was seen by an earlier run (noted in place of its index), so a file picked from once
+    // costs no more than before.
+    enum class GzipBuild { Always, WhenSeenBefore };
+    std::optional<GzipIndex> gzipIndex(const std::string &path, const ReadProgress &progress = {},
+                                       GzipBuild build = GzipBuild::Always);
     std::string gzipIndexFile(const std::string &path) const;
 
     // The index file of the file at path.

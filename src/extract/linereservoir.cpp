@@ -168,6 +168,35 @@ void LineReservoir::sortInInputOrder(std::vector<Line> &lines)
     std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.order < b.order; });
 }
 
+std::vector<std::uint64_t> LineReservoir::pickPlaces(std::uint64_t lines)
+{
+    // offer() and takeInRandomOrder() with the lines' places for their texts: a draw for draw the same pick.
+    std::vector<std::uint64_t> picked;
+    while (m_nextPick < lines) {
+        m_seen = m_nextPick + 1;
+        if (picked.size() < m_capacity) {
+            picked.push_back(m_nextPick);
+            if (picked.size() < m_capacity) {
+                m_nextPick = m_seen;
+            } else {
+                m_weight = 1;
+                drawNextPick();
+            }
+            continue;
+        }
+        const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
+        picked[std::size_t(slot)] = m_nextPick;
+        drawNextPick();
+    }
+    for (std::size_t i = picked.size(); i > 1; --i) {
+        const std::int64_t j = m_random.randomNumberLong(0, std::int64_t(i) - 1);
+        std::swap(picked[i - 1], picked[std::size_t(j)]);
+    }
+    m_seen = 0;
+    m_nextPick = 0;
+    return picked;
+}
+
 std::vector<LineReservoir::Line> LineReservoir::takeInRandomOrder()
 {
     std::vector<Line> picked = std::move(m_picked);

@@ -47,6 +47,10 @@ public:
     std::vector<Line> takeInRandomOrder();
     // Lines in the order they were fed.
     static void sortInInputOrder(std::vector<Line> &lines);
+    // What feed() and takeInRandomOrder() pick, with the very same draws, from a file known to hold lines lines
+    // (none skipped), without reading it: the 0-based places of the picked lines, in random order. The reservoir
+    // starts over empty.
+    std::vector<std::uint64_t> pickPlaces(std::uint64_t lines);
 
 private:
     struct Cursor;

@@ -23,6 +23,8 @@ struct PickOptions
 
     // A count that stands for every line: as many as there are, or without end when repeating.
     static constexpr std::uint64_t All = UINT64_MAX;
+    bool deal = false;    // line modes: no line twice until every line was dealt (DealSampler)
+    bool useIndex = true; // regular files' line counts and indexes are saved and reused (LineIndexCache)
 
     // Whether the run draws exactly as the window does.
     bool drawsAsTheWindow() const { return count == 1 && !skipEmpty && !drawsOtherKinds(); }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "extract/linecounter.h"
+#include "extract/lineindexcache.h"
 #include "extract/linereservoir.h"
 #include "extract/sampler.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,8 @@ public:
     explicit PooledLineSampler(const SamplerContext &context);
 
     bool read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress) override;
+    // A file whose line count was saved joins the pool unopened.
+    bool takeUnopened(const std::string &path) override;
     void endRun(NumberedProcedure &procedure) override;
 
 private:
@@ -34,14 +38,19 @@ private:
         LineIndex index;
         std::uint64_t entries = 0;
         std::optional<LineReservoir::Line> held;
+        bool unopened = false; // counted by its saved count: opened only when picked
     };
 
     bool readStream(InputFile &file, const std::string &path, const ReadProgress &progress);
     // Hands line of pooled file owner over; throws Failure when that file no longer holds what was counted.
     void addLine(PooledFile &owner, std::uint64_t line);
+    // Opens an unopened pooled file; false when it is not the file its saved count is of, and was counted again.
+    bool openSaved(PooledFile &owner);
 
     SamplerContext m_context;
     LineCounter m_counter;
+    // Saved counts and indexes, unless the run was asked not to use them.
+    std::unique_ptr<LineIndexCache> m_cache;
     std::uint64_t m_keepAtMost;
     std::uint64_t m_kept = 0;
     std::deque<PooledFile> m_pool; // grows without copying what it holds: no moment holds it twice

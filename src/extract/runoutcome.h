@@ -12,4 +12,8 @@ struct RunOutcome
     // Listed files read in whole, and listed files whose failure was reported.
     int filesRead = 0;
     int filesFailed = 0;
+    // After a deal: the lines left in the round and the lines of the decks dealt from, all decks together.
+    bool dealt = false;
+    std::uint64_t dealLeft = 0;
+    std::uint64_t dealTotal = 0;
 };

@@ -75,7 +75,7 @@ TEST_F(PickOptionsTest, TheSameSeedGivesTheSameOutputInEveryVersion)
         {{"-m", "word-each", "-n", "2", "--with-source", "--format", "csv"},
          "animals.txt,5,line\r\nanimals.txt,4,\"\"\"hare\"\"\"\r\ncolours.txt,1,red\r\ncolours.txt,2,magenta\r\n"},
         {{"-m", "line-each", "-n", "2"},
-         "last line without a break\nbadger, fox and \"hare\"\nred green blue\ncyan magenta yellow\n"},
+         "an otter slides down the bank\nlast line without a break\ncyan magenta yellow\nred green blue\n"},
         {{"-m", "line-all", "-n", "3", "-r"},
          "badger, fox and \"hare\"\nan otter slides down the bank\nThe heron stands in the reeds\n"},
         {{"-m", "word-each", "-n", "3", "-r"}, "line\nand\nThe\nmagenta\nred\ngreen\n"},

@@ -12,9 +12,14 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char **argv)
 {
-    // Tests never touch the user's own settings or need a display.
+    // Tests never touch the user's own settings, deals or line indexes, or need a display. The programs the
+    // tests start inherit the same folders.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

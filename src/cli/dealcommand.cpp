@@ -1,0 +1,74 @@
+#include "cli/dealcommand.h"
+
+#include "cli/outputsink.h"
+#include "core/errorreport.h"
+#include "core/failure.h"
+#include "extract/dealsampler.h"
+#include "extract/dealstore.h"
+#include "extract/inputfile.h"
+#include "extract/userfolders.h"
+#include "filelist/filelist.h"
+
+namespace {
+constexpr const char *Location = "in kestrand-pick ";
+} // namespace
+
+DealCommand::DealCommand(ExtractMode mode, bool skipEmpty, ErrorReport &report)
+    : m_mode(mode), m_skipEmpty(skipEmpty), m_report(report)
+{
+}
+
+std::vector<std::vector<std::string>> DealCommand::decks(FileList &files) const
+{
+    std::vector<std::vector<std::string>> decks;
+    for (int i = 1; i <= files.count(); ++i) {
+        if (m_mode == ExtractMode::LineFromEachFile || decks.empty())
+            decks.emplace_back();
+        decks.back().emplace_back(files.textAt(i));
+    }
+    return decks;
+}
+
+int DealCommand::writeStatus(FileList &files, OutputSink &output)
+{
+    DealStore store(UserFolders::stateFolder(),
+                    [this](const std::string &message) { m_report.reportNotice(Location, 0, message); });
+    if (!output.open()) {
+        m_report.reportError(Location, 0, output.error());
+        return 1;
+    }
+    for (const std::vector<std::string> &paths : decks(files)) {
+        DealStore::Deck deck{paths, {}};
+        std::string name;
+        try {
+            for (const std::string &path : paths) {
+                InputFile file(path);
+                std::vector<std::uint64_t> numbers;
+                bool stopped = false;
+                const std::vector<std::uint64_t> cards =
+                    DealSampler::readCards(file, m_skipEmpty, numbers, {}, stopped);
+                deck.cards.insert(deck.cards.end(), cards.begin(), cards.end());
+                name += (name.empty() ? "" : ", ") + path;
+            }
+        } catch (const Failure &failure) {
+            m_report.reportFailure(Location, 0, failure);
+            continue;
+        }
+        const DealDeck::Status status = store.status(deck);
+        output.write(name + ": round " + std::to_string(status.round) + ", " + std::to_string(status.left) + " of " +
+                     std::to_string(status.total) + " lines left\n");
+    }
+    if (!output.finish()) {
+        m_report.reportError(Location, 0, output.error());
+        return 1;
+    }
+    return 0;
+}
+
+void DealCommand::reset(FileList &files)
+{
+    DealStore store(UserFolders::stateFolder(),
+                    [this](const std::string &message) { m_report.reportError(Location, 0, message); });
+    for (const std::vector<std::string> &paths : decks(files))
+        store.reset(paths);
+}

@@ -1,0 +1,176 @@
+#include "fakes/tempfolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+// The saved indexes start at 64 MiB: a file a little larger gets one.
+constexpr std::size_t IndexedFileSize = 64 * 1024 * 1024 + 4096;
+
+// Lines of varied lengths, each saying its number and its length, up to size bytes in all.
+std::string tellingLines(const std::string &tag, std::size_t size, int spread)
+{
+    std::string text;
+    text.reserve(size);
+    for (int n = 0; text.size() < size; ++n)
+        text += tag + ":" + std::to_string(n) + ":" + std::string(std::size_t(n % spread), 'x') + "\n";
+    text.resize(size);
+    text.back() = '\n';
+    return text;
+}
+
+// Whether line is a whole line of tellingLines(tag, ...), the last one perhaps cut short.
+bool isTellingLine(const std::string &line, const std::string &tag, int spread)
+{
+    if (line.rfind(tag + ":", 0) != 0)
+        return false;
+    const std::size_t colon = line.find(':', tag.size() + 1);
+    if (colon == std::string::npos)
+        return false;
+    const int n = std::stoi(line.substr(tag.size() + 1, colon - tag.size() - 1));
+    const std::string padding = line.substr(colon + 1);
+    return padding == std::string(std::size_t(n % spread), 'x');
+}
+
+} // namespace
+
+class LineIndexTest : public testing::Test
+{
+protected:
+    // kestrand-pick in the test's folder, its line indexes kept in the cache folder named.
+    Outcome pick(const std::string &cache, const std::vector<std::string> &arguments)
+    {
+        QStringList list;
+        for (const std::string &argument : arguments)
+            list << QString::fromStdString(argument);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(folder.file(cache)));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QString::fromStdString(folder.path()));
+        process.start(QStringLiteral(KESTRAND_PICK_PATH), list);
+        process.closeWriteChannel();
+        process.waitForFinished(120000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+    }
+
+    TempFolder folder;
+};
+
+// The index only replaces counting: every draw is the one a run without it makes.
+TEST_F(LineIndexTest, ASeededRunGivesTheSameRowsWithTheIndexWarmColdOrUnused)
+{
+    folder.write("large.txt", tellingLines("large", IndexedFileSize, 37));
+    folder.write("small.txt", "one\ntwo\r\n\nfour");
+    folder.write("other.txt", "alpha\nbeta\n");
+    int cacheNumber = 0;
+    for (const std::string mode : {"line-each", "line-all"}) {
+        for (const std::string count : {"1", "3"}) {
+            for (const std::string seed : {"1", "2", "2026"}) {
+                std::vector<std::string> arguments = {"-m",  mode,        "-s",        seed,       "-n",
+                                                      count, "small.txt", "large.txt", "other.txt"};
+                if (seed == "2")
+                    arguments.push_back("--with-source");
+                const std::string cache = "cache" + std::to_string(++cacheNumber);
+                std::vector<std::string> unused = arguments;
+                unused.push_back("--no-index");
+                const Outcome without = pick(cache, unused);
+                ASSERT_EQ(without.exitCode, 0) << without.err;
+                const Outcome cold = pick(cache, arguments);
+                const Outcome warm = pick(cache, arguments);
+                EXPECT_EQ(cold.out, without.out) << mode << " " << seed;
+                EXPECT_EQ(warm.out, without.out) << mode << " " << seed;
+                EXPECT_EQ(warm.exitCode, 0) << warm.err;
+            }
+        }
+    }
+    EXPECT_FALSE(TempFolder::read(folder.file("cache7/kestrand/line-counts")).empty())
+        << "line-all keeps the counts of small files";
+    EXPECT_EQ(std::filesystem::exists(folder.file("cache1/kestrand")), true);
+    int indexes = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.file("cache1/kestrand")))
+        indexes += entry.path().filename().string().rfind("index-", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(indexes, 1) << "large.txt has an index of its own";
+}
+
+// A gzip file gets its access points on its second run; from then on the lines are found through them, and
+// every run draws what a run reading the whole text draws.
+TEST_F(LineIndexTest, ASeededRunFromAGzipFileGivesTheSameRowsBeforeAndAfterItsAccessPoints)
+{
+    // Text that compresses poorly, so that 8 MiB of it stay above the 4 MiB the points start at.
+    std::string text;
+    std::uint64_t state = 7;
+    while (text.size() < 8 * 1024 * 1024) {
+        for (int i = 0; i < 60; ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            text += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+/"[state >> 58];
+        }
+        text += '\n';
+    }
+    folder.write("text.txt", text);
+    QProcess gzip;
+    gzip.setWorkingDirectory(QString::fromStdString(folder.path()));
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-k"), QStringLiteral("text.txt")});
+    ASSERT_TRUE(gzip.waitForFinished(60000));
+    ASSERT_EQ(gzip.exitCode(), 0);
+    int cacheNumber = 0;
+    for (const std::string mode : {"line-each", "line-all"}) {
+        for (const std::string count : {"1", "4"}) {
+            const std::vector<std::string> arguments = {"-m",         mode, "-s", "5", "-n", count, "--with-source",
+                                                        "text.txt.gz"};
+            const std::string cache = "gz" + std::to_string(++cacheNumber);
+            std::vector<std::string> unused = arguments;
+            unused.push_back("--no-index");
+            const Outcome without = pick(cache, unused);
+            ASSERT_EQ(without.exitCode, 0) << without.err;
+            for (int run = 1; run <= 3; ++run)
+                EXPECT_EQ(pick(cache, arguments).out, without.out) << mode << " -n " << count << ", run " << run;
+            if (mode == "line-all" && count == "4")
+                continue; // several picks out of all files are one reservoir over every line: no points used
+            int points = 0;
+            for (const auto &entry : std::filesystem::directory_iterator(folder.file(cache + "/kestrand")))
+                points += TempFolder::read(entry.path().string()).rfind("kestrand gzip index", 0) == 0 ? 1 : 0;
+            EXPECT_EQ(points, 1) << mode << " -n " << count;
+        }
+    }
+}
+
+TEST_F(LineIndexTest, AFileEditedInPlaceKeepingItsSizeAndTimeGivesALineOfItsCurrentText)
+{
+    const std::string path = folder.write("large.txt", tellingLines("old", IndexedFileSize, 41));
+    ASSERT_EQ(pick("cache", {"-s", "1", "large.txt"}).exitCode, 0);
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    const std::string edited = tellingLines("new", IndexedFileSize, 13);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, edited.data(), edited.size(), 0), ssize_t(edited.size()));
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    for (const std::string seed : {"1", "2", "3", "4", "5", "6"}) {
+        const Outcome outcome = pick("cache", {"-s", seed, "large.txt"});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        ASSERT_FALSE(outcome.out.empty());
+        const std::string line = outcome.out.substr(0, outcome.out.size() - 1);
+        EXPECT_TRUE(isTellingLine(line, "new", 13)) << "seed " << seed << ": " << line;
+    }
+}
