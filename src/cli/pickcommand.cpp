@@ -237,35 +237,38 @@ std::string PickCommand::takeOption(int code, const std::string &value, std::str
     return {};
 }
 
+namespace {
+const option longOptions[] = {{"mode", required_argument, nullptr, 'm'},
+                              {"count", required_argument, nullptr, 'n'},
+                              {"seed", required_argument, nullptr, 's'},
+                              {"output", required_argument, nullptr, 'o'},
+                              {"zero-terminated", no_argument, nullptr, 'z'},
+                              {"help", no_argument, nullptr, 'h'},
+                              {"version", no_argument, nullptr, 'V'},
+                              {"folder", required_argument, nullptr, FolderOption},
+                              {"ext", required_argument, nullptr, ExtOption},
+                              {"dropped", required_argument, nullptr, DroppedOption},
+                              {"list", no_argument, nullptr, ListOption},
+                              {"format", required_argument, nullptr, FormatOption},
+                              {"skip-empty", no_argument, nullptr, SkipEmptyOption},
+                              {"with-source", no_argument, nullptr, WithSourceOption},
+                              {"split", required_argument, nullptr, PartialRequest::SplitOption},
+                              {"partition", required_argument, nullptr, PartialRequest::PartitionOption},
+                              {"partial", no_argument, nullptr, PartialRequest::PartialOption},
+                              {"merge", no_argument, nullptr, PartialRequest::MergeOption},
+                              {"repeat", no_argument, nullptr, 'r'},
+                              {"in-order", no_argument, nullptr, InOrderOption},
+                              {"header", no_argument, nullptr, HeaderOption},
+                              {"prob", required_argument, nullptr, ProbOption},
+                              {"deal", no_argument, nullptr, DealOption},
+                              {"deal-status", no_argument, nullptr, DealStatusOption},
+                              {"deal-reset", no_argument, nullptr, DealResetOption},
+                              {"no-index", no_argument, nullptr, NoIndexOption},
+                              {nullptr, 0, nullptr, 0}};
+} // namespace
+
 std::string PickCommand::parse(int argc, char **argv)
 {
-    static const option longOptions[] = {{"mode", required_argument, nullptr, 'm'},
-                                         {"count", required_argument, nullptr, 'n'},
-                                         {"seed", required_argument, nullptr, 's'},
-                                         {"output", required_argument, nullptr, 'o'},
-                                         {"zero-terminated", no_argument, nullptr, 'z'},
-                                         {"help", no_argument, nullptr, 'h'},
-                                         {"version", no_argument, nullptr, 'V'},
-                                         {"folder", required_argument, nullptr, FolderOption},
-                                         {"ext", required_argument, nullptr, ExtOption},
-                                         {"dropped", required_argument, nullptr, DroppedOption},
-                                         {"list", no_argument, nullptr, ListOption},
-                                         {"format", required_argument, nullptr, FormatOption},
-                                         {"skip-empty", no_argument, nullptr, SkipEmptyOption},
-                                         {"with-source", no_argument, nullptr, WithSourceOption},
-                                         {"split", required_argument, nullptr, PartialRequest::SplitOption},
-                                         {"partition", required_argument, nullptr, PartialRequest::PartitionOption},
-                                         {"partial", no_argument, nullptr, PartialRequest::PartialOption},
-                                         {"merge", no_argument, nullptr, PartialRequest::MergeOption},
-                                         {"repeat", no_argument, nullptr, 'r'},
-                                         {"in-order", no_argument, nullptr, InOrderOption},
-                                         {"header", no_argument, nullptr, HeaderOption},
-                                         {"prob", required_argument, nullptr, ProbOption},
-                                         {"deal", no_argument, nullptr, DealOption},
-                                         {"deal-status", no_argument, nullptr, DealStatusOption},
-                                         {"deal-reset", no_argument, nullptr, DealResetOption},
-                                         {"no-index", no_argument, nullptr, NoIndexOption},
-                                         {nullptr, 0, nullptr, 0}};
     // '-': files come back in their place among the options, so the list keeps the command line's order.
     // ':': a missing value is told apart from an unknown option. The messages are ours.
     static const char shortOptions[] = "-:m:n:s:o:rzhV";
@@ -297,6 +300,11 @@ std::string PickCommand::parse(int argc, char **argv)
     // What follows "--" is files, whatever they look like.
     for (int i = ::optind; i < argc; ++i)
         m_intakes.push_back({Intake::File, argv[i], {}});
+    return checkCombinations();
+}
+
+std::string PickCommand::checkCombinations()
+{
     if (m_zeroTerminated && m_format != Format::Plain && !m_list)
         return "-z ends plain rows and --list entries; it does not apply to --format " +
                std::string(m_format == Format::Aligned ? "aligned"

@@ -36,6 +36,8 @@ private:
 
     // Empty when the arguments are valid, else the usage error.
     std::string parse(int argc, char **argv);
+    // What the options ask for together: empty when it makes sense, else why not.
+    std::string checkCombinations();
     // The usage error for one option's value, or empty.
     std::string takeOption(int code, const std::string &value, std::string &extension);
     // An option without a value (--help, -z, --list, ...); false when code is none of them.
