@@ -253,6 +253,8 @@ void ReplacingTextFile::openTemporaryBeside(const std::string &target, const str
     const std::string folder = folderOf(target);
     std::string temporary;
     int fd = -1;
+    // A signal between making the file and noting it for the handler would leave it behind.
+    const EndingSignalsHeld held;
     for (int attempt = 0; fd < 0; ++attempt) {
         temporary = folder + "/." + name + ".new-" + randomSuffix();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
