@@ -1,6 +1,7 @@
 #include "extract/dealcards.h"
 
 #include "extract/inputfile.h"
+#include "extract/linewalker.h"
 #include "extract/texthash.h"
 
 #include <algorithm>
@@ -14,40 +15,13 @@ void DealCards::add(std::string_view line)
 
 bool DealCards::addFile(InputFile &file, const ReadProgress &progress)
 {
-    constexpr std::size_t BufferSize = 256 * 1024;
-    const std::unique_ptr<char[]> buffer(new char[BufferSize]);
-    // The start of a line that goes on into the next buffer.
-    std::string carried;
-    bool any = false;
-    for (;;) {
-        const std::size_t got = file.read(buffer.get(), BufferSize);
-        if (got == 0)
-            break;
-        any = true;
-        std::string_view rest(buffer.get(), got);
-        for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-            std::string_view line = rest.substr(0, end);
-            if (!carried.empty()) {
-                carried.append(line);
-                line = carried;
-            }
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
+    return LineWalker::walk(
+        file,
+        [this](std::string_view line, std::uint64_t) {
             add(line);
-            carried.clear();
-            rest.remove_prefix(end + 1);
-        }
-        carried.append(rest);
-        if (progress && !progress(got))
-            return false;
-    }
-    if (!any || !carried.empty()) {
-        std::string_view line = carried;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        add(line);
-    }
-    return true;
+            return true;
+        },
+        progress);
 }
 
 std::vector<std::uint64_t> DealCards::take()
