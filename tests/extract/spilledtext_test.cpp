@@ -4,6 +4,7 @@
 #include "extract/pendingrows.h"
 #include "extract/randomsource.h"
 #include "extract/spilledtext.h"
+#include "fakes/filesizelimit.h"
 #include "fakes/tempfolder.h"
 
 #include <csignal>
@@ -40,29 +41,6 @@ public:
 
 private:
     std::optional<std::string> m_old;
-};
-
-// Caps the size of any file this process writes, so a write fails partway as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit capped = m_old;
-        capped.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 bool isEmptyFolder(const std::string &folder)

@@ -1,5 +1,6 @@
 #include "core/failure.h"
 #include "fakes/fakeservices.h"
+#include "fakes/filesizelimit.h"
 #include "fakes/tempfolder.h"
 #include "platform/replacingtextfile.h"
 #include "results/alignedtextwriter.h"
@@ -17,28 +18,6 @@
 #include <unistd.h>
 
 namespace {
-// Caps the size of any file this process writes, so a write fails partway as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit capped = m_old;
-        capped.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 size_t entryCount(const std::string &folder)
 {
