@@ -1,5 +1,7 @@
 #include "extract/decompressor.h"
 
+#include "extract/igzipinflater.h"
+
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <stdexcept>
@@ -12,6 +14,7 @@ constexpr unsigned char ZstdSignature[] = {0x28, 0xb5, 0x2f, 0xfd};
 
 struct Decompressor::State
 {
+    const IgzipInflater *igzip = nullptr;
     inflate_state gzip{};
     ZSTD_DCtx *zstd = nullptr;
 };
@@ -29,7 +32,8 @@ std::optional<Decompressor::Format> Decompressor::recognise(const unsigned char 
 Decompressor::Decompressor(Format format) : m_format(format), m_state(std::make_unique<State>())
 {
     if (format == Format::Gzip) {
-        isal_inflate_init(&m_state->gzip);
+        m_state->igzip = &IgzipInflater::load();
+        m_state->igzip->initialise(&m_state->gzip);
         m_state->gzip.crc_flag = ISAL_GZIP;
     } else {
         m_state->zstd = ZSTD_createDCtx();
@@ -76,14 +80,14 @@ Decompressor::Step Decompressor::decompress(const unsigned char *input, std::siz
             step.consumed = inputSize;
             return step;
         }
-        isal_inflate_reset(&gzip);
+        m_state->igzip->reset(&gzip);
         gzip.crc_flag = ISAL_GZIP;
     }
     gzip.next_in = const_cast<unsigned char *>(input);
     gzip.avail_in = std::uint32_t(inputSize);
     gzip.next_out = output;
     gzip.avail_out = std::uint32_t(outputSize);
-    const int result = isal_inflate(&gzip);
+    const int result = m_state->igzip->inflate(&gzip);
     if (result < 0)
         throw std::runtime_error("damaged gzip data");
     m_atMemberEnd = gzip.block_state == ISAL_BLOCK_FINISH;

@@ -153,9 +153,10 @@ std::uint64_t InputFile::bytesRead()
 
 void InputFile::lookForSignature()
 {
-    // The first bytes are read now and handed out again by the first read: a stream's first few, or the start of a
-    // regular file, which the first read of every reader would fetch anyway.
-    constexpr std::size_t FirstBlock = 64 * 1024;
+    // The first bytes are read now and handed out again by the first read: a stream's first few, or one page of a
+    // regular file, which the first read of every reader would fetch anyway. No more: a pick through a saved index
+    // never reads the file from its start, and every page a process touches costs it a fault.
+    constexpr std::size_t FirstBlock = 4 * 1024;
     const std::size_t want = m_sequential || m_readLimit == 0
                                  ? Decompressor::SignatureSize
                                  : std::size_t(std::min<std::uint64_t>(m_readLimit, FirstBlock));
@@ -169,7 +170,12 @@ void InputFile::lookForSignature()
         Decompressor::recognise(reinterpret_cast<const unsigned char *>(m_peeked.data()), got);
     if (!format)
         return;
-    m_decompressor = std::make_unique<Decompressor>(*format);
+    try {
+        m_decompressor = std::make_unique<Decompressor>(*format);
+    } catch (const std::runtime_error &error) {
+        throw Failure(Failure::PathFileAccessError,
+                      std::string("Path/File access error: ") + error.what() + ": " + m_path);
+    }
     m_compressed.reset(new unsigned char[CompressedSize]);
     m_sequential = true;
     // Nothing tells the size of the text inside; the readers' checks against the file's size do not apply.

@@ -11,6 +11,13 @@ LineCounter::LineCounter() : m_buffer(new char[BufferSize]) {}
 
 LineCounter::~LineCounter() = default;
 
+char *LineCounter::lendBuffer()
+{
+    m_wholeFile.reset();
+    m_loadedSize = 0;
+    return m_buffer.get();
+}
+
 LineIndex LineCounter::count(InputFile &file)
 {
     return *count(file, ReadProgress());
@@ -107,6 +114,7 @@ void LineCounter::loadBlock(InputFile &file, const LineIndex &index, std::size_t
         file.failChanged();
     m_loadedOffset = offset;
     m_loadedSize = got;
+    m_loadedLineFeeds = index.checkpoints[checkpoint].lineFeedsBefore;
 }
 
 char LineCounter::byteAt(InputFile &file, std::uint64_t offset)
@@ -127,20 +135,39 @@ std::uint64_t LineCounter::findLineFeed(InputFile &file, const LineIndex &index,
     if (after == index.checkpoints.begin())
         file.failChanged();
     const LineIndex::Checkpoint &block = *std::prev(after);
-    std::uint64_t position = 0;
     if (block.lineFeedsBefore + 1 == nth && block.firstLineFeed != LineIndex::NoLineFeed) {
-        position = block.firstLineFeed;
-    } else {
-        loadBlock(file, index, std::size_t(std::prev(after) - index.checkpoints.begin()));
-        const std::size_t found =
-            ByteScanner::findNthLineFeed(m_buffer.get(), m_loadedSize, nth - block.lineFeedsBefore);
-        if (found == m_loadedSize)
+        if (byteAt(file, block.firstLineFeed) != '\n')
             file.failChanged();
-        position = m_loadedOffset + found;
+        return block.firstLineFeed;
     }
-    if (byteAt(file, position) != '\n')
-        file.failChanged();
-    return position;
+    const std::uint64_t blockEnd = after != index.checkpoints.end() ? after->offset : index.size;
+    // The block is scanned a piece at a time into the front of the buffer, on from the piece loaded last when
+    // that lies before the line feed: one line is found reading half a block on average, touching a quarter of
+    // the buffer's pages, which a short run pays for more dearly than for the reads.
+    std::uint64_t offset = block.offset;
+    std::uint64_t before = block.lineFeedsBefore;
+    if (m_loadedSize != 0 && m_loadedLineFeeds != UnknownLineFeeds && m_loadedOffset >= block.offset &&
+        m_loadedOffset < blockEnd && m_loadedLineFeeds < nth) {
+        offset = m_loadedOffset;
+        before = m_loadedLineFeeds;
+    }
+    while (offset < blockEnd) {
+        if (m_loadedSize == 0 || m_loadedOffset != offset || m_loadedLineFeeds != before) {
+            m_wholeFile.reset();
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(PieceSize, blockEnd - offset));
+            m_loadedSize = file.readAt(m_buffer.get(), want, offset);
+            m_loadedOffset = offset;
+            m_loadedLineFeeds = before;
+            if (m_loadedSize == 0)
+                file.failChanged();
+        }
+        const std::size_t found = ByteScanner::findNthLineFeed(m_buffer.get(), m_loadedSize, nth - before);
+        if (found < m_loadedSize)
+            return m_loadedOffset + found;
+        before += ByteScanner::countLineFeeds(m_buffer.get(), m_loadedSize);
+        offset += m_loadedSize;
+    }
+    file.failChanged();
 }
 
 LineCounter::Span LineCounter::locateLine(InputFile &file, const LineIndex &index, std::uint64_t line)
@@ -158,7 +185,11 @@ std::uint64_t LineCounter::sweepToLineFeed(InputFile &file, const LineIndex &ind
     if (after == index.checkpoints.begin())
         file.failChanged();
     const LineIndex::Checkpoint &block = *std::prev(after);
-    if (m_loadedSize == 0 || m_loadedOffset != block.offset || sweep.lineFeeds > nth || sweep.offset < block.offset) {
+    const std::uint64_t blockEnd = after != index.checkpoints.end() ? after->offset : index.size;
+    // A piece of the block loaded by findLineFeed() is not the block.
+    const bool blockLoaded = m_loadedSize != 0 && m_loadedOffset == block.offset &&
+                             (m_loadedSize == blockEnd - block.offset || m_loadedSize == BufferSize);
+    if (!blockLoaded || sweep.lineFeeds > nth || sweep.offset < block.offset) {
         loadBlock(file, index, std::size_t(std::prev(after) - index.checkpoints.begin()));
         sweep = {block.lineFeedsBefore, block.offset};
     }

@@ -17,6 +17,8 @@ class LineCounter
 {
 public:
     static constexpr std::size_t BufferSize = 256 * 1024;
+    // What one look-up of a single line reads at a time.
+    static constexpr std::size_t PieceSize = 64 * 1024;
 
     // Where a line's text lies in its file, its line break (LF, and a CR before it or at the file's end) left out.
     struct Span
@@ -49,10 +51,15 @@ public:
     std::optional<std::string> heldLine(const LineIndex &index, std::uint64_t line) const;
     // The line's text, held or read.
     std::string fetchLine(InputFile &file, const LineIndex &index, std::uint64_t line);
+    // The read buffer (BufferSize bytes), lent for other reads of the same file between look-ups; what it held
+    // is forgotten.
+    char *lendBuffer();
     // The bytes of span, read into one string; fails when they cannot be held or are no longer there.
     static std::string readSpan(InputFile &file, Span span);
 
 private:
+    static constexpr std::uint64_t UnknownLineFeeds = UINT64_MAX;
+
     // Notes a block just read at index.size in index: its checkpoint, its line feeds, its bytes.
     static void noteBlock(LineIndex &index, const char *block, std::size_t size);
     // The file offset of the nth (1-based) line feed of the counted file.
@@ -79,4 +86,6 @@ private:
     // The block of the file being located that the buffer holds, while locating.
     std::uint64_t m_loadedOffset = 0;
     std::size_t m_loadedSize = 0;
+    // The line feeds before m_loadedOffset.
+    std::uint64_t m_loadedLineFeeds = UnknownLineFeeds;
 };

@@ -25,28 +25,25 @@ struct LineIndexCache::Saved
 
 namespace {
 
-// The hash of the FingerprintSize bytes of file from offset; nothing when they are not all there.
-std::optional<std::uint64_t> fingerprint(InputFile &file, std::uint64_t offset)
+template <typename ReadAt> std::optional<std::uint64_t> fingerprint(char *buffer, std::uint64_t offset, ReadAt &&readAt)
 {
-    std::string bytes(LineIndexFile::FingerprintSize, '\0');
-    if (file.readAt(bytes.data(), bytes.size(), offset) != bytes.size())
+    if (readAt(buffer, LineIndexFile::FingerprintSize, offset) != LineIndexFile::FingerprintSize)
         return std::nullopt;
-    return TextHash::of(bytes);
+    return TextHash::of(std::string_view(buffer, LineIndexFile::FingerprintSize));
 }
 
-std::optional<std::uint64_t> fingerprint(int descriptor, std::uint64_t offset)
+std::size_t readAt(int descriptor, char *buffer, std::size_t count, std::uint64_t offset)
 {
-    std::string bytes(LineIndexFile::FingerprintSize, '\0');
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(descriptor, bytes.data() + done, bytes.size() - done, off_t(offset + done));
+    while (done < count) {
+        const ssize_t got = ::pread(descriptor, buffer + done, count - done, off_t(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return std::nullopt;
+            break;
         done += std::size_t(got);
     }
-    return TextHash::of(bytes);
+    return done;
 }
 
 std::string hex(std::uint64_t value)
@@ -101,6 +98,28 @@ LineIndexCache::~LineIndexCache()
     }
 }
 
+char *LineIndexCache::fingerprintBuffer()
+{
+    if (m_lentBuffer)
+        return m_lentBuffer;
+    if (!m_fingerprintBuffer)
+        m_fingerprintBuffer.reset(new char[LineIndexFile::FingerprintSize]);
+    return m_fingerprintBuffer.get();
+}
+
+std::optional<std::uint64_t> LineIndexCache::fingerprintOf(InputFile &file, std::uint64_t offset)
+{
+    return fingerprint(fingerprintBuffer(), offset,
+                       [&](char *into, std::size_t count, std::uint64_t at) { return file.readAt(into, count, at); });
+}
+
+std::optional<std::uint64_t> LineIndexCache::fingerprintOf(int descriptor, std::uint64_t offset)
+{
+    return fingerprint(fingerprintBuffer(), offset, [&](char *into, std::size_t count, std::uint64_t at) {
+        return readAt(descriptor, into, count, at);
+    });
+}
+
 std::string LineIndexCache::indexFile(const std::string &path) const
 {
     char name[40];
@@ -125,8 +144,8 @@ std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, 
     // The same size with another stamp is an edit in place, whatever the fingerprints say.
     if (!complete && saved->stamp.size == stamp.size)
         return std::nullopt;
-    if (fingerprint(file, 0) != saved->head ||
-        fingerprint(file, saved->stamp.size - LineIndexFile::FingerprintSize) != saved->tail)
+    if (fingerprintOf(file, 0) != saved->head ||
+        fingerprintOf(file, saved->stamp.size - LineIndexFile::FingerprintSize) != saved->tail)
         return std::nullopt;
     Saved found{std::move(saved->index), complete};
     found.index.path = file.path();
@@ -164,6 +183,13 @@ std::optional<LineIndex> LineIndexCache::loadByPath(const std::string &path)
 
 std::optional<LineIndex> LineIndexCache::count(LineCounter &counter, InputFile &file, const ReadProgress &progress)
 {
+    // The counter's buffer, whose first pages the pick reads into next anyway, holds the fingerprints meanwhile.
+    m_lentBuffer = counter.lendBuffer();
+    struct GiveBack
+    {
+        char *&buffer;
+        ~GiveBack() { buffer = nullptr; }
+    } giveBack{m_lentBuffer};
     const std::optional<FileStamp> stamp = FileStamp::of(file);
     if (!stamp)
         return counter.count(file, progress);
@@ -196,8 +222,8 @@ void LineIndexCache::save(InputFile &file, const FileStamp &stampBefore, const L
 
 void LineIndexCache::saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index)
 {
-    const std::optional<std::uint64_t> head = fingerprint(file, 0);
-    const std::optional<std::uint64_t> tail = fingerprint(file, stamp.size - LineIndexFile::FingerprintSize);
+    const std::optional<std::uint64_t> head = fingerprintOf(file, 0);
+    const std::optional<std::uint64_t> tail = fingerprintOf(file, stamp.size - LineIndexFile::FingerprintSize);
     if (!head || !tail)
         return;
     LineIndexFile::Saved saved{SmallFile::realPath(file.path()), stamp, *head, *tail, {}};
@@ -281,8 +307,8 @@ std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std
     } catch (const Failure &) {
         return std::nullopt;
     }
-    const std::optional<std::uint64_t> head = fingerprint(descriptor, 0);
-    const std::optional<std::uint64_t> tail = fingerprint(descriptor, stamp.size - LineIndexFile::FingerprintSize);
+    const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0);
+    const std::optional<std::uint64_t> tail = fingerprintOf(descriptor, stamp.size - LineIndexFile::FingerprintSize);
     if (!text || !head || !tail)
         return std::nullopt;
     const std::string header = gzipHeader(SmallFile::realPath(path), *head, *tail);
@@ -305,9 +331,9 @@ void LineIndexCache::saveGzipIndex(int descriptor, const std::string &path, cons
     struct stat info;
     if (::fstat(descriptor, &info) != 0 || FileStamp::ofStat(info) != index.stamp())
         return;
-    const std::optional<std::uint64_t> head = fingerprint(descriptor, 0);
+    const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0);
     const std::optional<std::uint64_t> tail =
-        fingerprint(descriptor, index.stamp().size - LineIndexFile::FingerprintSize);
+        fingerprintOf(descriptor, index.stamp().size - LineIndexFile::FingerprintSize);
     if (!head || !tail)
         return;
     std::string text = gzipHeader(SmallFile::realPath(path), *head, *tail) + index.format();

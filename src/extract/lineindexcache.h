@@ -7,6 +7,7 @@
 #include "extract/readprogress.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,11 @@ private:
     void saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index);
     std::optional<GzipIndex> loadGzipIndex(int descriptor, const std::string &path, const FileStamp &stamp);
     void saveGzipIndex(int descriptor, const std::string &path, const GzipIndex &index);
+    // The hash of the fingerprint's bytes of a file from offset; nothing when they are not all there.
+    std::optional<std::uint64_t> fingerprintOf(InputFile &file, std::uint64_t offset);
+    std::optional<std::uint64_t> fingerprintOf(int descriptor, std::uint64_t offset);
+    // One buffer serves every fingerprint of a run: a repeat pick touches few pages besides the line it reads.
+    char *fingerprintBuffer();
     // Writes text to file under the folder's lock, or does nothing when the folder cannot be written.
     void replace(const std::string &file, const std::string &text);
 
@@ -82,4 +88,7 @@ private:
     std::uint64_t m_indexedSize;
     std::uint64_t m_gzipIndexedSize;
     LineCountCache m_counts;
+    std::unique_ptr<char[]> m_fingerprintBuffer;
+    // A counter's buffer, lent for the length of count().
+    char *m_lentBuffer = nullptr;
 };

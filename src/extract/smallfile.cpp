@@ -2,9 +2,11 @@
 
 #include "core/failure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::optional<std::string> SmallFile::read(const std::string &path)
@@ -15,10 +17,16 @@ std::optional<std::string> SmallFile::read(const std::string &path)
             return std::nullopt;
         throw Failure::fromErrno(errno, path);
     }
+    // Read straight into the string, sized by the file's own size (one more byte sees its end): no pages
+    // touched twice, which a short run pays for.
+    struct stat info;
+    std::size_t capacity = ::fstat(descriptor, &info) == 0 && info.st_size > 0 ? std::size_t(info.st_size) + 1 : 4096;
     std::string text;
-    char buffer[65536];
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (used == text.size())
+            text.resize(std::max(capacity, 2 * used));
+        const ssize_t got = ::read(descriptor, text.data() + used, text.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -28,8 +36,9 @@ std::optional<std::string> SmallFile::read(const std::string &path)
         }
         if (got == 0)
             break;
-        text.append(buffer, std::size_t(got));
+        used += std::size_t(got);
     }
+    text.resize(used);
     ::close(descriptor);
     return text;
 }

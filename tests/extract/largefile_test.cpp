@@ -93,3 +93,37 @@ TEST(ChunkReader, AFileThatShrinksWhileItIsReadFails)
         EXPECT_EQ(failure.description(), "Path/File access error: the file shrank while it was read: " + path);
     }
 }
+
+// A line is found a piece of its block at a time, on from the piece read last when that lies before it: every
+// line comes back whole, whether it lies in one piece, across two pieces or two blocks, or is longer than a
+// piece, in whatever order the lines are asked for.
+TEST(LineCounter, FindsEveryLineWhateverPieceOrBlockItLiesIn)
+{
+    TempFolder folder;
+    std::vector<std::string> lines;
+    std::string bytes;
+    std::uint64_t state = 7;
+    while (bytes.size() < 3 * LineCounter::BufferSize) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        // Mostly short lines, now and then one longer than a piece, and some CRLF endings.
+        const std::size_t length = (state >> 60) == 0 ? LineCounter::PieceSize + 77 : std::size_t(state >> 52) % 300;
+        std::string line(length, char('a' + lines.size() % 26));
+        lines.push_back(line);
+        bytes += line + ((state >> 40) % 5 == 0 ? "\r\n" : "\n");
+    }
+    const std::string path = folder.write("pieces.txt", bytes);
+    InputFile file(path);
+    LineCounter counter;
+    const LineIndex index = counter.count(file);
+    ASSERT_EQ(index.entryCount(), lines.size());
+    std::vector<std::uint64_t> order(lines.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // Forwards, backwards, then a jumping order that returns to blocks seen before.
+    std::vector<std::uint64_t> asked = order;
+    asked.insert(asked.end(), order.rbegin(), order.rend());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        asked.push_back((i * 7919) % order.size());
+    for (const std::uint64_t line : asked)
+        ASSERT_EQ(counter.fetchLine(file, index, line), lines[line]) << "line " << line;
+}
