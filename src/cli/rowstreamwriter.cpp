@@ -79,18 +79,29 @@ void RowStreamWriter::endRow()
 
 void RowStreamWriter::appendRow(std::string text)
 {
+    if (m_layout != Layout::Aligned) {
+        appendText(text);
+        return;
+    }
+    if (!open())
+        return;
+    text.insert(0, takeSourcePrefix());
+    m_widest = std::max<std::uint64_t>(m_widest, text.size());
+    m_waiting.push_back({std::move(text), nullptr, 0, 0});
+}
+
+void RowStreamWriter::appendText(std::string_view text)
+{
+    if (m_layout == Layout::Aligned) {
+        appendRow(std::string(text));
+        return;
+    }
     if (!open())
         return;
     const std::string prefix = takeSourcePrefix();
-    if (m_layout == Layout::Aligned) {
-        text.insert(0, prefix);
-        m_widest = std::max<std::uint64_t>(m_widest, text.size());
-        m_waiting.push_back({std::move(text), nullptr, 0, 0});
-        return;
-    }
     beginRow();
     m_output.write(prefix);
-    m_output.write(m_layout == Layout::Csv ? CsvLayout::field(text) : text);
+    m_output.write(m_layout == Layout::Csv ? std::string_view(CsvLayout::field(text)) : text);
     endRow();
 }
 

@@ -35,6 +35,7 @@ public:
     void clear() override;
     void appendRow(std::string text) override;
     void appendRows(std::vector<std::string> texts) override;
+    void appendText(std::string_view text) override;
     void appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length) override;
     // With sources, plain rows start with FILE:LINE: as grep writes them, CSV records get the file and the line
     // as columns of their own, and the other layouts take FILE:LINE: as part of the row's text.

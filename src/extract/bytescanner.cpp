@@ -129,6 +129,34 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthSeparatorAvx2(cons
     return i + found;
 }
 
+// memchr call per line feed costs more than the scan when the lines are short and many are passed over, as when
+// a hundred thousand picked lines are located in one sweep: 64 bytes at a time instead, by their mask's count.
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthLineFeedAvx2(const char *data, std::size_t size,
+                                                                           std::uint64_t nth)
+{
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    std::size_t i = 0;
+    for (; size - i >= 64; i += 64) {
+        const __m256i x = _mm256_loadu_si256((const __m256i *)(data + i));
+        const __m256i y = _mm256_loadu_si256((const __m256i *)(data + i + 32));
+        const std::uint64_t low = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, lineFeed)));
+        const std::uint64_t high = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(y, lineFeed)));
+        std::uint64_t mask = low | (high << 32);
+        const std::uint64_t here = std::uint64_t(_mm_popcnt_u64(mask));
+        if (here < nth) {
+            nth -= here;
+            continue;
+        }
+        while (--nth > 0)
+            mask = _blsr_u64(mask);
+        return i + std::size_t(_tzcnt_u64(mask));
+    }
+    for (; i < size; ++i)
+        if (data[i] == '\n' && --nth == 0)
+            return i;
+    return size;
+}
+
 #endif
 
 } // namespace
@@ -167,6 +195,10 @@ std::size_t ByteScanner::findNthLineFeed(const char *data, std::size_t size, std
 {
     if (nth == 0)
         return size;
+#ifdef KESTRAND_X86
+    if (vectorsEnabled && hasAvx2())
+        return findNthLineFeedAvx2(data, size, nth);
+#endif
     const char *end = data + size;
     for (const char *p = data; p < end; ++p) {
         p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));

@@ -123,13 +123,14 @@ void EachFileLineSampler::addDrawnLines(const Draw &draw)
     }
     // Located in the file's order, each block read once. Short lines are taken from the blocks read to locate
     // them; a long one is copied from the file when written.
-    std::vector<std::string> texts;
-    const std::vector<LineCounter::Span> spans =
-        m_counter.locateLines(*m_file, *m_index, numbers, texts, HeldLineLength);
+    const LineCounter::Located located = m_counter.locateLines(*m_file, *m_index, numbers, HeldLineLength);
+    const std::string_view held = located.held;
     for (const std::size_t i : draw.order) {
-        if (texts[i].size() == spans[i].length)
-            m_context.rows.addLine(texts[i], m_index->path, numbers[i] + 1);
+        const LineCounter::Span &span = located.spans[i];
+        if (located.heldAt[i] != LineCounter::NotHeld)
+            m_context.rows.addLine(held.substr(located.heldAt[i], std::size_t(span.length)), m_index->path,
+                                   numbers[i] + 1);
         else
-            m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, spans[i].offset, spans[i].length);
+            m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, span.offset, span.length);
     }
 }

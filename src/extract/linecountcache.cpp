@@ -43,6 +43,16 @@ std::optional<std::vector<std::uint64_t>> numbersIn(std::string_view text)
     }
 }
 
+// Takes a number and the one space after it off the front of text.
+template <typename Number> bool takeNumber(std::string_view &text, Number &value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data() + text.size() || *end != ' ')
+        return false;
+    text.remove_prefix(std::size_t(end - text.data()) + 1);
+    return true;
+}
+
 } // namespace
 
 std::size_t LineCountCache::KeyHash::operator()(const Key &key) const
@@ -66,25 +76,24 @@ std::vector<LineCountCache::Entry> LineCountCache::readEntries() const
     if (last == std::string::npos || text->substr(last) != "end " + hex(TextHash::of(text->substr(0, last))) + "\n")
         return {};
     std::string_view rest = std::string_view(*text).substr(Header.size(), last - Header.size());
+    // A repeat run over a large tree reads one entry per file: parsed by hand, not by sscanf, which cost more
+    // than the whole walk.
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
-        const std::string line(rest.substr(0, end));
+        std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         // The stamp's seven numbers, then the count, the ending and the list.
-        std::size_t at = 0;
-        for (int field = 0; field < 7 && at != std::string::npos; ++field)
-            at = line.find(' ', at + (field > 0 ? 1 : 0));
-        unsigned long long lineFeeds = 0;
-        int ends = 0, used = 0;
-        char list[8];
-        if (at == std::string::npos ||
-            std::sscanf(line.c_str() + at, " %llu %d %n%1s", &lineFeeds, &ends, &used, list) != 3)
+        std::uint64_t device = 0, inode = 0, size = 0, lineFeeds = 0, ends = 0;
+        std::int64_t modified = 0, modifiedNano = 0, changed = 0, changedNano = 0;
+        if (!takeNumber(line, device) || !takeNumber(line, inode) || !takeNumber(line, size) ||
+            !takeNumber(line, modified) || !takeNumber(line, modifiedNano) || !takeNumber(line, changed) ||
+            !takeNumber(line, changedNano) || !takeNumber(line, lineFeeds) || !takeNumber(line, ends) || ends > 1)
             return {};
-        const std::optional<FileStamp> stamp = FileStamp::parse(line.substr(0, at));
-        const std::optional<std::vector<std::uint64_t>> counts = numbersIn(std::string_view(line).substr(at + used));
-        if (!stamp || !counts)
+        const std::optional<std::vector<std::uint64_t>> counts = numbersIn(line);
+        if (!counts)
             return {};
-        entries.push_back({*stamp, lineFeeds, ends == 1, *counts});
+        entries.push_back({FileStamp{device, inode, size, modified, modifiedNano, changed, changedNano}, lineFeeds,
+                           ends == 1, *counts});
     }
     return entries;
 }

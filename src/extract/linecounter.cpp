@@ -203,14 +203,13 @@ std::uint64_t LineCounter::sweepToLineFeed(InputFile &file, const LineIndex &ind
     return position;
 }
 
-std::vector<LineCounter::Span> LineCounter::locateLines(InputFile &file, const LineIndex &index,
-                                                        const std::vector<std::uint64_t> &lines,
-                                                        std::vector<std::string> &texts, std::size_t heldUpTo)
+LineCounter::Located LineCounter::locateLines(InputFile &file, const LineIndex &index,
+                                              const std::vector<std::uint64_t> &lines, std::size_t heldUpTo)
 {
     m_loadedSize = 0;
-    std::vector<Span> spans;
-    spans.reserve(lines.size());
-    texts.assign(lines.size(), std::string());
+    Located located;
+    located.spans.reserve(lines.size());
+    located.heldAt.assign(lines.size(), NotHeld);
     Sweep sweep;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::uint64_t line = lines[i];
@@ -225,12 +224,14 @@ std::vector<LineCounter::Span> LineCounter::locateLines(InputFile &file, const L
         std::uint64_t length = end - start;
         if (length > 0 && byteAt(file, end - 1) == '\r')
             --length;
-        spans.push_back({start, length});
+        located.spans.push_back({start, length});
         if (length <= heldUpTo && m_loadedSize != 0 && start >= m_loadedOffset &&
-            start + length <= m_loadedOffset + m_loadedSize)
-            texts[i].assign(m_buffer.get() + (start - m_loadedOffset), std::size_t(length));
+            start + length <= m_loadedOffset + m_loadedSize) {
+            located.heldAt[i] = located.held.size();
+            located.held.append(m_buffer.get() + (start - m_loadedOffset), std::size_t(length));
+        }
     }
-    return spans;
+    return located;
 }
 
 LineCounter::Span LineCounter::locateInLoaded(InputFile &file, const LineIndex &index, std::uint64_t line)

@@ -43,10 +43,17 @@ public:
     // longer holds what was counted there.
     Span locateLine(InputFile &file, const LineIndex &index, std::uint64_t line);
     // Where lines (0-based, ascending) lie: as locateLine, each block read once however many lines it holds. The
-    // text of a line up to heldUpTo bytes that lies in a block read goes to texts, in the line's place (lines
-    // left out have a text shorter than their span), so that short lines need no read of their own.
-    std::vector<Span> locateLines(InputFile &file, const LineIndex &index, const std::vector<std::uint64_t> &lines,
-                                  std::vector<std::string> &texts, std::size_t heldUpTo);
+    // text of a line up to heldUpTo bytes that lies in a block read is kept in held, from heldAt[i] (NotHeld for
+    // lines left out), so that short lines need no read of their own and no allocation each.
+    static constexpr std::size_t NotHeld = SIZE_MAX;
+    struct Located
+    {
+        std::vector<Span> spans;
+        std::string held;
+        std::vector<std::size_t> heldAt;
+    };
+    Located locateLines(InputFile &file, const LineIndex &index, const std::vector<std::uint64_t> &lines,
+                        std::size_t heldUpTo);
     // The line's text when the counted file is still whole in the buffer from counting: no read at all.
     std::optional<std::string> heldLine(const LineIndex &index, std::uint64_t line) const;
     // The line's text, held or read.

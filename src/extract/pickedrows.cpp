@@ -73,6 +73,14 @@ void PickedRows::addLine(std::string text, const std::string &path, std::uint64_
     ++m_outcome.rows;
 }
 
+void PickedRows::addLine(std::string_view text, const std::string &path, std::uint64_t number)
+{
+    if (m_withSource)
+        m_sink.setSource(path, number);
+    m_sink.appendText(text);
+    ++m_outcome.rows;
+}
+
 std::string PickedRows::addHeader(const std::string &path, std::string text)
 {
     if (!m_header) {

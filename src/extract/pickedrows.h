@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class InputFile;
@@ -35,6 +36,8 @@ public:
                         std::uint64_t offset, std::uint64_t length);
     // A line held whole, from line number (1-based) of path.
     void addLine(std::string text, const std::string &path, std::uint64_t number);
+    // The same, for a text the receiver copies only if it keeps it.
+    void addLine(std::string_view text, const std::string &path, std::uint64_t number);
     // The header line of path: the first one is written at once, without a source. Returns the failure to report
     // when it differs from the first one, else nothing.
     std::string addHeader(const std::string &path, std::string text);

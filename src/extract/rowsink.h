@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class InputFile;
@@ -17,6 +18,8 @@ public:
     virtual void clear() = 0;
     virtual void appendRow(std::string text) = 0;
     virtual void appendRows(std::vector<std::string> texts) = 0;
+    // A row whose text the receiver copies only if it keeps it.
+    virtual void appendText(std::string_view text) { appendRow(std::string(text)); }
     // A row whose text is length bytes of file from offset. The receiver may keep file open as long as it needs;
     // it fails (as the file's reads do) when those bytes are no longer there.
     virtual void appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length) = 0;
