@@ -136,6 +136,17 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthLineFeedAvx2(const
 {
     const __m256i lineFeed = _mm256_set1_epi8('\n');
     std::size_t i = 0;
+    // Stretches of 256 bytes that end before it are passed by their count alone.
+    for (; size - i >= 256; i += 256) {
+        __m256i counters = _mm256_setzero_si256();
+        for (std::size_t at = 0; at < 256; at += 32)
+            counters = _mm256_sub_epi8(
+                counters, _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(data + i + at)), lineFeed));
+        const std::uint64_t here = sumBytes(counters);
+        if (here >= nth)
+            break;
+        nth -= here;
+    }
     for (; size - i >= 64; i += 64) {
         const __m256i x = _mm256_loadu_si256((const __m256i *)(data + i));
         const __m256i y = _mm256_loadu_si256((const __m256i *)(data + i + 32));

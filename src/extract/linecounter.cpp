@@ -210,6 +210,11 @@ LineCounter::Located LineCounter::locateLines(InputFile &file, const LineIndex &
     Located located;
     located.spans.reserve(lines.size());
     located.heldAt.assign(lines.size(), NotHeld);
+    // Room for lines of the file's average length, so the texts are not copied as they grow.
+    if (!lines.empty() && index.entryCount() > 0)
+        located.held.reserve(std::size_t(std::min<std::uint64_t>(
+            lines.size() * std::min<std::uint64_t>(heldUpTo, index.size / index.entryCount() + 1), std::uint64_t(1)
+                                                                                                       << 30)));
     Sweep sweep;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::uint64_t line = lines[i];

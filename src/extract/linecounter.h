@@ -2,6 +2,7 @@
 
 #include "extract/lineindex.h"
 #include "extract/readprogress.h"
+#include "filelist/memoryblock.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,11 +47,12 @@ public:
     // text of a line up to heldUpTo bytes that lies in a block read is kept in held, from heldAt[i] (NotHeld for
     // lines left out), so that short lines need no read of their own and no allocation each.
     static constexpr std::size_t NotHeld = SIZE_MAX;
+    // Held in MemoryBlock's memory: a hundred thousand lines then cost a few page faults, not thousands.
     struct Located
     {
-        std::vector<Span> spans;
-        std::string held;
-        std::vector<std::size_t> heldAt;
+        std::vector<Span, MemoryBlock::Allocator<Span>> spans;
+        std::basic_string<char, std::char_traits<char>, MemoryBlock::Allocator<char>> held;
+        std::vector<std::size_t, MemoryBlock::Allocator<std::size_t>> heldAt;
     };
     Located locateLines(InputFile &file, const LineIndex &index, const std::vector<std::uint64_t> &lines,
                         std::size_t heldUpTo);

@@ -62,8 +62,15 @@ void RandomSource::mixIn(std::uint64_t value)
 {
     // Adding (not assigning) keeps what the state already holds, so two calls within one timer tick still
     // draw independently; the addition also breaks the generator's linearity over the timer value.
-    m_state[0] += murmurMix(value ^ 0x2545f4914f6cdd1dULL);
-    m_state[1] ^= murmurMix(value + 0x6a09e667f3bcc909ULL);
+    // A seeded source mixes in the same value every time: its two mixes are worked out once.
+    if (!m_mixed || value != m_mixedValue) {
+        m_mixed = true;
+        m_mixedValue = value;
+        m_mixes[0] = murmurMix(value ^ 0x2545f4914f6cdd1dULL);
+        m_mixes[1] = murmurMix(value + 0x6a09e667f3bcc909ULL);
+    }
+    m_state[0] += m_mixes[0];
+    m_state[1] ^= m_mixes[1];
     if ((m_state[0] | m_state[1] | m_state[2] | m_state[3]) == 0)
         m_state[0] = 0x9e3779b97f4a7c15ULL; // the one state xoshiro cannot leave
 }

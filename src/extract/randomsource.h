@@ -31,4 +31,8 @@ private:
 
     Timer m_timer;
     std::uint64_t m_state[4]{};
+    // The last value mixed in, and what it mixed to.
+    bool m_mixed = false;
+    std::uint64_t m_mixedValue = 0;
+    std::uint64_t m_mixes[2]{};
 };
