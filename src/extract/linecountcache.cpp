@@ -6,6 +6,7 @@
 #include "extract/texthash.h"
 #include "platform/replacingtextfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -22,23 +23,23 @@ std::string hex(std::uint64_t value)
     return text;
 }
 
-// The numbers of a comma-separated list ("-": none); nothing when it is not one.
-std::optional<std::vector<std::uint64_t>> numbersIn(std::string_view text)
+// The numbers of a comma-separated list ("-": none) into numbers; false when it is not one.
+bool numbersIn(std::string_view text, std::vector<std::uint64_t> &numbers)
 {
-    std::vector<std::uint64_t> numbers;
+    numbers.clear();
     if (text == "-")
-        return numbers;
+        return true;
     while (true) {
         std::uint64_t value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc())
-            return std::nullopt;
+            return false;
         numbers.push_back(value);
         text.remove_prefix(std::size_t(end - text.data()));
         if (text.empty())
-            return numbers;
+            return true;
         if (text.front() != ',')
-            return std::nullopt;
+            return false;
         text.remove_prefix(1);
     }
 }
@@ -62,14 +63,49 @@ std::size_t LineCountCache::KeyHash::operator()(const Key &key) const
 
 LineCountCache::LineCountCache(std::string file) : m_file(std::move(file)) {}
 
-std::vector<LineCountCache::Entry> LineCountCache::readEntries() const
+FileStamp LineCountCache::Entry::stamp() const
+{
+    return FileStamp{device,
+                     inode,
+                     size,
+                     modifiedSeconds,
+                     std::int64_t(modifiedNanoseconds),
+                     changedSeconds,
+                     std::int64_t(changedNanoseconds)};
+}
+
+bool LineCountCache::Table::add(const FileStamp &stamp, std::uint64_t lineFeeds, bool endsWithLineFeed,
+                                const std::uint64_t *fileCounts, std::size_t countCount)
+{
+    constexpr std::int64_t Second = 1000000000;
+    if (stamp.modifiedNanoseconds < 0 || stamp.modifiedNanoseconds >= Second || stamp.changedNanoseconds < 0 ||
+        stamp.changedNanoseconds >= Second || countCount > UINT16_MAX || counts.size() + countCount > UINT32_MAX)
+        return false;
+    Entry entry;
+    entry.device = stamp.device;
+    entry.inode = stamp.inode;
+    entry.size = stamp.size;
+    entry.modifiedSeconds = stamp.modifiedSeconds;
+    entry.modifiedNanoseconds = std::uint32_t(stamp.modifiedNanoseconds);
+    entry.changedSeconds = stamp.changedSeconds;
+    entry.changedNanoseconds = std::uint32_t(stamp.changedNanoseconds);
+    entry.lineFeeds = lineFeeds;
+    entry.endsWithLineFeed = endsWithLineFeed;
+    entry.countsAt = std::uint32_t(counts.size());
+    entry.countCount = std::uint16_t(countCount);
+    counts.insert(counts.end(), fileCounts, fileCounts + countCount);
+    entries.push_back(entry);
+    return true;
+}
+
+LineCountCache::Table LineCountCache::readTable() const
 {
     std::optional<std::string> text;
     try {
         text = SmallFile::read(m_file);
     } catch (const Failure &) {
     }
-    std::vector<Entry> entries;
+    Table table;
     if (!text || text->compare(0, Header.size(), Header) != 0)
         return {};
     const std::size_t last = text->rfind("end ");
@@ -78,24 +114,24 @@ std::vector<LineCountCache::Entry> LineCountCache::readEntries() const
     std::string_view rest = std::string_view(*text).substr(Header.size(), last - Header.size());
     // A repeat run over a large tree reads one entry per file: parsed by hand, not by sscanf, which cost more
     // than the whole walk.
+    // One entry a line, held once: grown by doubling, the table would for a moment take half as much again.
+    table.entries.reserve(std::size_t(std::count(rest.begin(), rest.end(), '\n')));
+    std::vector<std::uint64_t> counts;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         // The stamp's seven numbers, then the count, the ending and the list.
-        std::uint64_t device = 0, inode = 0, size = 0, lineFeeds = 0, ends = 0;
-        std::int64_t modified = 0, modifiedNano = 0, changed = 0, changedNano = 0;
-        if (!takeNumber(line, device) || !takeNumber(line, inode) || !takeNumber(line, size) ||
-            !takeNumber(line, modified) || !takeNumber(line, modifiedNano) || !takeNumber(line, changed) ||
-            !takeNumber(line, changedNano) || !takeNumber(line, lineFeeds) || !takeNumber(line, ends) || ends > 1)
+        FileStamp stamp;
+        std::uint64_t lineFeeds = 0, ends = 0;
+        if (!takeNumber(line, stamp.device) || !takeNumber(line, stamp.inode) || !takeNumber(line, stamp.size) ||
+            !takeNumber(line, stamp.modifiedSeconds) || !takeNumber(line, stamp.modifiedNanoseconds) ||
+            !takeNumber(line, stamp.changedSeconds) || !takeNumber(line, stamp.changedNanoseconds) ||
+            !takeNumber(line, lineFeeds) || !takeNumber(line, ends) || ends > 1 || !numbersIn(line, counts) ||
+            !table.add(stamp, lineFeeds, ends == 1, counts.data(), counts.size()))
             return {};
-        const std::optional<std::vector<std::uint64_t>> counts = numbersIn(line);
-        if (!counts)
-            return {};
-        entries.push_back({FileStamp{device, inode, size, modified, modifiedNano, changed, changedNano}, lineFeeds,
-                           ends == 1, *counts});
     }
-    return entries;
+    return table;
 }
 
 void LineCountCache::loadOnce()
@@ -103,19 +139,23 @@ void LineCountCache::loadOnce()
     if (m_loaded)
         return;
     m_loaded = true;
-    for (Entry &entry : readEntries()) {
-        const Key key{entry.stamp.device, entry.stamp.inode};
-        m_entries.emplace(key, std::move(entry));
-    }
+    m_saved = readTable();
+    // Stable: of two entries of one file (which only a hand edit leaves) the first written is found, as before.
+    std::stable_sort(m_saved.entries.begin(), m_saved.entries.end(), [](const Entry &a, const Entry &b) {
+        return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    });
 }
 
 std::optional<LineIndex> LineCountCache::find(const FileStamp &stamp)
 {
     loadOnce();
-    const auto found = m_entries.find(Key{stamp.device, stamp.inode});
-    if (found == m_entries.end() || !(found->second.stamp == stamp))
+    const std::vector<Entry> &entries = m_saved.entries;
+    const auto found = std::lower_bound(entries.begin(), entries.end(), stamp, [](const Entry &a, const FileStamp &b) {
+        return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+    });
+    if (found == entries.end() || !(found->stamp() == stamp))
         return std::nullopt;
-    const Entry &entry = found->second;
+    const Entry &entry = *found;
     LineIndex index;
     index.identity = {stamp.device, stamp.inode, stamp.size, stamp.modifiedSeconds, stamp.modifiedNanoseconds};
     index.size = stamp.size;
@@ -123,9 +163,9 @@ std::optional<LineIndex> LineCountCache::find(const FileStamp &stamp)
     index.endsWithLineFeed = entry.endsWithLineFeed;
     if (stamp.size > 0)
         index.checkpoints.push_back({0, 0, LineIndex::NoLineFeed});
-    for (std::size_t i = 0; i < entry.counts.size(); ++i)
-        index.checkpoints.push_back(
-            {std::uint64_t(i + 1) * LineCounter::BufferSize, entry.counts[i], LineIndex::NoLineFeed});
+    for (std::size_t i = 0; i < entry.countCount; ++i)
+        index.checkpoints.push_back({std::uint64_t(i + 1) * LineCounter::BufferSize, m_saved.counts[entry.countsAt + i],
+                                     LineIndex::NoLineFeed});
     const std::uint64_t blocks = (stamp.size + LineCounter::BufferSize - 1) / LineCounter::BufferSize;
     if (index.checkpoints.size() != blocks || entry.lineFeeds > stamp.size)
         return std::nullopt;
@@ -134,41 +174,41 @@ std::optional<LineIndex> LineCountCache::find(const FileStamp &stamp)
 
 void LineCountCache::remember(const FileStamp &stamp, const LineIndex &index)
 {
-    Entry entry{stamp, index.lineFeeds, index.endsWithLineFeed, {}};
+    // Found again by a later run, not this one: a file listed twice in one run is counted twice.
+    std::vector<std::uint64_t> counts;
     for (std::size_t i = 1; i < index.checkpoints.size(); ++i)
-        entry.counts.push_back(index.checkpoints[i].lineFeedsBefore);
-    loadOnce();
-    m_entries[Key{stamp.device, stamp.inode}] = entry;
-    m_news.push_back(std::move(entry));
+        counts.push_back(index.checkpoints[i].lineFeedsBefore);
+    m_news.add(stamp, index.lineFeeds, index.endsWithLineFeed, counts.data(), counts.size());
 }
 
 void LineCountCache::save()
 {
-    if (m_news.empty())
+    if (m_news.entries.empty())
         return;
     std::string text(Header);
     std::unordered_set<Key, KeyHash> written;
-    const auto add = [&](const Entry &entry) {
-        const Key key{entry.stamp.device, entry.stamp.inode};
+    const auto add = [&](const Table &table, const Entry &entry) {
+        const Key key{entry.device, entry.inode};
         if (written.size() >= MostFiles || !written.insert(key).second)
             return;
-        text += entry.stamp.text() + " " + std::to_string(entry.lineFeeds) + (entry.endsWithLineFeed ? " 1 " : " 0 ");
-        for (std::size_t i = 0; i < entry.counts.size(); ++i) {
+        text += entry.stamp().text() + " " + std::to_string(entry.lineFeeds) + (entry.endsWithLineFeed ? " 1 " : " 0 ");
+        for (std::size_t i = 0; i < entry.countCount; ++i) {
             if (i > 0)
                 text += ',';
-            text += std::to_string(entry.counts[i]);
+            text += std::to_string(table.counts[entry.countsAt + i]);
         }
-        text += entry.counts.empty() ? "-\n" : "\n";
+        text += entry.countCount == 0 ? "-\n" : "\n";
     };
     // Newest first: this run's counts, the last remembered of a file winning.
-    for (auto entry = m_news.rbegin(); entry != m_news.rend(); ++entry)
-        add(*entry);
-    for (const Entry &entry : readEntries())
-        add(entry);
+    for (auto entry = m_news.entries.rbegin(); entry != m_news.entries.rend(); ++entry)
+        add(m_news, *entry);
+    const Table saved = readTable();
+    for (const Entry &entry : saved.entries)
+        add(saved, entry);
     text += "end " + hex(TextHash::of(text)) + "\n";
     std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(m_file);
     out->create();
     out->write(text);
     out->commit();
-    m_news.clear();
+    m_news = Table();
 }

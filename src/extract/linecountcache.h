@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // The line counts of many files in one file of the cache folder, so that a repeat run over a tree of thousands
@@ -29,18 +28,38 @@ public:
     std::optional<LineIndex> find(const FileStamp &stamp);
     void remember(const FileStamp &stamp, const LineIndex &index);
     // Whether remember() added anything since the last save.
-    bool hasNews() const { return !m_news.empty(); }
+    bool hasNews() const { return !m_news.entries.empty(); }
     // Writes what was remembered together with what the file holds now (other runs may have written it since it
     // was read). Call under the cache folder's lock; throws Failure when it cannot be written.
     void save();
 
 private:
+    // One file's count in 64 bytes: a repeat run over a large tree holds one for each of its files.
     struct Entry
     {
-        FileStamp stamp;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t changedSeconds = 0;
+        std::uint32_t modifiedNanoseconds = 0;
+        std::uint32_t changedNanoseconds = 0;
         std::uint64_t lineFeeds = 0;
+        std::uint32_t countsAt = 0; // in its table's counts
+        std::uint16_t countCount = 0;
         bool endsWithLineFeed = false;
-        std::vector<std::uint64_t> counts; // line feeds before checkpoints 1, 2, ...
+
+        FileStamp stamp() const;
+    };
+    // Entries and, one after another, the line feeds before their checkpoints 1, 2, ...
+    struct Table
+    {
+        std::vector<Entry> entries;
+        std::vector<std::uint64_t> counts;
+
+        // False when the stamp or the counts do not fit an entry.
+        bool add(const FileStamp &stamp, std::uint64_t lineFeeds, bool endsWithLineFeed, const std::uint64_t *counts,
+                 std::size_t countCount);
     };
     struct Key
     {
@@ -52,14 +71,13 @@ private:
     {
         std::size_t operator()(const Key &key) const;
     };
-    using Entries = std::unordered_map<Key, Entry, KeyHash>;
 
     // The entries of the file in the order written; none when it is missing, damaged or foreign.
-    std::vector<Entry> readEntries() const;
+    Table readTable() const;
     void loadOnce();
 
     std::string m_file;
     bool m_loaded = false;
-    Entries m_entries;
-    std::vector<Entry> m_news;
+    Table m_saved; // sorted by device and inode
+    Table m_news;
 };
