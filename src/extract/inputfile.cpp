@@ -170,16 +170,23 @@ void InputFile::lookForSignature()
         Decompressor::recognise(reinterpret_cast<const unsigned char *>(m_peeked.data()), got);
     if (!format)
         return;
+    m_format = format;
+    m_sequential = true;
+    // Nothing tells the size of the text inside; the readers' checks against the file's size do not apply.
+    m_identity.size = 0;
+}
+
+void InputFile::startDecompressing()
+{
+    // Not at opening: a pick through saved access points reads the file by its own means, and would pay for a
+    // decompressor, its library and a thread it never used.
     try {
-        m_decompressor = std::make_unique<Decompressor>(*format);
+        m_decompressor = std::make_unique<Decompressor>(*m_format);
     } catch (const std::runtime_error &error) {
         throw Failure(Failure::PathFileAccessError,
                       std::string("Path/File access error: ") + error.what() + ": " + m_path);
     }
     m_compressed.reset(new unsigned char[CompressedSize]);
-    m_sequential = true;
-    // Nothing tells the size of the text inside; the readers' checks against the file's size do not apply.
-    m_identity.size = 0;
     // Only a regular file: a stream's producer could keep the thread waiting in a read when the reader is done.
     if (m_readLimit <= DecodeAheadFrom)
         return;
@@ -221,6 +228,8 @@ std::size_t InputFile::readFully(char *buffer, std::size_t count, ReadSome &&rea
 
 std::size_t InputFile::read(char *buffer, std::size_t count)
 {
+    if (m_format && !m_decompressor)
+        startDecompressing();
     if (m_decodeAhead)
         return m_decodeAhead->read(buffer, count);
     return m_decompressor ? readDecompressed(buffer, count) : readRaw(buffer, count);

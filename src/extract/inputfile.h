@@ -1,11 +1,13 @@
 #pragma once
 
+#include "extract/decompressor.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-class Decompressor;
 class ReadAheadThread;
 
 // One listed file opened for reading. Unless streams are accepted, only regular files are: a folder, a FIFO or a
@@ -81,6 +83,7 @@ private:
     std::size_t readRaw(char *buffer, std::size_t count);
     std::size_t readDecompressed(char *buffer, std::size_t count);
     void lookForSignature();
+    void startDecompressing();
 
     template <typename ReadSome> std::size_t readFully(char *buffer, std::size_t count, ReadSome &&readSome) const;
 
@@ -96,6 +99,8 @@ private:
     // Bytes taken from the descriptor by read(), and where a regular file's reading stops (0: at its end).
     std::uint64_t m_consumed = 0;
     std::uint64_t m_readLimit = 0;
+    // The compression the file's signature named; its decompressor is made by the first read.
+    std::optional<Decompressor::Format> m_format;
     std::unique_ptr<Decompressor> m_decompressor;
     std::unique_ptr<unsigned char[]> m_compressed;
     std::size_t m_compressedStart = 0;

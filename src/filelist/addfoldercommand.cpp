@@ -135,17 +135,21 @@ void AddFolderCommand::addFolderTree(const std::string &folder, const std::strin
         // A folder's files go into the list together: nothing yields between the listing and the append, and one
         // insertion is far cheaper for the list's views than ten thousand.
         std::vector<std::string> accepted;
+        // A name holds no separator: only a folder with a doubled one makes paths that need collapsing.
+        const bool collapse = base.find("//") != std::string::npos || (!base.empty() && base.back() == '/');
         for (const FolderScan::FileEntry &entry : entries) {
             const std::string &name = entry.name;
             if (name.empty() || name[0] == '~') // 124: editors' and office programs' temporary files
                 continue;
-            const std::string path = base + "/" + name;
+            std::string path;
+            path.reserve(base.size() + 1 + name.size());
+            path.append(base).append(1, '/').append(name);
             runStep(proc, Step::AcceptFile, [&] {
                 // The listing already vouched for plain regular files; only links and the like are probed.
                 const int attributes =
                     entry.listedAsRegular ? FileSystem::regularFileAttributes(name) : FileSystem::attributes(path);
                 if ((entry.listedAsRegular || FolderScan::isExistingFile(path)) && attributes != HiddenFile)
-                    accepted.push_back(PathCleanup::collapseDoubledSeparators(path));
+                    accepted.push_back(collapse ? PathCleanup::collapseDoubledSeparators(path) : std::move(path));
             });
         }
         runStep(proc, Step::AppendFiles, [&] { m_files.appendMany(std::move(accepted)); });

@@ -95,7 +95,7 @@ std::vector<std::uint32_t> listingOrder(const std::vector<FolderListing::Entry> 
     std::vector<std::uint32_t> order(listed.size());
     std::iota(order.begin(), order.end(), 0u);
     if (allAscii) {
-        std::sort(order.begin(), order.end(), [&](std::uint32_t first, std::uint32_t second) {
+        const auto before = [&](std::uint32_t first, std::uint32_t second) {
             const std::string &a = listed[first].name;
             const std::string &b = listed[second].name;
             const std::size_t common = std::min(a.size(), b.size());
@@ -108,7 +108,28 @@ std::vector<std::uint32_t> listingOrder(const std::vector<FolderListing::Entry> 
             if (a.size() != b.size())
                 return a.size() < b.size();
             return a < b;
+        };
+        // The first eight folded bytes as one number (a short name padded with zero bytes, which no name holds)
+        // order two names whenever they differ: most comparisons are one of integers.
+        struct Keyed
+        {
+            std::uint64_t prefix;
+            std::uint32_t index;
+        };
+        std::vector<Keyed> keyed(listed.size());
+        for (std::uint32_t i = 0; i < keyed.size(); ++i) {
+            const std::string &name = listed[i].name;
+            std::uint64_t prefix = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                prefix = (prefix << 8) |
+                         (k < name.size() ? NameRules::foldAsciiCase(static_cast<unsigned char>(name[k])) : 0u);
+            keyed[i] = {prefix, i};
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+            return a.prefix != b.prefix ? a.prefix < b.prefix : before(a.index, b.index);
         });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            order[i] = keyed[i].index;
         return order;
     }
     std::vector<std::u32string> keys;
