@@ -78,7 +78,8 @@ private:
 
 } // namespace
 
-bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &)
+bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
+                            const ReadProgress &progress)
 {
     m_headerDiffers.clear();
     // Lines a failed file left behind take no part: whatever is handed over per file starts afresh.
@@ -95,7 +96,9 @@ bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::s
     std::optional<KeptLinesAsTheyCome> streamed;
     if (asTheyCome)
         streamed.emplace(*m_keyed, handOverPart);
-    RangeLineReader::Outcome outcome = m_reader.read(*file, whole, streamed ? *streamed : draws());
+    RangeLineReader::Outcome outcome = m_reader.read(*file, whole, streamed ? *streamed : draws(), progress);
+    if (outcome.stopped)
+        return false;
     if (outcome.header)
         m_headerDiffers = m_context.rows.addHeader(path, std::move(*outcome.header));
     return true;

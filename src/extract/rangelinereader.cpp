@@ -31,6 +31,10 @@ void RangeLineReader::fetch(InputFile &file)
     }
     m_position += m_got;
     m_at = 0;
+    if (m_got > 0 && m_progress && !m_progress(m_got)) {
+        m_outcome.stopped = true;
+        m_got = 0;
+    }
 }
 
 bool RangeLineReader::findFirstLine(InputFile &file, std::uint64_t from)
@@ -125,20 +129,24 @@ void RangeLineReader::readLinePart(LineSampler &sampler)
     }
 }
 
-RangeLineReader::Outcome RangeLineReader::read(InputFile &file, SplitRange::Window window, LineSampler &sampler)
+RangeLineReader::Outcome RangeLineReader::read(InputFile &file, SplitRange::Window window, LineSampler &sampler,
+                                               const ReadProgress &progress)
 {
     m_outcome = Outcome();
+    m_progress = progress;
     m_window = window;
     m_inLine = false;
     const bool sequential = file.sequential();
     m_end = sequential ? std::numeric_limits<std::uint64_t>::max() : file.identity().size;
     m_to = sequential ? std::numeric_limits<std::uint64_t>::max() : window.to;
-    if (!findFirstLine(file, window.from))
+    if (!findFirstLine(file, window.from) || m_outcome.stopped)
         return m_outcome;
     const bool anyByte = m_got > 0 || window.from > 0;
     for (;;) {
         if (atEnd()) {
             fetch(file);
+            if (m_outcome.stopped)
+                return std::move(m_outcome);
             if (m_got == 0)
                 break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/readprogress.h"
 #include "extract/splitrange.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ public:
     {
         std::uint64_t lines = 0; // every line that starts in the window, empty ones and the header too
         std::optional<std::string> header;
+        bool stopped = false; // progress asked to stop: the lines so far were handed over, the rest were not
     };
 
     // skipEmpty: empty lines take no part. header: the file's first line takes no part and is handed back.
@@ -29,7 +31,8 @@ public:
 
     // A sequential file (a stream, compressed text) can only be read whole: its window must start at 0 and is
     // read to the end.
-    Outcome read(InputFile &file, SplitRange::Window window, LineSampler &sampler);
+    // progress is told the bytes of each read.
+    Outcome read(InputFile &file, SplitRange::Window window, LineSampler &sampler, const ReadProgress &progress = {});
 
 private:
     // The line being read: its bytes so far, and its text when the sampler or the header wants it.
@@ -52,9 +55,11 @@ private:
     void endLine(LineSampler &sampler);
     // Moves at to the first line that starts at or after from; false when none does.
     bool findFirstLine(InputFile &file, std::uint64_t from);
+    // Reads the next buffer; nothing (and the outcome stopped) when progress asks to stop.
     void fetch(InputFile &file);
     bool atEnd() const { return m_at == m_got; }
 
+    ReadProgress m_progress;
     bool m_skipEmpty;
     bool m_header;
     std::unique_ptr<char[]> m_buffer;

@@ -2,6 +2,7 @@
 #include "fakes/tempfolder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,5 +188,32 @@ TEST(SamplingKinds, AHeaderIsNeverPicked)
                 EXPECT_EQ(std::count(rows.begin(), rows.end(), "H"), 1) << int(mode) << " seed " << seed;
             }
         }
+    }
+}
+
+// The kinds that read a file line by line as they keep or draw (with replacement, with a probability) stop where a
+// stop was asked for, as the other readers do: inside the first file, which then does not count as read.
+TEST(SamplingKinds, AStopEndsTheReadOfTheKindsReadLineByLine)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = {folder.write("a.txt", numberedLines("a", 400000)),
+                                            folder.write("b.txt", numberedLines("b", 10))};
+    const std::function<void(PickOptions &)> kinds[] = {
+        [](PickOptions &o) { o.probability = 1; },
+        [](PickOptions &o) { o.probability = 1, o.mode = Mode::LineFromAllFiles; },
+        [](PickOptions &o) { o.repeat = true, o.count = 5, o.skipEmpty = true; },
+    };
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+        RunHarness harness(Mode::LineFromEachFile);
+        kinds[kind](harness.options);
+        harness.addFiles(paths);
+        // Each look at the clock is 20 ms on: pass 1 starts the first file, pass 2 falls while it is read.
+        harness.run.pacer().setClock(
+            [now = std::chrono::steady_clock::time_point()]() mutable { return now += std::chrono::milliseconds(20); });
+        harness.fakes.pump.actions[2] = [&] { harness.run.requestStop(); };
+        const RunOutcome outcome = harness.start();
+        EXPECT_LT(harness.rows().size(), 400000u) << "kind " << kind;
+        EXPECT_EQ(outcome.filesRead, 0) << "kind " << kind;
+        EXPECT_EQ(harness.fakes.pump.passes, 2) << "kind " << kind << ": the second file was never started";
     }
 }
