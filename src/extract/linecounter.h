@@ -18,8 +18,9 @@ class LineCounter
 {
 public:
     static constexpr std::size_t BufferSize = 256 * 1024;
-    // What one look-up of a single line reads at a time.
-    static constexpr std::size_t PieceSize = 64 * 1024;
+    // What one look-up of a single line reads at a time: a repeat pick through a saved index touches four pages
+    // of the buffer, and a page a short run touches costs it more than a few more reads.
+    static constexpr std::size_t PieceSize = 16 * 1024;
 
     // Where a line's text lies in its file, its line break (LF, and a CR before it or at the file's end) left out.
     struct Span

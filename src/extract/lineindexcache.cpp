@@ -25,11 +25,23 @@ struct LineIndexCache::Saved
 
 namespace {
 
+// The hash of the FingerprintSize bytes of a file from offset, read a piece at a time into buffer (PieceSize
+// bytes); nothing when they are not all there. A repeat pick then touches a few pages for it, not sixteen.
 template <typename ReadAt> std::optional<std::uint64_t> fingerprint(char *buffer, std::uint64_t offset, ReadAt &&readAt)
 {
-    if (readAt(buffer, LineIndexFile::FingerprintSize, offset) != LineIndexFile::FingerprintSize)
-        return std::nullopt;
-    return TextHash::of(std::string_view(buffer, LineIndexFile::FingerprintSize));
+    constexpr std::size_t Size = LineIndexFile::FingerprintSize;
+    constexpr std::size_t Piece = LineCounter::PieceSize;
+    static_assert(Size % Piece == 0 && Piece % 16 == 0);
+    TextHash::InParts hash(Size);
+    for (std::size_t done = 0; done < Size; done += Piece) {
+        if (readAt(buffer, Piece, offset + done) != Piece)
+            return std::nullopt;
+        if (done + Piece < Size)
+            hash.add(std::string_view(buffer, Piece));
+        else
+            return hash.end(std::string_view(buffer, Piece));
+    }
+    return std::nullopt;
 }
 
 std::size_t readAt(int descriptor, char *buffer, std::size_t count, std::uint64_t offset)
@@ -103,7 +115,7 @@ char *LineIndexCache::fingerprintBuffer()
     if (m_lentBuffer)
         return m_lentBuffer;
     if (!m_fingerprintBuffer)
-        m_fingerprintBuffer.reset(new char[LineIndexFile::FingerprintSize]);
+        m_fingerprintBuffer.reset(new char[LineCounter::PieceSize]);
     return m_fingerprintBuffer.get();
 }
 

@@ -79,7 +79,7 @@ private:
     // The hash of the fingerprint's bytes of a file from offset; nothing when they are not all there.
     std::optional<std::uint64_t> fingerprintOf(InputFile &file, std::uint64_t offset);
     std::optional<std::uint64_t> fingerprintOf(int descriptor, std::uint64_t offset);
-    // One buffer serves every fingerprint of a run: a repeat pick touches few pages besides the line it reads.
+    // One buffer of a piece's size serves every fingerprint of a run.
     char *fingerprintBuffer();
     // Writes text to file under the folder's lock, or does nothing when the folder cannot be written.
     void replace(const std::string &file, const std::string &text);

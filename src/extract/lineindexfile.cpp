@@ -2,6 +2,7 @@
 
 #include "extract/linecounter.h"
 #include "extract/texthash.h"
+#include "filelist/memoryblock.h"
 
 #include <charconv>
 #include <cstdio>
@@ -131,6 +132,8 @@ std::optional<LineIndexFile::Saved> LineIndexFile::parse(std::string_view text)
     saved.index.size = saved.stamp.size;
     saved.index.lineFeeds = lineFeeds;
     saved.index.endsWithLineFeed = ends == 1;
+    saved.index.checkpoints.reserve(std::size_t(count));
+    MemoryBlock::populate(saved.index.checkpoints.data(), std::size_t(count) * sizeof(LineIndex::Checkpoint));
     saved.index.checkpoints.resize(std::size_t(count));
     for (std::size_t i = 0; i < count; ++i) {
         std::uint64_t value = 0;

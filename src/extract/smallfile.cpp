@@ -1,6 +1,7 @@
 #include "extract/smallfile.h"
 
 #include "core/failure.h"
+#include "filelist/memoryblock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,8 +25,12 @@ std::optional<std::string> SmallFile::read(const std::string &path)
     std::string text;
     std::size_t used = 0;
     for (;;) {
-        if (used == text.size())
-            text.resize(std::max(capacity, 2 * used));
+        if (used == text.size()) {
+            const std::size_t size = std::max(capacity, 2 * used);
+            text.reserve(size);
+            MemoryBlock::populate(text.data() + used, size - used);
+            text.resize(size);
+        }
         const ssize_t got = ::read(descriptor, text.data() + used, text.size() - used);
         if (got < 0 && errno == EINTR)
             continue;

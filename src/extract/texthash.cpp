@@ -24,30 +24,48 @@ std::uint64_t loadWord(const unsigned char *bytes, std::size_t count)
 
 } // namespace
 
-std::uint64_t TextHash::of(std::string_view bytes, std::uint64_t seed)
-{
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::size_t size = bytes.size();
+TextHash::InParts::InParts(std::uint64_t size, std::uint64_t seed)
     // Two lanes halve the chain of multiplications a long text waits on.
-    std::uint64_t a = finish(seed ^ 0x243f6a8885a308d3ULL) ^ size;
-    std::uint64_t b = finish(seed + 0x13198a2e03707344ULL);
-    std::size_t at = 0;
-    for (; at + 16 <= size; at += 16) {
+    : m_a(finish(seed ^ 0x243f6a8885a308d3ULL) ^ size), m_b(finish(seed + 0x13198a2e03707344ULL))
+{
+}
+
+void TextHash::InParts::add(std::string_view part)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(part.data());
+    std::uint64_t a = m_a, b = m_b;
+    for (std::size_t at = 0; at + 16 <= part.size(); at += 16) {
         a = (a ^ loadWord(data + at, 8)) * Multiplier;
         b = (b ^ loadWord(data + at + 8, 8)) * Multiplier;
         a ^= a >> 29;
         b ^= b >> 29;
     }
+    m_a = a;
+    m_b = b;
+}
+
+std::uint64_t TextHash::InParts::end(std::string_view last)
+{
+    const std::size_t whole = last.size() / 16 * 16;
+    add(last.substr(0, whole));
+    const auto *data = reinterpret_cast<const unsigned char *>(last.data());
+    std::size_t at = whole;
+    const std::size_t size = last.size();
     if (at + 8 <= size) {
-        a = (a ^ loadWord(data + at, 8)) * Multiplier;
-        a ^= a >> 29;
+        m_a = (m_a ^ loadWord(data + at, 8)) * Multiplier;
+        m_a ^= m_a >> 29;
         at += 8;
     }
     if (at < size) {
-        b = (b ^ loadWord(data + at, size - at) ^ (std::uint64_t(size - at) << 56)) * Multiplier;
-        b ^= b >> 29;
+        m_b = (m_b ^ loadWord(data + at, size - at) ^ (std::uint64_t(size - at) << 56)) * Multiplier;
+        m_b ^= m_b >> 29;
     }
-    return finish(a ^ finish(b));
+    return finish(m_a ^ finish(m_b));
+}
+
+std::uint64_t TextHash::of(std::string_view bytes, std::uint64_t seed)
+{
+    return InParts(bytes.size(), seed).end(bytes);
 }
 
 std::uint64_t TextHash::combine(std::uint64_t a, std::uint64_t b)

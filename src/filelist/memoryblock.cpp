@@ -7,6 +7,7 @@
 namespace {
 constexpr std::size_t HugePage = 2 * 1024 * 1024;
 constexpr std::size_t MappedFrom = 1024 * 1024;
+constexpr std::size_t PageSize = 4096;
 
 std::size_t mappedSize(std::size_t size)
 {
@@ -33,6 +34,21 @@ void *MemoryBlock::take(std::size_t size)
     // Only advice: where huge pages are off, the block is an ordinary mapping.
     ::madvise(reinterpret_cast<void *>(aligned), mapped, MADV_HUGEPAGE);
     return reinterpret_cast<void *>(aligned);
+}
+
+void MemoryBlock::populate(void *data, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + PageSize - 1) & ~std::uintptr_t(PageSize - 1);
+    const std::uintptr_t end = (start + size) & ~std::uintptr_t(PageSize - 1);
+    // Only advice: an older kernel declines it, and the pages come a fault at a time as before.
+    if (end > first)
+        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 void MemoryBlock::give(void *data, std::size_t size)

@@ -32,6 +32,9 @@ public:
     };
 
     static void *take(std::size_t size);
+    // Has the kernel put in the whole pages of memory just taken in one call: a fault per page, as writing them
+    // one by one takes, costs a virtual machine about twice as much.
+    static void populate(void *data, std::size_t size);
     static void give(void *data, std::size_t size);
 
 private:
