@@ -136,13 +136,17 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthLineFeedAvx2(const
 {
     const __m256i lineFeed = _mm256_set1_epi8('\n');
     std::size_t i = 0;
-    // Stretches of 256 bytes that end before it are passed by their count alone.
-    for (; size - i >= 256; i += 256) {
-        __m256i counters = _mm256_setzero_si256();
-        for (std::size_t at = 0; at < 256; at += 32)
-            counters = _mm256_sub_epi8(
-                counters, _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(data + i + at)), lineFeed));
-        const std::uint64_t here = sumBytes(counters);
+    // Stretches of 512 bytes that end before it are passed by their count alone (two byte counters of at most
+    // eight each, summed once).
+    for (; size - i >= 512; i += 512) {
+        __m256i first = _mm256_setzero_si256(), second = first;
+        for (std::size_t at = 0; at < 256; at += 32) {
+            first = _mm256_sub_epi8(first,
+                                    _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(data + i + at)), lineFeed));
+            second = _mm256_sub_epi8(
+                second, _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(data + i + 256 + at)), lineFeed));
+        }
+        const std::uint64_t here = sumBytes(_mm256_add_epi8(first, second));
         if (here >= nth)
             break;
         nth -= here;

@@ -46,7 +46,7 @@ RandomSource::RandomSource(Timer timer) : m_timer(timer ? std::move(timer) : Tim
     }
 }
 
-RandomSource::RandomSource(SeedTag, std::uint64_t seed) : m_timer([seed] { return seed; })
+RandomSource::RandomSource(SeedTag, std::uint64_t seed) : m_timer([seed] { return seed; }), m_seed(seed)
 {
     std::uint64_t x = seed;
     for (std::uint64_t &word : m_state)
@@ -93,7 +93,8 @@ std::int64_t RandomSource::randomNumberLong(std::int64_t lowerbound, std::int64_
     if (upperbound < lowerbound)
         throw Failure(Failure::InvalidCall, "Invalid procedure call or argument: random range " +
                                                 std::to_string(lowerbound) + " to " + std::to_string(upperbound));
-    mixIn(m_timer());
+    // A seeded source's timer gives its seed: read directly, a draw among millions costs no call through it.
+    mixIn(m_seed ? *m_seed : m_timer());
     // The count of values; 0 stands for the whole 64-bit range.
     const std::uint64_t span = std::uint64_t(upperbound) - std::uint64_t(lowerbound) + 1;
     std::uint64_t offset;

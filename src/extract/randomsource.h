@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // The program's one source of randomness (RandomNumberLong lives here): a xoshiro256** generator whose state
 // takes in a timer value at every call, and an unbiased bounded draw over 64-bit ranges.
@@ -30,6 +31,7 @@ private:
     std::uint64_t next();
 
     Timer m_timer;
+    std::optional<std::uint64_t> m_seed; // what m_timer gives, when it is a seed
     std::uint64_t m_state[4]{};
     // The last value mixed in, and what it mixed to.
     bool m_mixed = false;
