@@ -1,5 +1,8 @@
 #include "filelist/utf8text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 bool isContinuation(unsigned char byte)
 {
@@ -63,8 +66,16 @@ std::size_t Utf8Text::characterCount(std::string_view text)
 
 bool Utf8Text::isAscii(std::string_view text)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time: every name of a large folder is asked about.
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; at < text.size(); ++at)
+        if (static_cast<unsigned char>(text[at]) >= 0x80)
             return false;
     return true;
 }

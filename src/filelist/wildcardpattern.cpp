@@ -47,12 +47,33 @@ WildcardPattern::WildcardPattern(std::string_view pattern)
     : m_folded(NameRules::foldedCharacters(pattern)), m_matchesAll(pattern == "*" || pattern == "*.*"),
       m_endsWithAnyExtension(pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*")
 {
+    const std::string_view ending = pattern.substr(pattern.empty() ? 0 : 1);
+    if (pattern.size() >= 2 && pattern[0] == '*' && ending.find_first_of("*?") == std::string_view::npos &&
+        Utf8Text::isAscii(ending)) {
+        m_endingOnly = true;
+        for (const char c : ending)
+            m_asciiEnding += char(NameRules::foldAsciiCase(static_cast<unsigned char>(c)));
+    }
 }
 
 bool WildcardPattern::matches(std::string_view name) const
 {
     if (m_matchesAll)
         return true;
+    if (m_endingOnly) {
+        const std::size_t size = m_asciiEnding.size();
+        // Fewer bytes than the ending are fewer characters.
+        if (name.size() < size)
+            return false;
+        const std::string_view last = name.substr(name.size() - size);
+        if (Utf8Text::isAscii(last)) {
+            for (std::size_t i = 0; i < size; ++i)
+                if (NameRules::foldAsciiCase(static_cast<unsigned char>(last[i])) !=
+                    static_cast<unsigned char>(m_asciiEnding[i]))
+                    return false;
+            return true;
+        }
+    }
     if (matchesFolded(name, m_folded))
         return true;
     // A final ".*" also stands for no extension at all.

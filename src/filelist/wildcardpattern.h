@@ -21,4 +21,8 @@ private:
     std::u32string m_folded;
     bool m_matchesAll;
     bool m_endsWithAnyExtension;
+    // For "*" and a plain ASCII ending ("*.txt"), that ending folded: a name whose last bytes are ASCII is matched
+    // by comparing them, since '*' takes whatever comes before.
+    std::string m_asciiEnding;
+    bool m_endingOnly = false;
 };

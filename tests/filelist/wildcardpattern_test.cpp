@@ -38,6 +38,9 @@ TEST(WildcardPattern, MatchesWildcardsIgnoringLetterCase)
         {"a byte outside UTF-8 is one character", "x\xFF.txt", "x?.txt", true},
         {"star with no extension also takes a name without a dot", "notes", "n*.*", true},
         {"star with no extension does not take another start", "notes", "m*.*", false},
+        {"a letter outside ASCII near the end folds as one character", "notes.t\xC4\xB1t", "*.TIT", true},
+        {"a name shorter than the ending", "xt", "*.xt1", false},
+        {"the ending in another case after a name in another script", "\xE6\x97\xA5.Txt", "*.tXT", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(WildcardPattern(c.pattern).matches(c.file), c.matches) << c.name;
