@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -102,20 +103,25 @@ __attribute__((target("avx2"))) ByteScanner::WordBytes countWordBytesAvx2(const 
     return counts;
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthSeparatorAvx2(const char *data, std::size_t size,
-                                                                            std::uint64_t nth)
+// The place of the nth (1-based) byte equal to first or second from at, 64 bytes at a time by the count of their
+// mask, so that many bytes passed over cost no call each; at stays where fewer than 64 bytes are left, nth lowered
+// by the bytes passed. Nothing when it lies beyond.
+// Either false: only first is looked for, and second is not looked at.
+template <bool Either>
+__attribute__((target("avx2,popcnt,bmi"))) std::optional<std::size_t>
+findNthOf(const char *data, std::size_t size, std::size_t &at, std::uint64_t &nth, __m256i first, __m256i second)
 {
-    const __m256i space = _mm256_set1_epi8(' ');
-    const __m256i lineFeed = _mm256_set1_epi8('\n');
-    std::size_t i = 0;
-    for (; size - i >= 64; i += 64) {
-        const __m256i x = _mm256_loadu_si256((const __m256i *)(data + i));
-        const __m256i y = _mm256_loadu_si256((const __m256i *)(data + i + 32));
-        const std::uint64_t low = std::uint32_t(
-            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, space), _mm256_cmpeq_epi8(x, lineFeed))));
-        const std::uint64_t high = std::uint32_t(
-            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(y, space), _mm256_cmpeq_epi8(y, lineFeed))));
-        std::uint64_t mask = low | (high << 32);
+    for (; size - at >= 64; at += 64) {
+        const __m256i low = _mm256_loadu_si256((const __m256i *)(data + at));
+        const __m256i high = _mm256_loadu_si256((const __m256i *)(data + at + 32));
+        __m256i x = _mm256_cmpeq_epi8(low, first);
+        __m256i y = _mm256_cmpeq_epi8(high, first);
+        if constexpr (Either) {
+            x = _mm256_or_si256(x, _mm256_cmpeq_epi8(low, second));
+            y = _mm256_or_si256(y, _mm256_cmpeq_epi8(high, second));
+        }
+        std::uint64_t mask =
+            std::uint32_t(_mm256_movemask_epi8(x)) | (std::uint64_t(std::uint32_t(_mm256_movemask_epi8(y))) << 32);
         const std::uint64_t here = std::uint64_t(_mm_popcnt_u64(mask));
         if (here < nth) {
             nth -= here;
@@ -123,10 +129,20 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthSeparatorAvx2(cons
         }
         while (--nth > 0)
             mask = _blsr_u64(mask);
-        return i + std::size_t(_tzcnt_u64(mask));
+        return at + std::size_t(_tzcnt_u64(mask));
     }
-    const std::size_t found = findNthSeparatorPlain(data + i, size - i, nth);
-    return i + found;
+    return std::nullopt;
+}
+
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthSeparatorAvx2(const char *data, std::size_t size,
+                                                                            std::uint64_t nth)
+{
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    std::size_t i = 0;
+    if (const std::optional<std::size_t> found = findNthOf<true>(data, size, i, nth, space, lineFeed))
+        return *found;
+    return i + findNthSeparatorPlain(data + i, size - i, nth);
 }
 
 // memchr call per line feed costs more than the scan when the lines are short and many are passed over, as when
@@ -151,21 +167,8 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthLineFeedAvx2(const
             break;
         nth -= here;
     }
-    for (; size - i >= 64; i += 64) {
-        const __m256i x = _mm256_loadu_si256((const __m256i *)(data + i));
-        const __m256i y = _mm256_loadu_si256((const __m256i *)(data + i + 32));
-        const std::uint64_t low = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, lineFeed)));
-        const std::uint64_t high = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(y, lineFeed)));
-        std::uint64_t mask = low | (high << 32);
-        const std::uint64_t here = std::uint64_t(_mm_popcnt_u64(mask));
-        if (here < nth) {
-            nth -= here;
-            continue;
-        }
-        while (--nth > 0)
-            mask = _blsr_u64(mask);
-        return i + std::size_t(_tzcnt_u64(mask));
-    }
+    if (const std::optional<std::size_t> found = findNthOf<false>(data, size, i, nth, lineFeed, lineFeed))
+        return *found;
     for (; i < size; ++i)
         if (data[i] == '\n' && --nth == 0)
             return i;
