@@ -24,13 +24,6 @@ std::string escaped(const std::string &path)
     return text;
 }
 
-std::string hex(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 [[noreturn]] void damaged(const std::string &what)
 {
     throw DealStateFile::Unusable("its state file is damaged (" + what + ")");
@@ -89,8 +82,8 @@ std::string DealStateFile::format(const std::vector<std::string> &realPaths, con
     text += "dealt " + std::to_string(deck.dealt().size()) + "\n";
     text.reserve(text.size() + deck.dealt().size() * 17 + 22);
     for (const std::uint64_t card : deck.dealt())
-        text += hex(card) + "\n";
-    text += "end " + hex(TextHash::of(text)) + "\n";
+        text += TextHash::hexText(card) + "\n";
+    text += "end " + TextHash::hexText(TextHash::of(text)) + "\n";
     return text;
 }
 
@@ -119,7 +112,7 @@ DealDeck DealStateFile::parse(std::string_view text, const std::vector<std::stri
     }
     const std::string_view end = lines.next("its end");
     lines.forgetLast(end.size());
-    if (valueOf(end, "end ", "end") != hex(TextHash::of(lines.before())) || !lines.atEnd())
+    if (valueOf(end, "end ", "end") != TextHash::hexText(TextHash::of(lines.before())) || !lines.atEnd())
         damaged("checksum");
     return DealDeck(round, std::move(dealt));
 }

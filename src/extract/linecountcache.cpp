@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::string_view Header = "kestrand line counts 1\n";
 
-std::string hex(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 // The numbers of a comma-separated list ("-": none) into numbers; false when it is not one.
 bool numbersIn(std::string_view text, std::vector<std::uint64_t> &numbers)
 {
@@ -109,7 +102,8 @@ LineCountCache::Table LineCountCache::readTable() const
     if (!text || text->compare(0, Header.size(), Header) != 0)
         return {};
     const std::size_t last = text->rfind("end ");
-    if (last == std::string::npos || text->substr(last) != "end " + hex(TextHash::of(text->substr(0, last))) + "\n")
+    if (last == std::string::npos ||
+        text->substr(last) != "end " + TextHash::hexText(TextHash::of(text->substr(0, last))) + "\n")
         return {};
     std::string_view rest = std::string_view(*text).substr(Header.size(), last - Header.size());
     // A repeat run over a large tree reads one entry per file: parsed by hand, not by sscanf, which cost more
@@ -205,7 +199,7 @@ void LineCountCache::save()
     const Table saved = readTable();
     for (const Entry &entry : saved.entries)
         add(saved, entry);
-    text += "end " + hex(TextHash::of(text)) + "\n";
+    text += "end " + TextHash::hexText(TextHash::of(text)) + "\n";
     std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(m_file);
     out->create();
     out->write(text);

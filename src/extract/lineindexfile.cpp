@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::string_view Header = "kestrand line index 1\n";
 
-std::string hex(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 std::string escaped(const std::string &path)
 {
     std::string text;
@@ -88,14 +81,14 @@ std::string LineIndexFile::format(const Saved &saved)
     std::string text(Header);
     text += "path " + escaped(saved.realPath) + "\n";
     text += "stamp " + saved.stamp.text() + "\n";
-    text += "head " + hex(saved.head) + "\ntail " + hex(saved.tail) + "\n";
+    text += "head " + TextHash::hexText(saved.head) + "\ntail " + TextHash::hexText(saved.tail) + "\n";
     text += "lines " + std::to_string(saved.index.lineFeeds) + " " + (saved.index.endsWithLineFeed ? "1" : "0") + " " +
             std::to_string(saved.index.checkpoints.size()) + "\n";
     for (const LineIndex::Checkpoint &checkpoint : saved.index.checkpoints) {
         for (int byte = 0; byte < 8; ++byte)
             text += char((checkpoint.lineFeedsBefore >> (8 * byte)) & 0xff);
     }
-    text += "\nend " + hex(TextHash::of(text)) + "\n";
+    text += "\nend " + TextHash::hexText(TextHash::of(text)) + "\n";
     return text;
 }
 
@@ -125,7 +118,7 @@ std::optional<LineIndexFile::Saved> LineIndexFile::parse(std::string_view text)
     if (text.substr(0, 1) != "\n")
         return std::nullopt;
     text.remove_prefix(1);
-    if (!takeLine(text, "end ", end) || !text.empty() || end != hex(checksum))
+    if (!takeLine(text, "end ", end) || !text.empty() || end != TextHash::hexText(checksum))
         return std::nullopt;
     saved.realPath = unescaped(path);
     saved.stamp = *parsedStamp;

@@ -1,5 +1,6 @@
 #include "extract/texthash.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -66,6 +67,13 @@ std::uint64_t TextHash::InParts::end(std::string_view last)
 std::uint64_t TextHash::of(std::string_view bytes, std::uint64_t seed)
 {
     return InParts(bytes.size(), seed).end(bytes);
+}
+
+std::string TextHash::hexText(std::uint64_t hash)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 std::uint64_t TextHash::combine(std::uint64_t a, std::uint64_t b)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // A 64-bit hash of bytes that stays the same across versions and machines: saved deals and line indexes name
@@ -25,6 +26,8 @@ public:
         std::uint64_t m_a;
         std::uint64_t m_b;
     };
+    // A hash as saved files write it: sixteen lower-case hexadecimal digits.
+    static std::string hexText(std::uint64_t hash);
     // Mixes two values into one, so that (a, b) and (b, a) differ.
     static std::uint64_t combine(std::uint64_t a, std::uint64_t b);
 };
