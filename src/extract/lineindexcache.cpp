@@ -58,13 +58,6 @@ std::size_t readAt(int descriptor, char *buffer, std::size_t count, std::uint64_
     return done;
 }
 
-std::string hex(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 constexpr std::string_view GzipHeader = "kestrand gzip index 1\n";
 
 // The header of a saved gzip index: what it is of, and the fingerprints of that file's ends.
@@ -73,7 +66,8 @@ std::string gzipHeader(const std::string &realPath, std::uint64_t head, std::uin
     std::string escaped;
     for (const char c : realPath)
         escaped += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
-    return std::string(GzipHeader) + "path " + escaped + "\nhead " + hex(head) + "\ntail " + hex(tail) + "\n";
+    return std::string(GzipHeader) + "path " + escaped + "\nhead " + TextHash::hexText(head) + "\ntail " +
+           TextHash::hexText(tail) + "\n";
 }
 
 class Descriptor
@@ -112,52 +106,53 @@ LineIndexCache::~LineIndexCache()
 
 char *LineIndexCache::fingerprintBuffer()
 {
-    if (m_lentBuffer)
-        return m_lentBuffer;
     if (!m_fingerprintBuffer)
         m_fingerprintBuffer.reset(new char[LineCounter::PieceSize]);
     return m_fingerprintBuffer.get();
 }
 
-std::optional<std::uint64_t> LineIndexCache::fingerprintOf(InputFile &file, std::uint64_t offset)
+std::optional<std::uint64_t> LineIndexCache::fingerprintOf(InputFile &file, std::uint64_t offset, char *buffer)
 {
-    return fingerprint(fingerprintBuffer(), offset,
+    return fingerprint(buffer, offset,
                        [&](char *into, std::size_t count, std::uint64_t at) { return file.readAt(into, count, at); });
 }
 
-std::optional<std::uint64_t> LineIndexCache::fingerprintOf(int descriptor, std::uint64_t offset)
+std::optional<std::uint64_t> LineIndexCache::fingerprintOf(int descriptor, std::uint64_t offset, char *buffer)
 {
-    return fingerprint(fingerprintBuffer(), offset, [&](char *into, std::size_t count, std::uint64_t at) {
+    return fingerprint(buffer, offset, [&](char *into, std::size_t count, std::uint64_t at) {
         return readAt(descriptor, into, count, at);
     });
 }
 
-std::string LineIndexCache::indexFile(const std::string &path) const
+std::string LineIndexCache::cacheFile(std::string_view kind, const std::string &realPath) const
 {
-    char name[40];
-    std::snprintf(name, sizeof name, "index-%016llx",
-                  static_cast<unsigned long long>(TextHash::of(SmallFile::realPath(path))));
-    return m_folder + "/" + name;
+    return m_folder + "/" + std::string(kind) + "-" + TextHash::hexText(TextHash::of(realPath));
 }
 
-std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, const FileStamp &stamp)
+std::string LineIndexCache::indexFile(const std::string &path) const
 {
+    return cacheFile("index", SmallFile::realPath(path));
+}
+
+std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, const FileStamp &stamp, char *buffer)
+{
+    const std::string realPath = SmallFile::realPath(file.path());
     std::optional<std::string> text;
     try {
-        text = SmallFile::read(indexFile(file.path()));
+        text = SmallFile::read(cacheFile("index", realPath));
     } catch (const Failure &) {
         return std::nullopt;
     }
     std::optional<LineIndexFile::Saved> saved = text ? LineIndexFile::parse(*text) : std::nullopt;
-    if (!saved || saved->realPath != SmallFile::realPath(file.path()) || !saved->stamp.sameFile(stamp) ||
-        saved->stamp.size > stamp.size || saved->stamp.size < LineIndexFile::FingerprintSize)
+    if (!saved || saved->realPath != realPath || !saved->stamp.sameFile(stamp) || saved->stamp.size > stamp.size ||
+        saved->stamp.size < LineIndexFile::FingerprintSize)
         return std::nullopt;
     const bool complete = saved->stamp == stamp;
     // The same size with another stamp is an edit in place, whatever the fingerprints say.
     if (!complete && saved->stamp.size == stamp.size)
         return std::nullopt;
-    if (fingerprintOf(file, 0) != saved->head ||
-        fingerprintOf(file, saved->stamp.size - LineIndexFile::FingerprintSize) != saved->tail)
+    if (fingerprintOf(file, 0, buffer) != saved->head ||
+        fingerprintOf(file, saved->stamp.size - LineIndexFile::FingerprintSize, buffer) != saved->tail)
         return std::nullopt;
     Saved found{std::move(saved->index), complete};
     found.index.path = file.path();
@@ -176,7 +171,7 @@ std::optional<LineIndex> LineIndexCache::loadSaved(InputFile &file)
             index->path = file.path();
         return index;
     }
-    std::optional<Saved> saved = loadIndex(file, *stamp);
+    std::optional<Saved> saved = loadIndex(file, *stamp, fingerprintBuffer());
     if (!saved || !saved->complete)
         return std::nullopt;
     return std::move(saved->index);
@@ -195,13 +190,6 @@ std::optional<LineIndex> LineIndexCache::loadByPath(const std::string &path)
 
 std::optional<LineIndex> LineIndexCache::count(LineCounter &counter, InputFile &file, const ReadProgress &progress)
 {
-    // The counter's buffer, whose first pages the pick reads into next anyway, holds the fingerprints meanwhile.
-    m_lentBuffer = counter.lendBuffer();
-    struct GiveBack
-    {
-        char *&buffer;
-        ~GiveBack() { buffer = nullptr; }
-    } giveBack{m_lentBuffer};
     const std::optional<FileStamp> stamp = FileStamp::of(file);
     if (!stamp)
         return counter.count(file, progress);
@@ -211,7 +199,8 @@ std::optional<LineIndex> LineIndexCache::count(LineCounter &counter, InputFile &
             return index;
         index = counter.count(file, progress);
     } else {
-        std::optional<Saved> saved = loadIndex(file, *stamp);
+        // The counter's buffer, whose first pages the pick reads into next anyway, takes the fingerprints' reads.
+        std::optional<Saved> saved = loadIndex(file, *stamp, counter.lendBuffer());
         if (saved && saved->complete)
             return std::move(saved->index);
         index = saved ? counter.countOnward(file, std::move(saved->index), progress) : counter.count(file, progress);
@@ -234,8 +223,9 @@ void LineIndexCache::save(InputFile &file, const FileStamp &stampBefore, const L
 
 void LineIndexCache::saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index)
 {
-    const std::optional<std::uint64_t> head = fingerprintOf(file, 0);
-    const std::optional<std::uint64_t> tail = fingerprintOf(file, stamp.size - LineIndexFile::FingerprintSize);
+    const std::optional<std::uint64_t> head = fingerprintOf(file, 0, fingerprintBuffer());
+    const std::optional<std::uint64_t> tail =
+        fingerprintOf(file, stamp.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
     if (!head || !tail)
         return;
     LineIndexFile::Saved saved{SmallFile::realPath(file.path()), stamp, *head, *tail, {}};
@@ -243,7 +233,7 @@ void LineIndexCache::saveIndex(InputFile &file, const FileStamp &stamp, const Li
     saved.index.lineFeeds = index.lineFeeds;
     saved.index.endsWithLineFeed = index.endsWithLineFeed;
     saved.index.checkpoints = index.checkpoints;
-    replace(indexFile(file.path()), LineIndexFile::format(saved));
+    replace(cacheFile("index", saved.realPath), LineIndexFile::format(saved));
 }
 
 void LineIndexCache::replace(const std::string &file, const std::string &text)
@@ -274,10 +264,7 @@ void LineIndexCache::saveCounts()
 
 std::string LineIndexCache::gzipIndexFile(const std::string &path) const
 {
-    char name[40];
-    std::snprintf(name, sizeof name, "gzip-%016llx",
-                  static_cast<unsigned long long>(TextHash::of(SmallFile::realPath(path))));
-    return m_folder + "/" + name;
+    return cacheFile("gzip", SmallFile::realPath(path));
 }
 
 std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, const ReadProgress &progress,
@@ -291,45 +278,49 @@ std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, cons
         magic[1] != 0x8b)
         return std::nullopt;
     const FileStamp stamp = *FileStamp::ofStat(info);
-    if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), path, stamp))
+    const std::string realPath = SmallFile::realPath(path);
+    if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), realPath, stamp))
         return saved;
     if (build == GzipBuild::WhenSeenBefore) {
         const std::string seen = "kestrand gzip seen 1\n" + stamp.text() + "\n";
         std::optional<std::string> noted;
         try {
-            noted = SmallFile::read(gzipIndexFile(path));
+            noted = SmallFile::read(cacheFile("gzip", realPath));
         } catch (const Failure &) {
         }
         if (noted != seen) {
-            replace(gzipIndexFile(path), seen);
+            replace(cacheFile("gzip", realPath), seen);
             return std::nullopt;
         }
     }
     std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, progress);
     if (index)
-        saveGzipIndex(file.get(), path, *index);
+        saveGzipIndex(file.get(), realPath, *index);
     return index;
 }
 
-std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std::string &path, const FileStamp &stamp)
+std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std::string &realPath,
+                                                       const FileStamp &stamp)
 {
     std::optional<std::string> text;
     try {
-        text = SmallFile::read(gzipIndexFile(path));
+        text = SmallFile::read(cacheFile("gzip", realPath));
     } catch (const Failure &) {
         return std::nullopt;
     }
-    const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0);
-    const std::optional<std::uint64_t> tail = fingerprintOf(descriptor, stamp.size - LineIndexFile::FingerprintSize);
+    const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0, fingerprintBuffer());
+    const std::optional<std::uint64_t> tail =
+        fingerprintOf(descriptor, stamp.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
     if (!text || !head || !tail)
         return std::nullopt;
-    const std::string header = gzipHeader(SmallFile::realPath(path), *head, *tail);
+    const std::string header = gzipHeader(realPath, *head, *tail);
     // The checksum line closes the file: "end " and 16 digits and a line feed.
     constexpr std::size_t EndSize = 4 + 16 + 1;
     if (text->size() < header.size() + EndSize || text->compare(0, header.size(), header) != 0 ||
         text->compare(text->size() - EndSize, EndSize,
-                      "end " + hex(TextHash::of(std::string_view(*text).substr(0, text->size() - EndSize))) + "\n") !=
-            0)
+                      "end " +
+                          TextHash::hexText(TextHash::of(std::string_view(*text).substr(0, text->size() - EndSize))) +
+                          "\n") != 0)
         return std::nullopt;
     std::optional<GzipIndex> index =
         GzipIndex::parse(std::string_view(*text).substr(header.size(), text->size() - header.size() - EndSize));
@@ -338,17 +329,17 @@ std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std
     return index;
 }
 
-void LineIndexCache::saveGzipIndex(int descriptor, const std::string &path, const GzipIndex &index)
+void LineIndexCache::saveGzipIndex(int descriptor, const std::string &realPath, const GzipIndex &index)
 {
     struct stat info;
     if (::fstat(descriptor, &info) != 0 || FileStamp::ofStat(info) != index.stamp())
         return;
-    const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0);
+    const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0, fingerprintBuffer());
     const std::optional<std::uint64_t> tail =
-        fingerprintOf(descriptor, index.stamp().size - LineIndexFile::FingerprintSize);
+        fingerprintOf(descriptor, index.stamp().size - LineIndexFile::FingerprintSize, fingerprintBuffer());
     if (!head || !tail)
         return;
-    std::string text = gzipHeader(SmallFile::realPath(path), *head, *tail) + index.format();
-    text += "end " + hex(TextHash::of(text)) + "\n";
-    replace(gzipIndexFile(path), text);
+    std::string text = gzipHeader(realPath, *head, *tail) + index.format();
+    text += "end " + TextHash::hexText(TextHash::of(text)) + "\n";
+    replace(cacheFile("gzip", realPath), text);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class InputFile;
 class LineCounter;
@@ -72,14 +73,18 @@ private:
 
     // A saved index of file at most as long as it is now, whose bytes are still there; complete when the file
     // did not change at all.
-    std::optional<Saved> loadIndex(InputFile &file, const FileStamp &stamp);
+    // buffer (LineCounter::PieceSize bytes) takes the fingerprints' reads.
+    std::optional<Saved> loadIndex(InputFile &file, const FileStamp &stamp, char *buffer);
     void saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index);
-    std::optional<GzipIndex> loadGzipIndex(int descriptor, const std::string &path, const FileStamp &stamp);
-    void saveGzipIndex(int descriptor, const std::string &path, const GzipIndex &index);
-    // The hash of the fingerprint's bytes of a file from offset; nothing when they are not all there.
-    std::optional<std::uint64_t> fingerprintOf(InputFile &file, std::uint64_t offset);
-    std::optional<std::uint64_t> fingerprintOf(int descriptor, std::uint64_t offset);
-    // One buffer of a piece's size serves every fingerprint of a run.
+    std::optional<GzipIndex> loadGzipIndex(int descriptor, const std::string &realPath, const FileStamp &stamp);
+    void saveGzipIndex(int descriptor, const std::string &realPath, const GzipIndex &index);
+    // The file of the cache folder that holds what is saved of kind for the file at realPath.
+    std::string cacheFile(std::string_view kind, const std::string &realPath) const;
+    // The hash of the fingerprint's bytes of a file from offset, read through buffer; nothing when they are not
+    // all there.
+    static std::optional<std::uint64_t> fingerprintOf(InputFile &file, std::uint64_t offset, char *buffer);
+    static std::optional<std::uint64_t> fingerprintOf(int descriptor, std::uint64_t offset, char *buffer);
+    // The cache's own buffer of a piece's size, for the fingerprints no counter's buffer serves.
     char *fingerprintBuffer();
     // Writes text to file under the folder's lock, or does nothing when the folder cannot be written.
     void replace(const std::string &file, const std::string &text);
@@ -89,6 +94,4 @@ private:
     std::uint64_t m_gzipIndexedSize;
     LineCountCache m_counts;
     std::unique_ptr<char[]> m_fingerprintBuffer;
-    // A counter's buffer, lent for the length of count().
-    char *m_lentBuffer = nullptr;
 };
