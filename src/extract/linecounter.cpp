@@ -183,14 +183,8 @@ std::uint64_t LineCounter::sweepToLineFeed(InputFile &file, const LineIndex &ind
     // Most picks lie in the block the sweep is in: looked for in the rest of it before the checkpoints are.
     if (m_loadedSize != 0 && nth > sweep.lineFeeds && sweep.offset >= m_loadedOffset &&
         sweep.offset <= m_loadedOffset + m_loadedSize) {
-        const std::size_t at = std::size_t(sweep.offset - m_loadedOffset);
-        const std::size_t found =
-            ByteScanner::findNthLineFeed(m_buffer.get() + at, m_loadedSize - at, nth - sweep.lineFeeds);
-        if (found < m_loadedSize - at) {
-            const std::uint64_t position = m_loadedOffset + at + found;
-            sweep = {nth, position + 1};
-            return position;
-        }
+        if (const std::optional<std::uint64_t> position = sweepOnInLoaded(nth, sweep))
+            return *position;
     }
     const auto after = std::partition_point(index.checkpoints.begin(), index.checkpoints.end(),
                                             [&](const LineIndex::Checkpoint &c) { return c.lineFeedsBefore < nth; });
@@ -205,11 +199,19 @@ std::uint64_t LineCounter::sweepToLineFeed(InputFile &file, const LineIndex &ind
         loadBlock(file, index, std::size_t(std::prev(after) - index.checkpoints.begin()));
         sweep = {block.lineFeedsBefore, block.offset};
     }
+    const std::optional<std::uint64_t> position = sweepOnInLoaded(nth, sweep);
+    if (!position)
+        file.failChanged();
+    return *position;
+}
+
+std::optional<std::uint64_t> LineCounter::sweepOnInLoaded(std::uint64_t nth, Sweep &sweep) const
+{
     const std::size_t at = std::size_t(sweep.offset - m_loadedOffset);
     const std::size_t found =
         ByteScanner::findNthLineFeed(m_buffer.get() + at, m_loadedSize - at, nth - sweep.lineFeeds);
     if (found >= m_loadedSize - at)
-        file.failChanged();
+        return std::nullopt;
     const std::uint64_t position = m_loadedOffset + at + found;
     sweep = {nth, position + 1};
     return position;

@@ -87,6 +87,9 @@ private:
     };
     // The offset of the nth line feed, nth at least the sweep's: scanned on from the sweep within its block.
     std::uint64_t sweepToLineFeed(InputFile &file, const LineIndex &index, std::uint64_t nth, Sweep &sweep);
+    // The offset of the nth line feed, scanned on from the sweep (within the loaded bytes) to the loaded bytes'
+    // end; nothing when it lies beyond them.
+    std::optional<std::uint64_t> sweepOnInLoaded(std::uint64_t nth, Sweep &sweep) const;
 
     std::unique_ptr<char[]> m_buffer;
     // Set when the last counted file fit in one buffer: fetching from it then needs no second read.
