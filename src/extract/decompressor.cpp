@@ -2,9 +2,11 @@
 
 #include "extract/igzipinflater.h"
 
+#include <algorithm>
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <stdexcept>
+#define ZSTD_STATIC_LINKING_ONLY // the frame header and the checksum switch
 #include <zstd.h>
 
 namespace {
@@ -17,6 +19,11 @@ struct Decompressor::State
     const IgzipInflater *igzip = nullptr;
     inflate_state gzip{};
     ZSTD_DCtx *zstd = nullptr;
+    // Between frames: the next bytes start one, whose header tells whether it ends with a checksum.
+    bool betweenFrames = true;
+    bool frameHasChecksum = false;
+    // The last four bytes consumed: where a frame ends, its checksum.
+    unsigned char lastBytes[4] = {};
 };
 
 std::optional<Decompressor::Format> Decompressor::recognise(const unsigned char *bytes, std::size_t size)
@@ -39,6 +46,7 @@ Decompressor::Decompressor(Format format) : m_format(format), m_state(std::make_
         m_state->zstd = ZSTD_createDCtx();
         if (!m_state->zstd)
             throw std::bad_alloc();
+        ZSTD_DCtx_setParameter(m_state->zstd, ZSTD_d_forceIgnoreChecksum, ZSTD_d_ignoreChecksum);
     }
 }
 
@@ -56,19 +64,8 @@ Decompressor::Step Decompressor::decompress(const unsigned char *input, std::siz
         step.consumed = inputSize;
         return step;
     }
-    if (m_format == Format::Zstd) {
-        // A finished frame with no more input has nothing left to give; asking again would only ask for input.
-        if (inputSize == 0 && m_atMemberEnd)
-            return step;
-        ZSTD_inBuffer in{input, inputSize, 0};
-        ZSTD_outBuffer out{output, outputSize, 0};
-        const std::size_t result = ZSTD_decompressStream(m_state->zstd, &out, &in);
-        if (ZSTD_isError(result))
-            throw std::runtime_error(ZSTD_getErrorName(result));
-        // 0: a frame was decoded and flushed whole; more input may start the next one.
-        m_atMemberEnd = result == 0;
-        return {in.pos, out.pos};
-    }
+    if (m_format == Format::Zstd)
+        return decompressZstd(input, inputSize, output, outputSize);
 
     inflate_state &gzip = m_state->gzip;
     if (m_atMemberEnd && inputSize > 0 && gzip.block_state == ISAL_BLOCK_FINISH) {
@@ -91,5 +88,52 @@ Decompressor::Step Decompressor::decompress(const unsigned char *input, std::siz
     if (result < 0)
         throw std::runtime_error("damaged gzip data");
     m_atMemberEnd = gzip.block_state == ISAL_BLOCK_FINISH;
-    return {inputSize - gzip.avail_in, outputSize - gzip.avail_out};
+    step.consumed = inputSize - gzip.avail_in;
+    step.produced = outputSize - gzip.avail_out;
+    return step;
+}
+
+Decompressor::Step Decompressor::decompressZstd(const unsigned char *input, std::size_t inputSize,
+                                                unsigned char *output, std::size_t outputSize)
+{
+    State &state = *m_state;
+    // A finished frame with no more input has nothing left to give; asking again would only ask for input.
+    if (inputSize == 0 && m_atMemberEnd)
+        return {};
+    if (state.betweenFrames) {
+        ZSTD_frameHeader header;
+        const std::size_t wanted = ZSTD_getFrameHeader(&header, input, inputSize);
+        if (ZSTD_isError(wanted))
+            throw std::runtime_error(ZSTD_getErrorName(wanted));
+        if (wanted > 0) {
+            // The header is not all in: more input, or, where the input ends here, a frame cut short.
+            m_atMemberEnd = false;
+            return {};
+        }
+        state.frameHasChecksum = header.frameType == ZSTD_frame && header.checksumFlag != 0;
+        state.betweenFrames = false;
+    }
+    ZSTD_inBuffer in{input, inputSize, 0};
+    ZSTD_outBuffer out{output, outputSize, 0};
+    const std::size_t result = ZSTD_decompressStream(state.zstd, &out, &in);
+    if (ZSTD_isError(result))
+        throw std::runtime_error(ZSTD_getErrorName(result));
+    if (state.frameHasChecksum) {
+        const std::size_t kept = std::min(in.pos, sizeof state.lastBytes);
+        std::memmove(state.lastBytes, state.lastBytes + kept, sizeof state.lastBytes - kept);
+        std::memcpy(state.lastBytes + sizeof state.lastBytes - kept, input + in.pos - kept, kept);
+    }
+    Step step;
+    step.consumed = in.pos;
+    step.produced = out.pos;
+    // 0: a frame was decoded and flushed whole (a step never goes past one); more input may start the next one.
+    m_atMemberEnd = result == 0;
+    if (m_atMemberEnd) {
+        step.endsFrame = true;
+        if (state.frameHasChecksum)
+            step.frameChecksum = std::uint32_t(state.lastBytes[0]) | std::uint32_t(state.lastBytes[1]) << 8 |
+                                 std::uint32_t(state.lastBytes[2]) << 16 | std::uint32_t(state.lastBytes[3]) << 24;
+        state.betweenFrames = true;
+    }
+    return step;
 }

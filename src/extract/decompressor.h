@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -25,8 +26,13 @@ public:
     {
         std::size_t consumed = 0;
         std::size_t produced = 0;
+        // zstd: the text produced ends a frame, whose checksum (if it carries one) is for the text's reader to
+        // check with FrameChecksums: zstd frames are not checked here. gzip members check themselves.
+        bool endsFrame = false;
+        std::optional<std::uint32_t> frameChecksum;
     };
-    // Takes what it can of input and fills what it can of output. Throws std::runtime_error on damaged data.
+    // Takes what it can of input and fills what it can of output; a step stops at the end of a zstd frame. Throws
+    // std::runtime_error on damaged data.
     Step decompress(const unsigned char *input, std::size_t inputSize, unsigned char *output, std::size_t outputSize);
     // Whether the data seen so far ends on a whole member: otherwise, where the input ends, it was cut short.
     bool atMemberEnd() const { return m_atMemberEnd; }
@@ -35,6 +41,9 @@ public:
 
 private:
     struct State;
+
+    Step decompressZstd(const unsigned char *input, std::size_t inputSize, unsigned char *output,
+                        std::size_t outputSize);
 
     Format m_format;
     std::unique_ptr<State> m_state;

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "extract/decompressor.h"
+#include "extract/framechecksums.h"
 #include "extract/readaheadthread.h"
 
 #include <algorithm>
@@ -187,6 +188,8 @@ void InputFile::startDecompressing()
                       std::string("Path/File access error: ") + error.what() + ": " + m_path);
     }
     m_compressed.reset(new unsigned char[CompressedSize]);
+    if (*m_format == Decompressor::Format::Zstd)
+        m_frameChecks = std::make_unique<FrameChecksums>();
     // Only a regular file: a stream's producer could keep the thread waiting in a read when the reader is done.
     if (m_readLimit <= DecodeAheadFrom)
         return;
@@ -230,9 +233,12 @@ std::size_t InputFile::read(char *buffer, std::size_t count)
 {
     if (m_format && !m_decompressor)
         startDecompressing();
-    if (m_decodeAhead)
-        return m_decodeAhead->read(buffer, count);
-    return m_decompressor ? readDecompressed(buffer, count) : readRaw(buffer, count);
+    if (!m_decompressor)
+        return readRaw(buffer, count);
+    const std::size_t got = m_decodeAhead ? m_decodeAhead->read(buffer, count) : readDecompressed(buffer, count);
+    if (m_frameChecks && !m_frameChecks->verify(buffer, got))
+        failDamaged();
+    return got;
 }
 
 std::size_t InputFile::readRaw(char *buffer, std::size_t count)
@@ -280,11 +286,13 @@ std::size_t InputFile::readDecompressed(char *buffer, std::size_t count)
                 m_decompressor->decompress(m_compressed.get() + m_compressedStart, m_compressedEnd - m_compressedStart,
                                            reinterpret_cast<unsigned char *>(buffer) + done, count - done);
         } catch (const std::runtime_error &) {
-            throw Failure(Failure::PathFileAccessError,
-                          "Path/File access error: the compressed data is damaged: " + m_path);
+            failDamaged();
         }
         m_compressedStart += step.consumed;
         done += step.produced;
+        m_decompressedSize += step.produced;
+        if (step.endsFrame && m_frameChecks)
+            m_frameChecks->noteFrameEnd(m_decompressedSize, step.frameChecksum);
         stalled = step.consumed == 0 && step.produced == 0;
         if (stalled && m_compressedEnded) {
             if (!m_decompressor->atMemberEnd() && !m_decompressor->ignoresTheRest())
@@ -301,6 +309,11 @@ std::size_t InputFile::readAt(char *buffer, std::size_t count, std::uint64_t off
     return readFully(buffer, count, [this, offset](char *into, std::size_t size, std::size_t done) {
         return ::pread(m_descriptor, into, size, off_t(offset + done));
     });
+}
+
+void InputFile::failDamaged() const
+{
+    throw Failure(Failure::PathFileAccessError, "Path/File access error: the compressed data is damaged: " + m_path);
 }
 
 void InputFile::failChanged() const

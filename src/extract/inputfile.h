@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+class FrameChecksums;
 class ReadAheadThread;
 
 // One listed file opened for reading. Unless streams are accepted, only regular files are: a folder, a FIFO or a
@@ -84,6 +85,7 @@ private:
     std::size_t readDecompressed(char *buffer, std::size_t count);
     void lookForSignature();
     void startDecompressing();
+    [[noreturn]] void failDamaged() const;
 
     template <typename ReadSome> std::size_t readFully(char *buffer, std::size_t count, ReadSome &&readSome) const;
 
@@ -106,6 +108,9 @@ private:
     std::size_t m_compressedStart = 0;
     std::size_t m_compressedEnd = 0;
     bool m_compressedEnded = false;
+    // The text decompressed so far, and the checks of its zstd frames, made as read() hands the text out.
+    std::uint64_t m_decompressedSize = 0;
+    std::unique_ptr<FrameChecksums> m_frameChecks;
     // A large compressed file is decompressed on a thread of its own while its text is read.
     std::unique_ptr<ReadAheadThread> m_decodeAhead;
 };

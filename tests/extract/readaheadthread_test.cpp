@@ -178,3 +178,42 @@ TEST(InputFile, ReadsALargeCompressedFileAsItsTextAndReportsItsDamage)
         EXPECT_EQ(piece, text.substr(0, piece.size()));
     }
 }
+
+// zstd frames are checked by the reader of the text, on either side of the size that starts a decoding thread:
+// each frame against its own checksum, a frame without one read as it is, and a checksum that does not match the
+// text reported as damage where that frame ends.
+TEST(InputFile, ChecksEachZstdFrameOfASmallOrLargeFile)
+{
+    TempFolder folder;
+    for (const std::size_t size : {std::size_t(40000), std::size_t(3 << 20)}) {
+        SCOPED_TRACE(size);
+        const std::string text = randomText(size);
+        const std::string plain = folder.write("text.txt", text);
+        const std::string packed = TempFolder::read(compressedWith("zstd", plain));
+        const std::string empty = folder.write("empty.txt", "");
+        const std::string emptyFrame = TempFolder::read(compressedWith("zstd", empty));
+        const std::string unchecked = plain + ".unchecked.zst";
+        const std::string command = "zstd -q --no-check -c -- '" + plain + "' > '" + unchecked + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+        InputFile frames(folder.write("frames.zst", packed + emptyFrame + TempFolder::read(unchecked) + packed));
+        const std::string read = readWhole(frames);
+        EXPECT_EQ(read.size(), 3 * text.size());
+        EXPECT_TRUE(read == text + text + text) << "the text of the frames differs";
+
+        // A flipped checksum in the middle frame: the text of the first frame is read, then the damage is told.
+        std::string flipped = packed;
+        flipped[flipped.size() - 1] = char(flipped[flipped.size() - 1] ^ 0x01);
+        const std::string damaged = folder.write("damaged.zst", packed + flipped + packed);
+        InputFile file(damaged);
+        std::string first(text.size(), '\0');
+        ASSERT_EQ(file.read(first.data(), first.size()), first.size());
+        EXPECT_TRUE(first == text) << "the first frame's text differs";
+        try {
+            readWhole(file);
+            ADD_FAILURE() << "a frame whose checksum does not match read without a failure";
+        } catch (const Failure &failure) {
+            EXPECT_EQ(failure.description(), "Path/File access error: the compressed data is damaged: " + damaged);
+        }
+    }
+}
