@@ -26,7 +26,7 @@ constexpr std::size_t CompressedSize = 256 * 1024;
 // reader; a smaller one is done before a thread would have started.
 constexpr std::uint64_t DecodeAheadFrom = 2 * CompressedSize;
 constexpr std::size_t DecodeAheadBufferSize = 256 * 1024;
-constexpr std::size_t DecodeAheadBuffers = 4;
+constexpr std::size_t DecodeAheadBuffers = 8;
 
 std::atomic<std::uint64_t> openedCount{0};
 std::atomic<std::uint64_t> readCount{0};

@@ -42,6 +42,7 @@ bool ReadAheadThread::waitForRoom(std::size_t &slot)
 
 bool ReadAheadThread::handOver(std::size_t slot, std::size_t size, std::exception_ptr failure)
 {
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_buffers[slot].size = size;
@@ -49,8 +50,13 @@ bool ReadAheadThread::handOver(std::size_t slot, std::size_t size, std::exceptio
             ++m_ready;
         m_failure = std::move(failure);
         m_ended = m_failure || size < m_bufferSize;
+        // A reader that waits is woken once half the buffers are in, not at each: it reads far faster than they
+        // are filled, so it would sleep again at once, and every wake-up is a system call on this thread, the one
+        // the reading waits for.
+        wake = m_ended || m_ready >= (m_buffers.size() + 1) / 2;
     }
-    m_filled.notify_one();
+    if (wake)
+        m_filled.notify_one();
     return !m_ended;
 }
 
