@@ -1,11 +1,14 @@
 #include "extract/decompressor.h"
 
 #include "extract/igzipinflater.h"
+#include "filelist/memoryblock.h"
 
 #include <algorithm>
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 #define ZSTD_STATIC_LINKING_ONLY // the frame header and the checksum switch
 #include <zstd.h>
 
@@ -24,7 +27,36 @@ struct Decompressor::State
     bool frameHasChecksum = false;
     // The last four bytes consumed: where a frame ends, its checksum.
     unsigned char lastBytes[4] = {};
+    // What zstd took through takeForZstd(), with the sizes it does not give back when it frees.
+    std::vector<std::pair<void *, std::size_t>> zstdMemory;
 };
+
+// The decoder's window (a few MiB) in huge pages: written a page at a time, it cost the decoding thread a page
+// fault every 4 KiB at the start of every file.
+void *Decompressor::takeForZstd(void *state, std::size_t size)
+{
+    auto &memory = static_cast<State *>(state)->zstdMemory;
+    try {
+        memory.reserve(memory.size() + 1);
+        void *data = MemoryBlock::take(size);
+        memory.emplace_back(data, size);
+        return data;
+    } catch (const std::bad_alloc &) {
+        return nullptr; // zstd reports it as a failure of its own
+    }
+}
+
+void Decompressor::giveForZstd(void *state, void *data)
+{
+    auto &memory = static_cast<State *>(state)->zstdMemory;
+    for (auto taken = memory.begin(); taken != memory.end(); ++taken) {
+        if (taken->first == data) {
+            MemoryBlock::give(data, taken->second);
+            memory.erase(taken);
+            return;
+        }
+    }
+}
 
 std::optional<Decompressor::Format> Decompressor::recognise(const unsigned char *bytes, std::size_t size)
 {
@@ -43,7 +75,7 @@ Decompressor::Decompressor(Format format) : m_format(format), m_state(std::make_
         m_state->igzip->initialise(&m_state->gzip);
         m_state->gzip.crc_flag = ISAL_GZIP;
     } else {
-        m_state->zstd = ZSTD_createDCtx();
+        m_state->zstd = ZSTD_createDCtx_advanced({takeForZstd, giveForZstd, m_state.get()});
         if (!m_state->zstd)
             throw std::bad_alloc();
         ZSTD_DCtx_setParameter(m_state->zstd, ZSTD_d_forceIgnoreChecksum, ZSTD_d_ignoreChecksum);

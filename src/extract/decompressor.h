@@ -41,6 +41,9 @@ public:
 
 private:
     struct State;
+    // zstd's memory, taken in huge pages where it is large.
+    static void *takeForZstd(void *state, std::size_t size);
+    static void giveForZstd(void *state, void *data);
 
     Step decompressZstd(const unsigned char *input, std::size_t inputSize, unsigned char *output,
                         std::size_t outputSize);

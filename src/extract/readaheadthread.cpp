@@ -5,10 +5,11 @@
 #include <signal.h>
 
 ReadAheadThread::ReadAheadThread(Produce produce, std::size_t bufferSize, std::size_t bufferCount)
-    : m_produce(std::move(produce)), m_bufferSize(bufferSize), m_buffers(std::max<std::size_t>(bufferCount, 2))
+    : m_produce(std::move(produce)), m_bufferSize(bufferSize),
+      m_memory(bufferSize * std::max<std::size_t>(bufferCount, 2)), m_buffers(std::max<std::size_t>(bufferCount, 2))
 {
-    for (Buffer &buffer : m_buffers)
-        buffer.bytes.reset(new char[bufferSize]);
+    for (std::size_t i = 0; i < m_buffers.size(); ++i)
+        m_buffers[i].bytes = m_memory.data() + i * bufferSize;
     // The decoder starts with every signal held, so that a Ctrl+C or a kill always reaches the main thread, which
     // holds them itself while an output is copied into place.
     sigset_t all;
@@ -68,7 +69,7 @@ void ReadAheadThread::produceAll()
         std::size_t size = 0;
         std::exception_ptr failure;
         try {
-            size = m_produce(m_buffers[slot].bytes.get(), m_bufferSize);
+            size = m_produce(m_buffers[slot].bytes, m_bufferSize);
         } catch (...) {
             failure = std::current_exception();
             size = 0;
@@ -90,13 +91,14 @@ std::size_t ReadAheadThread::read(char *buffer, std::size_t count)
                 std::rethrow_exception(m_failure);
             // The producer is done with the buffers for good: a file kept open after its end holds none.
             m_buffers.clear();
+            m_memory = MemoryBlock();
             break;
         }
         const Buffer &first = m_buffers[m_first];
         const std::size_t take = std::min(count - done, first.size - m_offset);
         // The first buffer stays the reader's while the lock is let go: the producer fills only free ones.
         lock.unlock();
-        std::memcpy(buffer + done, first.bytes.get() + m_offset, take);
+        std::memcpy(buffer + done, first.bytes + m_offset, take);
         lock.lock();
         done += take;
         m_offset += take;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filelist/memoryblock.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -31,7 +33,7 @@ public:
 private:
     struct Buffer
     {
-        std::unique_ptr<char[]> bytes;
+        char *bytes = nullptr;
         std::size_t size = 0;
     };
 
@@ -43,6 +45,8 @@ private:
 
     Produce m_produce;
     const std::size_t m_bufferSize;
+    // The buffers lie in one block: a few huge pages instead of a page fault every 4 KiB on the producer's thread.
+    MemoryBlock m_memory;
     std::vector<Buffer> m_buffers;
 
     std::mutex m_mutex;
