@@ -217,3 +217,24 @@ TEST(InputFile, ChecksEachZstdFrameOfASmallOrLargeFile)
         }
     }
 }
+
+// A frame whose header is cut by the end of a read of the compressed file waits for the rest of it: a skippable
+// frame of a chosen size puts the second frame's header across the 256 KiB the compressed file is read by.
+TEST(InputFile, ReadsAZstdFrameWhoseHeaderIsSplitBetweenReads)
+{
+    TempFolder folder;
+    const std::string first = TempFolder::read(compressedWith("zstd", folder.write("first.txt", "first\n")));
+    const std::string second = TempFolder::read(compressedWith("zstd", folder.write("second.txt", "second\n")));
+    constexpr std::size_t ReadSize = 256 * 1024;
+    for (std::size_t before = 1; before <= 14; ++before) {
+        SCOPED_TRACE(before);
+        // A skippable frame: its magic number, its content's size (both little-endian), the content.
+        const std::size_t padding = ReadSize - before - first.size() - 8;
+        std::string skippable = "\x50\x2a\x4d\x18";
+        for (int shift = 0; shift < 32; shift += 8)
+            skippable.push_back(char((padding >> shift) & 0xff));
+        skippable.append(padding, 'x');
+        InputFile file(folder.write("split.zst", first + skippable + second));
+        EXPECT_EQ(readWhole(file), "first\nsecond\n");
+    }
+}
