@@ -1,6 +1,7 @@
 #include "extract/decompressor.h"
 
 #include "extract/igzipinflater.h"
+#include "extract/littleendian.h"
 #include "filelist/memoryblock.h"
 
 #include <algorithm>
@@ -163,8 +164,7 @@ Decompressor::Step Decompressor::decompressZstd(const unsigned char *input, std:
     if (m_atMemberEnd) {
         step.endsFrame = true;
         if (state.frameHasChecksum)
-            step.frameChecksum = std::uint32_t(state.lastBytes[0]) | std::uint32_t(state.lastBytes[1]) << 8 |
-                                 std::uint32_t(state.lastBytes[2]) << 16 | std::uint32_t(state.lastBytes[3]) << 24;
+            step.frameChecksum = std::uint32_t(LittleEndian::load(state.lastBytes, sizeof state.lastBytes));
         state.betweenFrames = true;
     }
     return step;

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "extract/bytescanner.h"
+#include "extract/littleendian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -123,20 +124,12 @@ std::string windowBefore(const std::vector<unsigned char> &window, const z_strea
     return compressed(ordered.data() + (ordered.size() - keep), keep);
 }
 
-void put(std::string &out, std::uint64_t value, int bytes)
+bool take(std::string_view &in, std::uint64_t &value, std::size_t bytes)
 {
-    for (int i = 0; i < bytes; ++i)
-        out += char((value >> (8 * i)) & 0xff);
-}
-
-bool take(std::string_view &in, std::uint64_t &value, int bytes)
-{
-    if (in.size() < std::size_t(bytes))
+    if (in.size() < bytes)
         return false;
-    value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | std::uint8_t(in[std::size_t(i)]);
-    in.remove_prefix(std::size_t(bytes));
+    value = LittleEndian::load(in.data(), bytes);
+    in.remove_prefix(bytes);
     return true;
 }
 
@@ -353,16 +346,16 @@ std::string GzipIndex::format() const
 {
     std::string out(Header);
     out += m_stamp.text() + "\n";
-    put(out, m_textSize, 8);
-    put(out, m_lineFeeds, 8);
-    put(out, m_endsWithLineFeed ? 1 : 0, 1);
-    put(out, m_points.size(), 8);
+    LittleEndian::append(out, m_textSize, 8);
+    LittleEndian::append(out, m_lineFeeds, 8);
+    LittleEndian::append(out, m_endsWithLineFeed ? 1 : 0, 1);
+    LittleEndian::append(out, m_points.size(), 8);
     for (const Point &point : m_points) {
-        put(out, point.compressedOffset, 8);
-        put(out, std::uint64_t(point.bits), 1);
-        put(out, point.textOffset, 8);
-        put(out, point.lineFeedsBefore, 8);
-        put(out, point.window.size(), 4);
+        LittleEndian::append(out, point.compressedOffset, 8);
+        LittleEndian::append(out, std::uint64_t(point.bits), 1);
+        LittleEndian::append(out, point.textOffset, 8);
+        LittleEndian::append(out, point.lineFeedsBefore, 8);
+        LittleEndian::append(out, point.window.size(), 4);
         out += point.window;
     }
     return out;

@@ -1,6 +1,7 @@
 #include "extract/lineindexfile.h"
 
 #include "extract/linecounter.h"
+#include "extract/littleendian.h"
 #include "extract/texthash.h"
 #include "filelist/memoryblock.h"
 
@@ -85,8 +86,7 @@ std::string LineIndexFile::format(const Saved &saved)
     text += "lines " + std::to_string(saved.index.lineFeeds) + " " + (saved.index.endsWithLineFeed ? "1" : "0") + " " +
             std::to_string(saved.index.checkpoints.size()) + "\n";
     for (const LineIndex::Checkpoint &checkpoint : saved.index.checkpoints) {
-        for (int byte = 0; byte < 8; ++byte)
-            text += char((checkpoint.lineFeedsBefore >> (8 * byte)) & 0xff);
+        LittleEndian::append(text, checkpoint.lineFeedsBefore, 8);
     }
     text += "\nend " + TextHash::hexText(TextHash::of(text)) + "\n";
     return text;
@@ -129,10 +129,8 @@ std::optional<LineIndexFile::Saved> LineIndexFile::parse(std::string_view text)
     MemoryBlock::populate(saved.index.checkpoints.data(), std::size_t(count) * sizeof(LineIndex::Checkpoint));
     saved.index.checkpoints.resize(std::size_t(count));
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t value = 0;
-        for (int byte = 7; byte >= 0; --byte)
-            value = (value << 8) | std::uint8_t(numbers[i * 8 + std::size_t(byte)]);
-        saved.index.checkpoints[i] = {std::uint64_t(i) * LineCounter::BufferSize, value, LineIndex::NoLineFeed};
+        saved.index.checkpoints[i] = {std::uint64_t(i) * LineCounter::BufferSize,
+                                      LittleEndian::load(numbers.data() + i * 8, 8), LineIndex::NoLineFeed};
     }
     if (!fits(saved.index) || !consistent(saved.index))
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "extract/texthash.h"
 
+#include "extract/littleendian.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -12,15 +14,6 @@ std::uint64_t finish(std::uint64_t z)
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
-}
-
-// Little-endian whatever the machine, so saved values mean the same everywhere.
-std::uint64_t loadWord(const unsigned char *bytes, std::size_t count)
-{
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        word |= std::uint64_t(bytes[i]) << (8 * i);
-    return word;
 }
 
 } // namespace
@@ -36,8 +29,8 @@ void TextHash::InParts::add(std::string_view part)
     const auto *data = reinterpret_cast<const unsigned char *>(part.data());
     std::uint64_t a = m_a, b = m_b;
     for (std::size_t at = 0; at + 16 <= part.size(); at += 16) {
-        a = (a ^ loadWord(data + at, 8)) * Multiplier;
-        b = (b ^ loadWord(data + at + 8, 8)) * Multiplier;
+        a = (a ^ LittleEndian::load(data + at, 8)) * Multiplier;
+        b = (b ^ LittleEndian::load(data + at + 8, 8)) * Multiplier;
         a ^= a >> 29;
         b ^= b >> 29;
     }
@@ -53,12 +46,12 @@ std::uint64_t TextHash::InParts::end(std::string_view last)
     std::size_t at = whole;
     const std::size_t size = last.size();
     if (at + 8 <= size) {
-        m_a = (m_a ^ loadWord(data + at, 8)) * Multiplier;
+        m_a = (m_a ^ LittleEndian::load(data + at, 8)) * Multiplier;
         m_a ^= m_a >> 29;
         at += 8;
     }
     if (at < size) {
-        m_b = (m_b ^ loadWord(data + at, size - at) ^ (std::uint64_t(size - at) << 56)) * Multiplier;
+        m_b = (m_b ^ LittleEndian::load(data + at, size - at) ^ (std::uint64_t(size - at) << 56)) * Multiplier;
         m_b ^= m_b >> 29;
     }
     return finish(m_a ^ finish(m_b));

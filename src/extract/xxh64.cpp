@@ -1,5 +1,7 @@
 #include "extract/xxh64.h"
 
+#include "extract/littleendian.h"
+
 #include <bit>
 #include <cstring>
 
@@ -10,25 +12,6 @@ constexpr std::uint64_t Prime2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr std::uint64_t Prime3 = 0x165667B19E3779F9ULL;
 constexpr std::uint64_t Prime4 = 0x85EBCA77C2B2AE63ULL;
 constexpr std::uint64_t Prime5 = 0x27D4EB2F165667C5ULL;
-
-// The format is little-endian whatever the machine.
-template <typename Word> Word loadWord(const unsigned char *p)
-{
-    Word value;
-    std::memcpy(&value, p, sizeof value);
-    if constexpr (std::endian::native == std::endian::big) {
-        Word swapped = 0;
-        for (std::size_t i = 0; i < sizeof value; ++i, value >>= 8)
-            swapped = Word(swapped << 8 | (value & 0xff));
-        value = swapped;
-    }
-    return value;
-}
-
-std::uint64_t load64(const unsigned char *p)
-{
-    return loadWord<std::uint64_t>(p);
-}
 
 std::uint64_t mixLane(std::uint64_t lane, std::uint64_t input)
 {
@@ -47,10 +30,10 @@ const unsigned char *mixStripes(std::uint64_t lanes[4], const unsigned char *p, 
 {
     std::uint64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
     while (end - p >= 32) {
-        a = mixLane(a, load64(p));
-        b = mixLane(b, load64(p + 8));
-        c = mixLane(c, load64(p + 16));
-        d = mixLane(d, load64(p + 24));
+        a = mixLane(a, LittleEndian::load(p, 8));
+        b = mixLane(b, LittleEndian::load(p + 8, 8));
+        c = mixLane(c, LittleEndian::load(p + 16, 8));
+        d = mixLane(d, LittleEndian::load(p + 24, 8));
         p += 32;
     }
     lanes[0] = a, lanes[1] = b, lanes[2] = c, lanes[3] = d;
@@ -98,11 +81,11 @@ std::uint64_t Xxh64::digest() const
     const unsigned char *p = m_pending;
     const unsigned char *end = m_pending + m_pendingSize;
     for (; end - p >= 8; p += 8) {
-        hash ^= mixLane(0, load64(p));
+        hash ^= mixLane(0, LittleEndian::load(p, 8));
         hash = std::rotl(hash, 27) * Prime1 + Prime4;
     }
     if (end - p >= 4) {
-        hash ^= std::uint64_t(loadWord<std::uint32_t>(p)) * Prime1;
+        hash ^= LittleEndian::load(p, 4) * Prime1;
         hash = std::rotl(hash, 23) * Prime2 + Prime3;
         p += 4;
     }
