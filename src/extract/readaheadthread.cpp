@@ -5,11 +5,9 @@
 #include <signal.h>
 
 ReadAheadThread::ReadAheadThread(Produce produce, std::size_t bufferSize, std::size_t bufferCount)
-    : m_produce(std::move(produce)), m_bufferSize(bufferSize),
-      m_memory(bufferSize * std::max<std::size_t>(bufferCount, 2)), m_buffers(std::max<std::size_t>(bufferCount, 2))
+    : m_produce(std::move(produce)), m_bufferSize(bufferSize), m_sizes(std::max<std::size_t>(bufferCount, 2)),
+      m_memory(bufferSize * m_sizes.size())
 {
-    for (std::size_t i = 0; i < m_buffers.size(); ++i)
-        m_buffers[i].bytes = m_memory.data() + i * bufferSize;
     // The decoder starts with every signal held, so that a Ctrl+C or a kill always reaches the main thread, which
     // holds them itself while an output is copied into place.
     sigset_t all;
@@ -34,10 +32,10 @@ ReadAheadThread::~ReadAheadThread()
 bool ReadAheadThread::waitForRoom(std::size_t &slot)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_emptied.wait(lock, [this] { return m_stopping || m_ready < m_buffers.size(); });
+    m_emptied.wait(lock, [this] { return m_stopping || m_ready < m_sizes.size(); });
     if (m_stopping)
         return false;
-    slot = (m_first + m_ready) % m_buffers.size();
+    slot = (m_first + m_ready) % m_sizes.size();
     return true;
 }
 
@@ -46,7 +44,7 @@ bool ReadAheadThread::handOver(std::size_t slot, std::size_t size, std::exceptio
     bool wake;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_buffers[slot].size = size;
+        m_sizes[slot] = size;
         if (size > 0)
             ++m_ready;
         m_failure = std::move(failure);
@@ -54,7 +52,7 @@ bool ReadAheadThread::handOver(std::size_t slot, std::size_t size, std::exceptio
         // A reader that waits is woken once half the buffers are in, not at each: it reads far faster than they
         // are filled, so it would sleep again at once, and every wake-up is a system call on this thread, the one
         // the reading waits for.
-        wake = m_ended || m_ready >= (m_buffers.size() + 1) / 2;
+        wake = m_ended || m_ready >= (m_sizes.size() + 1) / 2;
     }
     if (wake)
         m_filled.notify_one();
@@ -69,7 +67,7 @@ void ReadAheadThread::produceAll()
         std::size_t size = 0;
         std::exception_ptr failure;
         try {
-            size = m_produce(m_buffers[slot].bytes, m_bufferSize);
+            size = m_produce(bufferAt(slot), m_bufferSize);
         } catch (...) {
             failure = std::current_exception();
             size = 0;
@@ -90,21 +88,21 @@ std::size_t ReadAheadThread::read(char *buffer, std::size_t count)
             if (m_failure)
                 std::rethrow_exception(m_failure);
             // The producer is done with the buffers for good: a file kept open after its end holds none.
-            m_buffers.clear();
+            m_sizes.clear();
             m_memory = MemoryBlock();
             break;
         }
-        const Buffer &first = m_buffers[m_first];
-        const std::size_t take = std::min(count - done, first.size - m_offset);
+        const std::size_t filled = m_sizes[m_first];
+        const std::size_t take = std::min(count - done, filled - m_offset);
         // The first buffer stays the reader's while the lock is let go: the producer fills only free ones.
         lock.unlock();
-        std::memcpy(buffer + done, first.bytes + m_offset, take);
+        std::memcpy(buffer + done, bufferAt(m_first) + m_offset, take);
         lock.lock();
         done += take;
         m_offset += take;
-        if (m_offset == first.size) {
+        if (m_offset == filled) {
             m_offset = 0;
-            m_first = (m_first + 1) % m_buffers.size();
+            m_first = (m_first + 1) % m_sizes.size();
             --m_ready;
             m_emptied.notify_one();
         }

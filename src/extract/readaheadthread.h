@@ -31,12 +31,7 @@ public:
     std::size_t read(char *buffer, std::size_t count);
 
 private:
-    struct Buffer
-    {
-        char *bytes = nullptr;
-        std::size_t size = 0;
-    };
-
+    char *bufferAt(std::size_t slot) const { return m_memory.data() + slot * m_bufferSize; }
     void produceAll();
     // Waits for a free buffer; false once the reader is gone.
     bool waitForRoom(std::size_t &slot);
@@ -45,9 +40,10 @@ private:
 
     Produce m_produce;
     const std::size_t m_bufferSize;
-    // The buffers lie in one block: a few huge pages instead of a page fault every 4 KiB on the producer's thread.
+    std::vector<std::size_t> m_sizes; // the bytes each buffer holds
+    // The buffers lie one after another in one block: a few huge pages instead of a page fault every 4 KiB on the
+    // producer's thread.
     MemoryBlock m_memory;
-    std::vector<Buffer> m_buffers;
 
     std::mutex m_mutex;
     std::condition_variable m_filled;
