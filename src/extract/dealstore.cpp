@@ -9,7 +9,6 @@
 #include "platform/replacingtextfile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -51,9 +50,7 @@ std::string DealStore::stateFile(const std::vector<std::string> &files) const
     std::uint64_t key = TextHash::of("deck");
     for (const std::string &path : realPathsOf(files))
         key = TextHash::combine(key, TextHash::of(path));
-    char name[32];
-    std::snprintf(name, sizeof name, "deal-%016llx", static_cast<unsigned long long>(key));
-    return m_folder + "/" + name;
+    return m_folder + "/deal-" + TextHash::hexText(key);
 }
 
 void DealStore::reportForgetful(const std::vector<std::string> &files, const std::string &reason)

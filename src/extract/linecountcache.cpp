@@ -37,6 +37,12 @@ bool numbersIn(std::string_view text, std::vector<std::uint64_t> &numbers)
     }
 }
 
+// The saved entries' order, by which a file's entry is looked up: device, then inode.
+template <typename A, typename B> bool beforeInFileOrder(const A &a, const B &b)
+{
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+}
+
 // Takes a number and the one space after it off the front of text.
 template <typename Number> bool takeNumber(std::string_view &text, Number &value)
 {
@@ -135,18 +141,14 @@ void LineCountCache::loadOnce()
     m_loaded = true;
     m_saved = readTable();
     // Stable: of two entries of one file (which only a hand edit leaves) the first written is found, as before.
-    std::stable_sort(m_saved.entries.begin(), m_saved.entries.end(), [](const Entry &a, const Entry &b) {
-        return a.device != b.device ? a.device < b.device : a.inode < b.inode;
-    });
+    std::stable_sort(m_saved.entries.begin(), m_saved.entries.end(), beforeInFileOrder<Entry, Entry>);
 }
 
 std::optional<LineIndex> LineCountCache::find(const FileStamp &stamp)
 {
     loadOnce();
     const std::vector<Entry> &entries = m_saved.entries;
-    const auto found = std::lower_bound(entries.begin(), entries.end(), stamp, [](const Entry &a, const FileStamp &b) {
-        return a.device != b.device ? a.device < b.device : a.inode < b.inode;
-    });
+    const auto found = std::lower_bound(entries.begin(), entries.end(), stamp, beforeInFileOrder<Entry, FileStamp>);
     if (found == entries.end() || !(found->stamp() == stamp))
         return std::nullopt;
     const Entry &entry = *found;

@@ -1,9 +1,9 @@
 #include "extract/partialtext.h"
 
+#include "extract/texthash.h"
 #include "filelist/utf8text.h"
 
 #include <charconv>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -16,13 +16,6 @@ std::uint64_t checksumOf(std::string_view bytes)
     for (const char c : bytes)
         hash = (hash ^ std::uint8_t(c)) * 0x100000001b3ULL;
     return hash;
-}
-
-std::string hex16(std::uint64_t value)
-{
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
 }
 
 [[noreturn]] void fail(const std::string &what)
@@ -138,7 +131,7 @@ std::string PartialText::escape(std::string_view bytes)
         if (c == '\\')
             text += "\\\\";
         else if (c <= 0x20 || c == 0x7f || c >= 0x80)
-            text += "\\x" + hex16(c).substr(14);
+            text += "\\x" + TextHash::hexText(c).substr(14);
         else
             text += char(c);
         ++at;
@@ -171,7 +164,8 @@ std::string PartialText::write(const PartialSample &sample)
         add("window " + std::to_string(window.file) + " " + escape(window.path) + " " + std::to_string(window.from) +
             " " + std::to_string(window.to) + " " + std::to_string(window.lines));
     for (const PartialSample::Line &line : sample.lines) {
-        std::string record = "line " + (sample.probability.empty() ? hex16(line.key) : std::string("-")) + " ";
+        std::string record =
+            "line " + (sample.probability.empty() ? TextHash::hexText(line.key) : std::string("-")) + " ";
         if (sample.withSource)
             record += escape(line.path) + " " +
                       (line.number != 0 ? std::to_string(line.number)
@@ -184,7 +178,7 @@ std::string PartialText::write(const PartialSample &sample)
                       " ";
         add(record + escape(line.text));
     }
-    return body + "end " + std::to_string(records) + " " + hex16(checksumOf(body)) + "\n";
+    return body + "end " + std::to_string(records) + " " + TextHash::hexText(checksumOf(body)) + "\n";
 }
 
 namespace {
