@@ -1,6 +1,6 @@
 #include "app/reportview.h"
 
-#include "filelist/textlist.h"
+#include "core/textlist.h"
 #include "qt/textlistmodel.h"
 
 #include <QHeaderView>

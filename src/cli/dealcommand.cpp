@@ -3,10 +3,10 @@
 #include "cli/outputsink.h"
 #include "core/errorreport.h"
 #include "core/failure.h"
-#include "extract/dealsampler.h"
-#include "extract/dealstore.h"
-#include "extract/inputfile.h"
-#include "extract/userfolders.h"
+#include "samplers/dealsampler.h"
+#include "saved/dealstore.h"
+#include "input/inputfile.h"
+#include "platform/userfolders.h"
 #include "filelist/filelist.h"
 
 namespace {

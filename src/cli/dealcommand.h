@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/extractmode.h"
+#include "samplers/extractmode.h"
 
 #include <string>
 #include <vector>

@@ -2,10 +2,10 @@
 
 #include "cli/sampleoutput.h"
 #include "core/failure.h"
-#include "extract/inputfile.h"
-#include "extract/partialmerger.h"
-#include "extract/partialsample.h"
-#include "extract/partialtext.h"
+#include "input/inputfile.h"
+#include "partial/partialmerger.h"
+#include "partial/partialsample.h"
+#include "partial/partialtext.h"
 #include "filelist/filelist.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/rowstreamwriter.h"
-#include "extract/extractmode.h"
+#include "samplers/extractmode.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/partialrequest.h"
-#include "extract/extractmode.h"
-#include "extract/pickoptions.h"
+#include "samplers/extractmode.h"
+#include "samplers/pickoptions.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "cli/outputsink.h"
 #include "core/failure.h"
-#include "extract/inputfile.h"
-#include "extract/linecounter.h"
+#include "input/inputfile.h"
+#include "text/linecounter.h"
 #include "results/alignedlayout.h"
 #include "results/commalayout.h"
 #include "results/csvlayout.h"

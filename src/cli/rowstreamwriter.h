@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/rowsink.h"
+#include "samplers/rowsink.h"
 #include "results/plainlayout.h"
 
 #include <cstdint>

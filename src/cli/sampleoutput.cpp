@@ -2,8 +2,8 @@
 
 #include "cli/outputsink.h"
 #include "cli/stderrerrorreport.h"
-#include "extract/partialsample.h"
-#include "extract/partialtext.h"
+#include "partial/partialsample.h"
+#include "partial/partialtext.h"
 #include "results/plainlayout.h"
 
 #include <cstdio>

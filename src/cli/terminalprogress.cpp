@@ -1,6 +1,6 @@
 #include "cli/terminalprogress.h"
 
-#include "extract/inputfile.h"
+#include "input/inputfile.h"
 
 #include <string>
 #include <unistd.h>

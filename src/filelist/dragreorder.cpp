@@ -1,6 +1,6 @@
 #include "filelist/dragreorder.h"
 
-#include "filelist/textlist.h"
+#include "core/textlist.h"
 
 #include <string>
 

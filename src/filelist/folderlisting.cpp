@@ -3,7 +3,7 @@
 #include "core/failure.h"
 #include "filelist/namerules.h"
 #include "filelist/settledlistings.h"
-#include "filelist/utf8text.h"
+#include "core/utf8text.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "filelist/namerules.h"
 
-#include "filelist/utf8text.h"
+#include "core/utf8text.h"
 
 #include <locale.h>
 #include <wctype.h>

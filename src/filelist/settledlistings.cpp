@@ -1,6 +1,6 @@
 #include "filelist/settledlistings.h"
 
-#include "filelist/memoryblock.h"
+#include "core/memoryblock.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "qt/textlistmodel.h"
 
-#include "filelist/textlist.h"
+#include "core/textlist.h"
 #include "qt/displaytext.h"
 
 TextListModel::TextListModel(TextList &list, QObject *parent) : QAbstractListModel(parent), m_list(list)

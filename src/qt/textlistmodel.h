@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/textlistobserver.h"
+#include "core/textlistobserver.h"
 
 #include <QAbstractListModel>
 

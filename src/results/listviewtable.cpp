@@ -1,6 +1,6 @@
 #include "results/listviewtable.h"
 
-#include "filelist/textlist.h"
+#include "core/textlist.h"
 
 ListviewTable::ListviewTable(std::vector<std::string> headers, std::vector<std::vector<std::string>> rows)
     : m_headers(std::move(headers)), m_rows(std::move(rows))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/textlist.h"
+#include "core/textlist.h"
 
 // The rows the latest extraction run picked, one text per row.
 class ResultList : public TextList

@@ -1,6 +1,6 @@
 #include "app/filelistview.h"
 #include "app/form1harness.h"
-#include "extract/extractionrun.h"
+#include "run/extractionrun.h"
 #include "fakes/tempfolder.h"
 
 #include <QPushButton>

@@ -1,5 +1,5 @@
 #include "core/productinfo.h"
-#include "extract/runharness.h"
+#include "support/runharness.h"
 #include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
 #include "filelist/addfoldercommand.h"

@@ -1,0 +1,212 @@
+#include "draw/linereservoir.h"
+
+#include "input/bytescanner.h"
+#include "input/inputfile.h"
+#include "draw/randomsource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+constexpr std::size_t BufferSize = 256 * 1024;
+constexpr std::int64_t FractionSteps = std::int64_t(1) << 53;
+} // namespace
+
+LineReservoir::LineReservoir(RandomSource &random, std::uint64_t capacity, bool skipEmpty, std::size_t lineMemory)
+    : m_random(random), m_capacity(capacity), m_skipEmpty(skipEmpty), m_lineMemory(lineMemory),
+      m_buffer(new char[BufferSize])
+{
+}
+
+LineReservoir::~LineReservoir() = default;
+
+double LineReservoir::drawFraction()
+{
+    return double(m_random.randomNumberLong(1, FractionSteps - 1)) / double(FractionSteps);
+}
+
+// Li's skipping reservoir: once K lines are held, how many lines pass before the next one goes in follows from
+// two draws, and each line that goes in replaces a held one chosen at random.
+void LineReservoir::drawNextPick()
+{
+    m_weight *= std::exp(std::log(drawFraction()) / double(m_capacity));
+    const double skip = std::floor(std::log(drawFraction()) / std::log1p(-m_weight));
+    const double room = double(std::numeric_limits<std::uint64_t>::max() - m_seen) / 2;
+    m_nextPick = m_seen + (skip >= 0 && skip < room ? std::uint64_t(skip) : std::uint64_t(room));
+}
+
+// The line being read: where it stands, and its text while it may be picked.
+struct LineReservoir::Cursor
+{
+    const std::string &path;
+    SpilledText text;
+    std::uint64_t number = 1; // of the line being read
+    std::uint64_t length = 0; // bytes of it so far
+    char lastByte = 0;        // its last byte so far
+    bool collecting = false;  // whether its text is being kept
+};
+
+SpilledText LineReservoir::startText() const
+{
+    return SpilledText(m_memoryHeld < MemoryBudget ? m_lineMemory : std::min(m_lineMemory, SmallLineMemory));
+}
+
+void LineReservoir::offer(SpilledText &&text, const std::string &path, std::uint64_t number)
+{
+    const std::uint64_t index = m_seen++;
+    if (index != m_nextPick)
+        return;
+    m_memoryHeld += text.memoryUsed();
+    if (m_picked.size() < m_capacity) {
+        m_picked.push_back({std::move(text), path, number, index});
+        if (m_picked.size() < m_capacity) {
+            m_nextPick = m_seen;
+        } else {
+            m_weight = 1;
+            drawNextPick();
+        }
+        return;
+    }
+    const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
+    Line &replaced = m_picked[std::size_t(slot)];
+    m_memoryHeld -= replaced.text.memoryUsed();
+    replaced = {std::move(text), path, number, index};
+    drawNextPick();
+}
+
+void LineReservoir::endLine(Cursor &cursor)
+{
+    // A CR right before the LF, or at the very end of the file, is no part of the line.
+    const bool carriageReturn = cursor.length > 0 && cursor.lastByte == '\r';
+    const std::uint64_t content = cursor.length - (carriageReturn ? 1 : 0);
+    if (!(m_skipEmpty && content == 0)) {
+        if (cursor.collecting && carriageReturn)
+            cursor.text.dropLastByte();
+        offer(std::move(cursor.text), cursor.path, cursor.number);
+    }
+    cursor.text.clear();
+    ++cursor.number;
+    cursor.length = 0;
+    cursor.lastByte = 0;
+}
+
+std::size_t LineReservoir::skipToNextPick(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got)
+{
+    const std::uint64_t ahead = m_nextPick - m_seen;
+    const std::size_t found = ByteScanner::findNthLineFeed(buffer + at, got - at, ahead);
+    if (found < got - at) {
+        m_seen += ahead;
+        cursor.number += ahead;
+        return at + found + 1;
+    }
+    const std::uint64_t passed = ByteScanner::countLineFeeds(buffer + at, got - at);
+    m_seen += passed;
+    cursor.number += passed;
+    const char *lastFeed = passed == 0 ? nullptr : static_cast<const char *>(::memrchr(buffer + at, '\n', got - at));
+    cursor.length = lastFeed ? std::size_t(buffer + got - lastFeed - 1) : got - at;
+    if (cursor.length > 0)
+        cursor.lastByte = buffer[got - 1];
+    return got;
+}
+
+std::size_t LineReservoir::readLine(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got)
+{
+    const char *feed = static_cast<const char *>(std::memchr(buffer + at, '\n', got - at));
+    const std::size_t end = feed ? std::size_t(feed - buffer) : got;
+    if (end > at) {
+        if (cursor.collecting)
+            cursor.text.append(buffer + at, end - at);
+        cursor.length += end - at;
+        cursor.lastByte = buffer[end - 1];
+    }
+    if (!feed)
+        return got;
+    endLine(cursor);
+    return end + 1;
+}
+
+std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
+{
+    const std::uint64_t seenBefore = m_seen;
+    char *buffer = m_buffer.get();
+    Cursor cursor{file.path(), startText()};
+    bool anyByte = false;
+    for (;;) {
+        const std::size_t got = file.read(buffer, BufferSize);
+        anyByte = anyByte || got > 0;
+        std::size_t at = 0;
+        while (at < got) {
+            if (cursor.length == 0) {
+                cursor.collecting = m_seen == m_nextPick;
+                if (cursor.collecting && cursor.text.size() == 0)
+                    cursor.text = startText();
+                // Far from the next pick and every line counting: jump to it by counting line feeds.
+                if (!cursor.collecting && !m_skipEmpty) {
+                    at = skipToNextPick(cursor, buffer, at, got);
+                    continue;
+                }
+            }
+            at = readLine(cursor, buffer, at, got);
+        }
+        if (progress && !progress(got)) {
+            m_stopped = true;
+            return m_seen - seenBefore;
+        }
+        if (got < BufferSize)
+            break;
+    }
+    // The last line without a line break, or the one empty line of an empty file.
+    if (cursor.length > 0 || !anyByte)
+        endLine(cursor);
+    return m_seen - seenBefore;
+}
+
+void LineReservoir::sortInInputOrder(std::vector<Line> &lines)
+{
+    std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.order < b.order; });
+}
+
+std::vector<std::uint64_t> LineReservoir::pickPlaces(std::uint64_t lines)
+{
+    // offer() and takeInRandomOrder() with the lines' places for their texts: a draw for draw the same pick.
+    std::vector<std::uint64_t> picked;
+    while (m_nextPick < lines) {
+        m_seen = m_nextPick + 1;
+        if (picked.size() < m_capacity) {
+            picked.push_back(m_nextPick);
+            if (picked.size() < m_capacity) {
+                m_nextPick = m_seen;
+            } else {
+                m_weight = 1;
+                drawNextPick();
+            }
+            continue;
+        }
+        const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
+        picked[std::size_t(slot)] = m_nextPick;
+        drawNextPick();
+    }
+    for (std::size_t i = picked.size(); i > 1; --i) {
+        const std::int64_t j = m_random.randomNumberLong(0, std::int64_t(i) - 1);
+        std::swap(picked[i - 1], picked[std::size_t(j)]);
+    }
+    m_seen = 0;
+    m_nextPick = 0;
+    return picked;
+}
+
+std::vector<LineReservoir::Line> LineReservoir::takeInRandomOrder()
+{
+    std::vector<Line> picked = std::move(m_picked);
+    for (std::size_t i = picked.size(); i > 1; --i) {
+        const std::int64_t j = m_random.randomNumberLong(0, std::int64_t(i) - 1);
+        std::swap(picked[i - 1], picked[std::size_t(j)]);
+    }
+    m_picked.clear();
+    m_memoryHeld = 0;
+    m_seen = 0;
+    m_nextPick = 0;
+    return picked;
+}

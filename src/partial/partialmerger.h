@@ -1,0 +1,35 @@
+#pragma once
+
+#include "partial/partialsample.h"
+
+#include <string>
+#include <vector>
+
+// Combines partials into the one a single run over all their lines would have left: the K smallest keys of all,
+// or, for a probability, every kept line in input order (the ranges of a split in their order, other partials in
+// the order given). Partials that do not fit together are refused with the reason.
+class PartialMerger
+{
+public:
+    // Takes one partial read from name; returns why it does not fit (naming name), or nothing.
+    std::string add(PartialSample sample, const std::string &name);
+    bool empty() const { return m_samples.empty(); }
+    const PartialSample &first() const { return m_samples.front(); }
+
+    // The merged partial, keeping at most count lines (count at most the partials' K); pending line numbers are
+    // worked out wherever the windows before them are all there.
+    PartialSample merged(std::uint64_t count) const;
+    // Headers that differ from the first partial's, one note each.
+    std::vector<std::string> headerNotes() const;
+
+    // Gives every pending line whose earlier windows are all known its number; returns the paths of those left
+    // pending.
+    static std::vector<std::string> resolveNumbers(PartialSample &sample);
+
+private:
+    static std::string checkWhole(const PartialSample &sample);
+    std::string checkFit(const PartialSample &sample) const;
+
+    std::vector<PartialSample> m_samples;
+    std::vector<std::string> m_names;
+};

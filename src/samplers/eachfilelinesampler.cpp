@@ -1,0 +1,136 @@
+#include "samplers/eachfilelinesampler.h"
+
+#include "core/numberedprocedure.h"
+#include "samplers/gzippicker.h"
+#include "input/inputfile.h"
+#include "samplers/keyedlinesampler.h"
+#include "samplers/pickedrows.h"
+#include "samplers/pickoptions.h"
+#include "draw/randomsource.h"
+#include "platform/userfolders.h"
+
+#include <algorithm>
+#include <numeric>
+
+EachFileLineSampler::EachFileLineSampler(const SamplerContext &context) : m_context(context)
+{
+    if (context.options.useIndex)
+        m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
+}
+
+bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
+                               const ReadProgress &progress)
+{
+    // Nothing of an earlier file is reused for this one, whatever happens to it.
+    m_file = file;
+    m_index.reset();
+    m_sampled.reset();
+    m_streamed.reset();
+    const PickOptions &options = m_context.options;
+    const bool counted = !file->sequential() && !options.skipEmpty;
+    // Draws with replacement out of lines that cannot be counted: one-line reservoirs while the file streams.
+    if (options.repeat && !counted) {
+        m_streamed = std::make_unique<KeyedLineSampler>(m_context, KeyedLineSampler::Unit::EachFile);
+        return m_streamed->read(file, path, progress);
+    }
+    // A compressed file seen before is picked from through its saved access points, with the reservoir's draws.
+    if (file->sequential() && !options.skipEmpty && !options.inOrder && m_cache) {
+        m_sampled = GzipPicker::pick(*m_cache, m_context.random, file->path(), options.count, progress);
+        if (m_sampled)
+            return true;
+    }
+    if (!counted) {
+        LineReservoir reservoir(m_context.random, options.count, options.skipEmpty);
+        reservoir.feed(*file, progress);
+        if (reservoir.stopped())
+            return false;
+        m_sampled = reservoir.takeInRandomOrder();
+        // Drawn in random order all the same, so that the set is the one random order gives.
+        if (m_context.options.inOrder)
+            LineReservoir::sortInInputOrder(*m_sampled);
+        return true;
+    }
+    const bool saved = m_cache && file->identity().size >= SmallestSaved;
+    m_index = saved ? m_cache->count(m_counter, *file, progress) : m_counter.count(*file, progress);
+    return m_index.has_value();
+}
+
+void EachFileLineSampler::endFile(NumberedProcedure &procedure)
+{
+    const RunSteps &steps = m_context.steps;
+    if (m_streamed) {
+        m_streamed->endFile(procedure);
+        return;
+    }
+    if (m_sampled) {
+        procedure.run(steps.add, [&] {
+            for (LineReservoir::Line &picked : *m_sampled)
+                m_context.rows.addSampledLine(picked);
+        });
+        return;
+    }
+    if (m_context.options.count != 1 || m_context.options.repeat) {
+        Draw draw;
+        if (procedure.run(steps.draw, [&] { draw = drawLines(m_index->entryCount()); }))
+            procedure.run(steps.add, [&] { addDrawnLines(draw); });
+        return;
+    }
+    std::int64_t line = 0;
+    if (!procedure.run(steps.draw,
+                       [&] { line = m_context.random.randomNumberLong(0, std::int64_t(m_index->entryCount() - 1)); }))
+        return;
+    procedure.run(steps.add, [&] { m_context.rows.addCountedLine(m_counter, m_file, *m_index, std::uint64_t(line)); });
+}
+
+EachFileLineSampler::Draw EachFileLineSampler::drawLines(std::uint64_t lines)
+{
+    const std::uint64_t count = m_context.options.count;
+    Draw draw;
+    if (m_context.options.repeat) {
+        // K independent draws, written in the order drawn; each line is located once however often it was drawn.
+        std::vector<std::uint64_t> drawn(static_cast<std::size_t>(count));
+        for (std::uint64_t &line : drawn)
+            line = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(lines) - 1));
+        draw.numbers = drawn;
+        std::sort(draw.numbers.begin(), draw.numbers.end());
+        draw.numbers.erase(std::unique(draw.numbers.begin(), draw.numbers.end()), draw.numbers.end());
+        for (const std::uint64_t line : drawn)
+            draw.order.push_back(
+                std::size_t(std::lower_bound(draw.numbers.begin(), draw.numbers.end(), line) - draw.numbers.begin()));
+        return draw;
+    }
+    // The very draws a reservoir makes while the file streams by, so that a counted file gives the lines a
+    // stream of the same text gives, in this version and the earlier ones.
+    const std::vector<std::uint64_t> places = LineReservoir(m_context.random, count, false).pickPlaces(lines);
+    draw.numbers = places;
+    std::sort(draw.numbers.begin(), draw.numbers.end());
+    for (const std::uint64_t line : places)
+        draw.order.push_back(
+            std::size_t(std::lower_bound(draw.numbers.begin(), draw.numbers.end(), line) - draw.numbers.begin()));
+    // Shuffled all the same, so that the next file draws as in random order.
+    if (m_context.options.inOrder)
+        std::iota(draw.order.begin(), draw.order.end(), std::size_t(0));
+    return draw;
+}
+
+void EachFileLineSampler::addDrawnLines(const Draw &draw)
+{
+    const std::vector<std::uint64_t> &numbers = draw.numbers;
+    if (m_counter.heldLine(*m_index, 0)) {
+        for (const std::size_t i : draw.order)
+            m_context.rows.addCountedLine(m_counter, m_file, *m_index, numbers[i]);
+        return;
+    }
+    // Located in the file's order, each block read once. Short lines are taken from the blocks read to locate
+    // them; a long one is copied from the file when written.
+    const LineCounter::Located located = m_counter.locateLines(*m_file, *m_index, numbers, HeldLineLength);
+    const std::string_view held = located.held;
+    for (const std::size_t i : draw.order) {
+        const LineCounter::Span &span = located.spans[i];
+        if (located.heldAt[i] != LineCounter::NotHeld)
+            m_context.rows.addLine(held.substr(located.heldAt[i], std::size_t(span.length)), m_index->path,
+                                   numbers[i] + 1);
+        else
+            m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, span.offset, span.length);
+    }
+}

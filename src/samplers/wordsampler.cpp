@@ -1,0 +1,142 @@
+#include "samplers/wordsampler.h"
+
+#include "core/failure.h"
+#include "core/numberedprocedure.h"
+#include "input/bytescanner.h"
+#include "input/inputfile.h"
+#include "samplers/pickedrows.h"
+#include "samplers/pickoptions.h"
+#include "draw/randomsource.h"
+#include "samplers/runpacer.h"
+#include "draw/wordpicker.h"
+#include "text/wordsplitter.h"
+
+#include <algorithm>
+
+namespace {
+
+// One word of a chunk by the word rule; a chunk that leaves no word gives an empty row.
+std::string pickWord(RandomSource &random, std::string_view chunk)
+{
+    const std::uint64_t words = WordSplitter::countWords(chunk);
+    if (words == 0)
+        return {};
+    const std::int64_t index = random.randomNumberLong(0, std::int64_t(words - 1));
+    return WordSplitter::wordAt(chunk, std::uint64_t(index));
+}
+
+} // namespace
+
+bool WordSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress)
+{
+    m_file.clear();
+    m_path = &path;
+    m_direct = m_unit == Unit::EachFile && file->stream();
+    m_headerDiffers.clear();
+    std::uint64_t lineFeeds = 0;
+    std::string header;
+    bool inHeader = m_context.options.header;
+    // The header is written once it is whole, before any word of its file.
+    const auto endHeader = [&] {
+        inHeader = false;
+        if (!header.empty() && header.back() == '\r')
+            header.pop_back();
+        m_headerDiffers = m_context.rows.addHeader(path, std::move(header));
+    };
+    const auto takeChunk = [&](std::string_view chunk) {
+        // The header's words take no part: the chunk goes on after its line feed.
+        if (inHeader) {
+            const std::size_t feed = chunk.find('\n');
+            header.append(chunk.substr(0, feed));
+            if (feed == std::string_view::npos)
+                return;
+            endHeader();
+            ++lineFeeds;
+            chunk.remove_prefix(feed + 1);
+            if (chunk.empty())
+                return;
+        }
+        pickWords(chunk, lineFeeds);
+    };
+    if (!m_reader.forEachChunk(*file, takeChunk, progress))
+        return false;
+    if (inHeader)
+        endHeader();
+    if (m_unit == Unit::AllFiles)
+        m_file.replay([&](PendingRows::Row &row) {
+            if (row.hasSource)
+                m_pool.add(std::move(row.text), row.path, row.line);
+            else
+                m_pool.add(std::move(row.text));
+            return true;
+        });
+    return true;
+}
+
+void WordSampler::pickWords(std::string_view chunk, std::uint64_t &lineFeeds)
+{
+    const PickOptions &options = m_context.options;
+    if (options.drawsAsTheWindow() && !options.withSource) {
+        keep(pickWord(m_context.random, chunk), 0);
+        return;
+    }
+    const WordPicker::Kinds kinds{options.repeat, options.probability, options.inOrder};
+    for (WordPicker::Pick &pick : WordPicker::pick(m_context.random, chunk, options.count, options.skipEmpty, kinds))
+        keep(std::move(pick.text), lineFeeds + pick.lineFeedsBefore + 1);
+    if (options.withSource)
+        lineFeeds += ByteScanner::countLineFeeds(chunk.data(), chunk.size());
+}
+
+void WordSampler::keep(std::string text, std::uint64_t line)
+{
+    const bool withSource = m_context.options.withSource;
+    if (m_direct)
+        m_context.rows.addWords({std::move(text)}, {line}, {withSource ? *m_path : std::string()});
+    else if (withSource)
+        m_file.add(std::move(text), *m_path, line);
+    else
+        m_file.add(std::move(text));
+}
+
+void WordSampler::endFile(NumberedProcedure &procedure)
+{
+    // The file's words still take part; only the difference is reported.
+    if (!m_headerDiffers.empty())
+        procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, m_headerDiffers); });
+    if (m_unit == Unit::EachFile)
+        procedure.run(m_context.steps.add, [&] { handOver(m_file, false); });
+}
+
+void WordSampler::endRun(NumberedProcedure &procedure)
+{
+    // The rows appear only now, after every file was read; a stop between two parts keeps those already added.
+    if (m_unit == Unit::AllFiles)
+        procedure.run(m_context.steps.add, [&] { handOver(m_pool, true); });
+}
+
+bool WordSampler::handOver(PendingRows &rows, bool paced)
+{
+    std::vector<std::string> texts;
+    std::vector<std::uint64_t> lines;
+    std::vector<std::string> paths;
+    const auto pass = [&] {
+        m_context.rows.addWords(std::move(texts), lines, paths);
+        texts.clear();
+        lines.clear();
+        paths.clear();
+    };
+    std::uint64_t left = rows.count();
+    const bool whole = rows.replay([&](PendingRows::Row &row) {
+        texts.push_back(std::move(row.text));
+        lines.push_back(row.line);
+        paths.push_back(std::move(row.path));
+        if (texts.size() < RowsPerHandover || (left -= texts.size()) == 0)
+            return true;
+        pass();
+        return !paced || m_context.pacer.keepGoing();
+    });
+    if (!texts.empty())
+        pass();
+    rows.clear();
+    return whole;
+}

@@ -1,0 +1,210 @@
+#include "saved/linecountcache.h"
+
+#include "core/failure.h"
+#include "text/linecounter.h"
+#include "platform/smallfile.h"
+#include "core/texthash.h"
+#include "platform/replacingtextfile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::string_view Header = "kestrand line counts 1\n";
+
+// The numbers of a comma-separated list ("-": none) into numbers; false when it is not one.
+bool numbersIn(std::string_view text, std::vector<std::uint64_t> &numbers)
+{
+    numbers.clear();
+    if (text == "-")
+        return true;
+    while (true) {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc())
+            return false;
+        numbers.push_back(value);
+        text.remove_prefix(std::size_t(end - text.data()));
+        if (text.empty())
+            return true;
+        if (text.front() != ',')
+            return false;
+        text.remove_prefix(1);
+    }
+}
+
+// The saved entries' order, by which a file's entry is looked up: device, then inode.
+template <typename A, typename B> bool beforeInFileOrder(const A &a, const B &b)
+{
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+}
+
+// Takes a number and the one space after it off the front of text.
+template <typename Number> bool takeNumber(std::string_view &text, Number &value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data() + text.size() || *end != ' ')
+        return false;
+    text.remove_prefix(std::size_t(end - text.data()) + 1);
+    return true;
+}
+
+} // namespace
+
+std::size_t LineCountCache::KeyHash::operator()(const Key &key) const
+{
+    return std::size_t(TextHash::combine(key.device, key.inode));
+}
+
+LineCountCache::LineCountCache(std::string file) : m_file(std::move(file)) {}
+
+FileStamp LineCountCache::Entry::stamp() const
+{
+    return FileStamp{device,
+                     inode,
+                     size,
+                     modifiedSeconds,
+                     std::int64_t(modifiedNanoseconds),
+                     changedSeconds,
+                     std::int64_t(changedNanoseconds)};
+}
+
+bool LineCountCache::Table::add(const FileStamp &stamp, std::uint64_t lineFeeds, bool endsWithLineFeed,
+                                const std::uint64_t *fileCounts, std::size_t countCount)
+{
+    constexpr std::int64_t Second = 1000000000;
+    if (stamp.modifiedNanoseconds < 0 || stamp.modifiedNanoseconds >= Second || stamp.changedNanoseconds < 0 ||
+        stamp.changedNanoseconds >= Second || countCount > UINT16_MAX || counts.size() + countCount > UINT32_MAX)
+        return false;
+    Entry entry;
+    entry.device = stamp.device;
+    entry.inode = stamp.inode;
+    entry.size = stamp.size;
+    entry.modifiedSeconds = stamp.modifiedSeconds;
+    entry.modifiedNanoseconds = std::uint32_t(stamp.modifiedNanoseconds);
+    entry.changedSeconds = stamp.changedSeconds;
+    entry.changedNanoseconds = std::uint32_t(stamp.changedNanoseconds);
+    entry.lineFeeds = lineFeeds;
+    entry.endsWithLineFeed = endsWithLineFeed;
+    entry.countsAt = std::uint32_t(counts.size());
+    entry.countCount = std::uint16_t(countCount);
+    counts.insert(counts.end(), fileCounts, fileCounts + countCount);
+    entries.push_back(entry);
+    return true;
+}
+
+LineCountCache::Table LineCountCache::readTable() const
+{
+    std::optional<std::string> text;
+    try {
+        text = SmallFile::read(m_file);
+    } catch (const Failure &) {
+    }
+    Table table;
+    if (!text || text->compare(0, Header.size(), Header) != 0)
+        return {};
+    const std::size_t last = text->rfind("end ");
+    if (last == std::string::npos ||
+        text->substr(last) != "end " + TextHash::hexText(TextHash::of(text->substr(0, last))) + "\n")
+        return {};
+    std::string_view rest = std::string_view(*text).substr(Header.size(), last - Header.size());
+    // A repeat run over a large tree reads one entry per file: parsed by hand, not by sscanf, which cost more
+    // than the whole walk.
+    // One entry a line, held once: grown by doubling, the table would for a moment take half as much again.
+    table.entries.reserve(std::size_t(std::count(rest.begin(), rest.end(), '\n')));
+    std::vector<std::uint64_t> counts;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        // The stamp's seven numbers, then the count, the ending and the list.
+        FileStamp stamp;
+        std::uint64_t lineFeeds = 0, ends = 0;
+        if (!takeNumber(line, stamp.device) || !takeNumber(line, stamp.inode) || !takeNumber(line, stamp.size) ||
+            !takeNumber(line, stamp.modifiedSeconds) || !takeNumber(line, stamp.modifiedNanoseconds) ||
+            !takeNumber(line, stamp.changedSeconds) || !takeNumber(line, stamp.changedNanoseconds) ||
+            !takeNumber(line, lineFeeds) || !takeNumber(line, ends) || ends > 1 || !numbersIn(line, counts) ||
+            !table.add(stamp, lineFeeds, ends == 1, counts.data(), counts.size()))
+            return {};
+    }
+    return table;
+}
+
+void LineCountCache::loadOnce()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_saved = readTable();
+    // Stable: of two entries of one file (which only a hand edit leaves) the first written is found, as before.
+    std::stable_sort(m_saved.entries.begin(), m_saved.entries.end(), beforeInFileOrder<Entry, Entry>);
+}
+
+std::optional<LineIndex> LineCountCache::find(const FileStamp &stamp)
+{
+    loadOnce();
+    const std::vector<Entry> &entries = m_saved.entries;
+    const auto found = std::lower_bound(entries.begin(), entries.end(), stamp, beforeInFileOrder<Entry, FileStamp>);
+    if (found == entries.end() || !(found->stamp() == stamp))
+        return std::nullopt;
+    const Entry &entry = *found;
+    LineIndex index;
+    index.identity = {stamp.device, stamp.inode, stamp.size, stamp.modifiedSeconds, stamp.modifiedNanoseconds};
+    index.size = stamp.size;
+    index.lineFeeds = entry.lineFeeds;
+    index.endsWithLineFeed = entry.endsWithLineFeed;
+    if (stamp.size > 0)
+        index.checkpoints.push_back({0, 0, LineIndex::NoLineFeed});
+    for (std::size_t i = 0; i < entry.countCount; ++i)
+        index.checkpoints.push_back({std::uint64_t(i + 1) * LineCounter::BufferSize, m_saved.counts[entry.countsAt + i],
+                                     LineIndex::NoLineFeed});
+    const std::uint64_t blocks = (stamp.size + LineCounter::BufferSize - 1) / LineCounter::BufferSize;
+    if (index.checkpoints.size() != blocks || entry.lineFeeds > stamp.size)
+        return std::nullopt;
+    return index;
+}
+
+void LineCountCache::remember(const FileStamp &stamp, const LineIndex &index)
+{
+    // Found again by a later run, not this one: a file listed twice in one run is counted twice.
+    std::vector<std::uint64_t> counts;
+    for (std::size_t i = 1; i < index.checkpoints.size(); ++i)
+        counts.push_back(index.checkpoints[i].lineFeedsBefore);
+    m_news.add(stamp, index.lineFeeds, index.endsWithLineFeed, counts.data(), counts.size());
+}
+
+void LineCountCache::save()
+{
+    if (m_news.entries.empty())
+        return;
+    std::string text(Header);
+    std::unordered_set<Key, KeyHash> written;
+    const auto add = [&](const Table &table, const Entry &entry) {
+        const Key key{entry.device, entry.inode};
+        if (written.size() >= MostFiles || !written.insert(key).second)
+            return;
+        text += entry.stamp().text() + " " + std::to_string(entry.lineFeeds) + (entry.endsWithLineFeed ? " 1 " : " 0 ");
+        for (std::size_t i = 0; i < entry.countCount; ++i) {
+            if (i > 0)
+                text += ',';
+            text += std::to_string(table.counts[entry.countsAt + i]);
+        }
+        text += entry.countCount == 0 ? "-\n" : "\n";
+    };
+    // Newest first: this run's counts, the last remembered of a file winning.
+    for (auto entry = m_news.entries.rbegin(); entry != m_news.entries.rend(); ++entry)
+        add(m_news, *entry);
+    const Table saved = readTable();
+    for (const Entry &entry : saved.entries)
+        add(saved, entry);
+    text += "end " + TextHash::hexText(TextHash::of(text)) + "\n";
+    std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(m_file);
+    out->create();
+    out->write(text);
+    out->commit();
+    m_news = Table();
+}

@@ -1,0 +1,345 @@
+#include "saved/lineindexcache.h"
+
+#include "core/failure.h"
+#include "platform/filelock.h"
+#include "input/inputfile.h"
+#include "text/linecounter.h"
+#include "saved/lineindexfile.h"
+#include "platform/smallfile.h"
+#include "core/texthash.h"
+#include "platform/userfolders.h"
+#include "platform/replacingtextfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct LineIndexCache::Saved
+{
+    LineIndex index;
+    bool complete = false;
+};
+
+namespace {
+
+// The hash of the FingerprintSize bytes of a file from offset, read a piece at a time into buffer (PieceSize
+// bytes); nothing when they are not all there. A repeat pick then touches a few pages for it, not sixteen.
+template <typename ReadAt> std::optional<std::uint64_t> fingerprint(char *buffer, std::uint64_t offset, ReadAt &&readAt)
+{
+    constexpr std::size_t Size = LineIndexFile::FingerprintSize;
+    constexpr std::size_t Piece = LineCounter::PieceSize;
+    static_assert(Size % Piece == 0 && Piece % 16 == 0);
+    TextHash::InParts hash(Size);
+    for (std::size_t done = 0; done < Size; done += Piece) {
+        if (readAt(buffer, Piece, offset + done) != Piece)
+            return std::nullopt;
+        if (done + Piece < Size)
+            hash.add(std::string_view(buffer, Piece));
+        else
+            return hash.end(std::string_view(buffer, Piece));
+    }
+    return std::nullopt;
+}
+
+std::size_t readAt(int descriptor, char *buffer, std::size_t count, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(descriptor, buffer + done, count - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
+constexpr std::string_view GzipHeader = "kestrand gzip index 1\n";
+
+// The header of a saved gzip index: what it is of, and the fingerprints of that file's ends.
+std::string gzipHeader(const std::string &realPath, std::uint64_t head, std::uint64_t tail)
+{
+    std::string escaped;
+    for (const char c : realPath)
+        escaped += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return std::string(GzipHeader) + "path " + escaped + "\nhead " + TextHash::hexText(head) + "\ntail " +
+           TextHash::hexText(tail) + "\n";
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(const std::string &path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+LineIndexCache::LineIndexCache(std::string folder, std::uint64_t indexedSize, std::uint64_t gzipIndexedSize)
+    : m_folder(std::move(folder)), m_indexedSize(std::max<std::uint64_t>(indexedSize, LineIndexFile::FingerprintSize)),
+      m_gzipIndexedSize(std::max<std::uint64_t>(gzipIndexedSize, LineIndexFile::FingerprintSize)),
+      m_counts(m_folder + "/line-counts")
+{
+}
+
+LineIndexCache::~LineIndexCache()
+{
+    try {
+        saveCounts();
+    } catch (...) {
+    }
+}
+
+char *LineIndexCache::fingerprintBuffer()
+{
+    if (!m_fingerprintBuffer)
+        m_fingerprintBuffer.reset(new char[LineCounter::PieceSize]);
+    return m_fingerprintBuffer.get();
+}
+
+std::optional<std::uint64_t> LineIndexCache::fingerprintOf(InputFile &file, std::uint64_t offset, char *buffer)
+{
+    return fingerprint(buffer, offset,
+                       [&](char *into, std::size_t count, std::uint64_t at) { return file.readAt(into, count, at); });
+}
+
+std::optional<std::uint64_t> LineIndexCache::fingerprintOf(int descriptor, std::uint64_t offset, char *buffer)
+{
+    return fingerprint(buffer, offset, [&](char *into, std::size_t count, std::uint64_t at) {
+        return readAt(descriptor, into, count, at);
+    });
+}
+
+std::string LineIndexCache::cacheFile(std::string_view kind, const std::string &realPath) const
+{
+    return m_folder + "/" + std::string(kind) + "-" + TextHash::hexText(TextHash::of(realPath));
+}
+
+std::string LineIndexCache::indexFile(const std::string &path) const
+{
+    return cacheFile("index", SmallFile::realPath(path));
+}
+
+std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, const FileStamp &stamp, char *buffer)
+{
+    const std::string realPath = SmallFile::realPath(file.path());
+    std::optional<std::string> text;
+    try {
+        text = SmallFile::read(cacheFile("index", realPath));
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    std::optional<LineIndexFile::Saved> saved = text ? LineIndexFile::parse(*text) : std::nullopt;
+    if (!saved || saved->realPath != realPath || !saved->stamp.sameFile(stamp) || saved->stamp.size > stamp.size ||
+        saved->stamp.size < LineIndexFile::FingerprintSize)
+        return std::nullopt;
+    const bool complete = saved->stamp == stamp;
+    // The same size with another stamp is an edit in place, whatever the fingerprints say.
+    if (!complete && saved->stamp.size == stamp.size)
+        return std::nullopt;
+    if (fingerprintOf(file, 0, buffer) != saved->head ||
+        fingerprintOf(file, saved->stamp.size - LineIndexFile::FingerprintSize, buffer) != saved->tail)
+        return std::nullopt;
+    Saved found{std::move(saved->index), complete};
+    found.index.path = file.path();
+    found.index.identity = file.identity();
+    return found;
+}
+
+std::optional<LineIndex> LineIndexCache::loadSaved(InputFile &file)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (!stamp)
+        return std::nullopt;
+    if (stamp->size < m_indexedSize) {
+        std::optional<LineIndex> index = m_counts.find(*stamp);
+        if (index)
+            index->path = file.path();
+        return index;
+    }
+    std::optional<Saved> saved = loadIndex(file, *stamp, fingerprintBuffer());
+    if (!saved || !saved->complete)
+        return std::nullopt;
+    return std::move(saved->index);
+}
+
+std::optional<LineIndex> LineIndexCache::loadByPath(const std::string &path)
+{
+    const std::optional<FileStamp> stamp = FileStamp::ofPath(path);
+    if (!stamp || stamp->size >= m_indexedSize)
+        return std::nullopt;
+    std::optional<LineIndex> index = m_counts.find(*stamp);
+    if (index)
+        index->path = path;
+    return index;
+}
+
+std::optional<LineIndex> LineIndexCache::count(LineCounter &counter, InputFile &file, const ReadProgress &progress)
+{
+    const std::optional<FileStamp> stamp = FileStamp::of(file);
+    if (!stamp)
+        return counter.count(file, progress);
+    std::optional<LineIndex> index;
+    if (stamp->size < m_indexedSize) {
+        if ((index = loadSaved(file)))
+            return index;
+        index = counter.count(file, progress);
+    } else {
+        // The counter's buffer, whose first pages the pick reads into next anyway, takes the fingerprints' reads.
+        std::optional<Saved> saved = loadIndex(file, *stamp, counter.lendBuffer());
+        if (saved && saved->complete)
+            return std::move(saved->index);
+        index = saved ? counter.countOnward(file, std::move(saved->index), progress) : counter.count(file, progress);
+    }
+    if (index)
+        save(file, *stamp, *index);
+    return index;
+}
+
+void LineIndexCache::save(InputFile &file, const FileStamp &stampBefore, const LineIndex &index)
+{
+    const std::optional<FileStamp> now = FileStamp::of(file);
+    if (!now || !(*now == stampBefore) || index.size != stampBefore.size || !LineIndexFile::fits(index))
+        return;
+    if (stampBefore.size < m_indexedSize)
+        m_counts.remember(stampBefore, index);
+    else
+        saveIndex(file, stampBefore, index);
+}
+
+void LineIndexCache::saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index)
+{
+    const std::optional<std::uint64_t> head = fingerprintOf(file, 0, fingerprintBuffer());
+    const std::optional<std::uint64_t> tail =
+        fingerprintOf(file, stamp.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
+    if (!head || !tail)
+        return;
+    LineIndexFile::Saved saved{SmallFile::realPath(file.path()), stamp, *head, *tail, {}};
+    saved.index.size = index.size;
+    saved.index.lineFeeds = index.lineFeeds;
+    saved.index.endsWithLineFeed = index.endsWithLineFeed;
+    saved.index.checkpoints = index.checkpoints;
+    replace(cacheFile("index", saved.realPath), LineIndexFile::format(saved));
+}
+
+void LineIndexCache::replace(const std::string &file, const std::string &text)
+{
+    try {
+        UserFolders::makeFolder(m_folder);
+        FileLock lock(m_folder + "/lock");
+        std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(file);
+        out->create();
+        out->write(text);
+        out->commit();
+    } catch (const Failure &) {
+        // Without a place to keep it the index is made again next time: slower, never wrong.
+    }
+}
+
+void LineIndexCache::saveCounts()
+{
+    if (!m_counts.hasNews())
+        return;
+    try {
+        UserFolders::makeFolder(m_folder);
+        FileLock lock(m_folder + "/lock");
+        m_counts.save();
+    } catch (const Failure &) {
+    }
+}
+
+std::string LineIndexCache::gzipIndexFile(const std::string &path) const
+{
+    return cacheFile("gzip", SmallFile::realPath(path));
+}
+
+std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, const ReadProgress &progress,
+                                                   GzipBuild build)
+{
+    const Descriptor file(path);
+    struct stat info;
+    unsigned char magic[2] = {0, 0};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        std::uint64_t(info.st_size) < m_gzipIndexedSize || ::pread(file.get(), magic, 2, 0) != 2 || magic[0] != 0x1f ||
+        magic[1] != 0x8b)
+        return std::nullopt;
+    const FileStamp stamp = *FileStamp::ofStat(info);
+    const std::string realPath = SmallFile::realPath(path);
+    if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), realPath, stamp))
+        return saved;
+    if (build == GzipBuild::WhenSeenBefore) {
+        const std::string seen = "kestrand gzip seen 1\n" + stamp.text() + "\n";
+        std::optional<std::string> noted;
+        try {
+            noted = SmallFile::read(cacheFile("gzip", realPath));
+        } catch (const Failure &) {
+        }
+        if (noted != seen) {
+            replace(cacheFile("gzip", realPath), seen);
+            return std::nullopt;
+        }
+    }
+    std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, progress);
+    if (index)
+        saveGzipIndex(file.get(), realPath, *index);
+    return index;
+}
+
+std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std::string &realPath,
+                                                       const FileStamp &stamp)
+{
+    std::optional<std::string> text;
+    try {
+        text = SmallFile::read(cacheFile("gzip", realPath));
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0, fingerprintBuffer());
+    const std::optional<std::uint64_t> tail =
+        fingerprintOf(descriptor, stamp.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
+    if (!text || !head || !tail)
+        return std::nullopt;
+    const std::string header = gzipHeader(realPath, *head, *tail);
+    // The checksum line closes the file: "end " and 16 digits and a line feed.
+    constexpr std::size_t EndSize = 4 + 16 + 1;
+    if (text->size() < header.size() + EndSize || text->compare(0, header.size(), header) != 0 ||
+        text->compare(text->size() - EndSize, EndSize,
+                      "end " +
+                          TextHash::hexText(TextHash::of(std::string_view(*text).substr(0, text->size() - EndSize))) +
+                          "\n") != 0)
+        return std::nullopt;
+    std::optional<GzipIndex> index =
+        GzipIndex::parse(std::string_view(*text).substr(header.size(), text->size() - header.size() - EndSize));
+    if (!index || !(index->stamp() == stamp))
+        return std::nullopt;
+    return index;
+}
+
+void LineIndexCache::saveGzipIndex(int descriptor, const std::string &realPath, const GzipIndex &index)
+{
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || FileStamp::ofStat(info) != index.stamp())
+        return;
+    const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0, fingerprintBuffer());
+    const std::optional<std::uint64_t> tail =
+        fingerprintOf(descriptor, index.stamp().size - LineIndexFile::FingerprintSize, fingerprintBuffer());
+    if (!head || !tail)
+        return;
+    std::string text = gzipHeader(realPath, *head, *tail) + index.format();
+    text += "end " + TextHash::hexText(TextHash::of(text)) + "\n";
+    replace(cacheFile("gzip", realPath), text);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "input/filestamp.h"
+#include "saved/gzipindex.h"
+#include "saved/linecountcache.h"
+#include "text/lineindex.h"
+#include "input/readprogress.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class InputFile;
+class LineCounter;
+
+// Saved line indexes, so that a repeat pick from an unchanged file reads one block instead of the whole file.
+// A regular file of indexedSize bytes or more gets an index file of its own in the cache folder, checked
+// against the file's stamp (FileStamp) and a fingerprint of its first and last 64 KiB; a file that only grew at
+// its end (the old last 64 KiB still where they were) has its index extended over the new text. Smaller files
+// share one file of counts (LineCountCache), checked against the stamp alone. Anything else is counted afresh.
+// Every write goes through ReplacingTextFile under the folder's lock; a damaged or foreign file is ignored and
+// rewritten; a folder that cannot be written costs only the speed. Streams and compressed files are counted
+// as before.
+class LineIndexCache
+{
+public:
+    static constexpr std::uint64_t IndexedSize = 64 * 1024 * 1024;
+    // Smaller gzip files are quicker to read through than to index.
+    static constexpr std::uint64_t GzipIndexedSize = 4 * 1024 * 1024;
+
+    // folder: UserFolders::cacheFolder() outside tests.
+    explicit LineIndexCache(std::string folder, std::uint64_t indexedSize = IndexedSize,
+                            std::uint64_t gzipIndexedSize = GzipIndexedSize);
+    // Saves the counts gathered, as saveCounts() does, silently.
+    ~LineIndexCache();
+    LineIndexCache(const LineIndexCache &) = delete;
+    LineIndexCache &operator=(const LineIndexCache &) = delete;
+
+    // The index of file as it is now, as counter.count(file, progress) gives it: a valid saved one, a saved one
+    // extended over appended text, or a fresh count; a new or extended index is saved. Nothing when progress
+    // asked to stop; the counter's failures pass through.
+    std::optional<LineIndex> count(LineCounter &counter, InputFile &file, const ReadProgress &progress = {});
+    // A saved index that still describes file exactly; nothing otherwise.
+    std::optional<LineIndex> loadSaved(InputFile &file);
+    // The saved count of the small file path names, by its stamp alone, without opening it: how a run over many
+    // files totals their lines. The file is opened later only if a line of it is picked, and must then still
+    // have the index's identity (InputFile::identity()), else it is counted again.
+    std::optional<LineIndex> loadByPath(const std::string &path);
+    // Keeps index, the count of file taken while its stamp was stampBefore; nothing is saved if the file changed
+    // since. Index files are written at once, counts of small files by saveCounts().
+    void save(InputFile &file, const FileStamp &stampBefore, const LineIndex &index);
+    void saveCounts();
+
+    // For a gzip file of gzipIndexedSize compressed bytes or more: its saved access points when they still
+    // describe it (its stamp, and a fingerprint of its first and last 64 KiB), else points found now in one pass
+    // (progress is told the compressed bytes) and saved. A line is then GzipIndex::fetchLine(path, line).
+    // Nothing for any other file, or when progress asked to stop; damaged data fails as reading it would.
+    // Finding the points costs about 2.6 times a plain read: with WhenSeenBefore they are found only when the same
+    // version of the file was seen by an earlier run (noted in place of its index), so a file picked from once
+    // costs no more than before.
+    enum class GzipBuild { Always, WhenSeenBefore };
+    std::optional<GzipIndex> gzipIndex(const std::string &path, const ReadProgress &progress = {},
+                                       GzipBuild build = GzipBuild::Always);
+    std::string gzipIndexFile(const std::string &path) const;
+
+    // The index file of the file at path.
+    std::string indexFile(const std::string &path) const;
+
+private:
+    struct Saved;
+
+    // A saved index of file at most as long as it is now, whose bytes are still there; complete when the file
+    // did not change at all.
+    // buffer (LineCounter::PieceSize bytes) takes the fingerprints' reads.
+    std::optional<Saved> loadIndex(InputFile &file, const FileStamp &stamp, char *buffer);
+    void saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index);
+    std::optional<GzipIndex> loadGzipIndex(int descriptor, const std::string &realPath, const FileStamp &stamp);
+    void saveGzipIndex(int descriptor, const std::string &realPath, const GzipIndex &index);
+    // The file of the cache folder that holds what is saved of kind for the file at realPath.
+    std::string cacheFile(std::string_view kind, const std::string &realPath) const;
+    // The hash of the fingerprint's bytes of a file from offset, read through buffer; nothing when they are not
+    // all there.
+    static std::optional<std::uint64_t> fingerprintOf(InputFile &file, std::uint64_t offset, char *buffer);
+    static std::optional<std::uint64_t> fingerprintOf(int descriptor, std::uint64_t offset, char *buffer);
+    // The cache's own buffer of a piece's size, for the fingerprints no counter's buffer serves.
+    char *fingerprintBuffer();
+    // Writes text to file under the folder's lock, or does nothing when the folder cannot be written.
+    void replace(const std::string &file, const std::string &text);
+
+    std::string m_folder;
+    std::uint64_t m_indexedSize;
+    std::uint64_t m_gzipIndexedSize;
+    LineCountCache m_counts;
+    std::unique_ptr<char[]> m_fingerprintBuffer;
+};

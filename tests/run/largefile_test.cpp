@@ -1,0 +1,129 @@
+#include "core/failure.h"
+#include "text/chunkreader.h"
+#include "input/inputfile.h"
+#include "text/linecounter.h"
+#include "support/runharness.h"
+#include "fakes/tempfolder.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// A seed whose first draw from 0..1 gives want.
+std::uint64_t seedDrawing(std::int64_t want)
+{
+    for (std::uint64_t seed = 1; seed < 1000; ++seed)
+        if (RandomSource::seeded(seed).randomNumberLong(0, 1) == want)
+            return seed;
+    return 0;
+}
+
+} // namespace
+
+// Reads a few gigabytes of a sparse file; set KESTRAND_SKIP_LONG_TESTS to leave it out.
+TEST(LongRunning, StreamsASparseFileOfSeveralGigabytes)
+{
+    if (std::getenv("KESTRAND_SKIP_LONG_TESTS"))
+        GTEST_SKIP() << "KESTRAND_SKIP_LONG_TESTS is set";
+    TempFolder folder;
+    const std::string path = folder.file("sparse.txt");
+    const std::string tail = "\nlast line\r\n";
+    const off_t holeSize = off_t(3) << 30;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), holeSize), ssize_t(tail.size()));
+        ::close(fd);
+    }
+    // Two lines: three gigabytes of zero bytes, then the last line, which the seed picks.
+    RunHarness harness(ExtractMode::LineFromEachFile, seedDrawing(1));
+    harness.addFiles({path});
+    harness.start();
+    EXPECT_EQ(harness.rows(), std::vector<std::string>{"last line"});
+    EXPECT_TRUE(harness.reports().empty());
+}
+
+TEST(LineCounter, AFileThatShrankAfterCountingFailsClearly)
+{
+    TempFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "line " + std::to_string(i) + "\n";
+    const std::string path = folder.write("shrinking.txt", bytes);
+    InputFile file(path);
+    LineCounter counter;
+    const LineIndex index = counter.count(file);
+    ASSERT_EQ(index.entryCount(), 100000u);
+    EXPECT_EQ(counter.fetchLine(file, index, 99999), "line 99999");
+
+    ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+    EXPECT_EQ(counter.fetchLine(file, index, 3), "line 3") << "the prefix still holds";
+    try {
+        counter.fetchLine(file, index, 50000);
+        FAIL() << "no failure";
+    } catch (const Failure &failure) {
+        EXPECT_EQ(failure.number(), Failure::PathFileAccessError);
+        EXPECT_NE(failure.description().find("changed"), std::string::npos);
+        EXPECT_NE(failure.description().find(path), std::string::npos);
+    }
+}
+
+// The word modes read through ChunkReader: a file cut short while its chunks are read fails, so the run keeps
+// none of its words and reports it.
+TEST(ChunkReader, AFileThatShrinksWhileItIsReadFails)
+{
+    TempFolder folder;
+    std::string bytes;
+    while (bytes.size() < 4 * 1024 * 1024)
+        bytes += "word ";
+    const std::string path = folder.write("shrinking.txt", bytes);
+    InputFile file(path);
+    ChunkReader reader;
+    int chunks = 0;
+    try {
+        reader.forEachChunk(file, [&](std::string_view) {
+            if (++chunks == 1)
+                ASSERT_EQ(::truncate(path.c_str(), 100000), 0);
+        });
+        FAIL() << "no failure";
+    } catch (const Failure &failure) {
+        EXPECT_EQ(failure.description(), "Path/File access error: the file shrank while it was read: " + path);
+    }
+}
+
+// A line is found a piece of its block at a time, on from the piece read last when that lies before it: every
+// line comes back whole, whether it lies in one piece, across two pieces or two blocks, or is longer than a
+// piece, in whatever order the lines are asked for.
+TEST(LineCounter, FindsEveryLineWhateverPieceOrBlockItLiesIn)
+{
+    TempFolder folder;
+    std::vector<std::string> lines;
+    std::string bytes;
+    std::uint64_t state = 7;
+    while (bytes.size() < 3 * LineCounter::BufferSize) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        // Mostly short lines, now and then one longer than a piece, and some CRLF endings.
+        const std::size_t length = (state >> 60) == 0 ? LineCounter::PieceSize + 77 : std::size_t(state >> 52) % 300;
+        std::string line(length, char('a' + lines.size() % 26));
+        lines.push_back(line);
+        bytes += line + ((state >> 40) % 5 == 0 ? "\r\n" : "\n");
+    }
+    const std::string path = folder.write("pieces.txt", bytes);
+    InputFile file(path);
+    LineCounter counter;
+    const LineIndex index = counter.count(file);
+    ASSERT_EQ(index.entryCount(), lines.size());
+    std::vector<std::uint64_t> order(lines.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // Forwards, backwards, then a jumping order that returns to blocks seen before.
+    std::vector<std::uint64_t> asked = order;
+    asked.insert(asked.end(), order.rbegin(), order.rend());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        asked.push_back((i * 7919) % order.size());
+    for (const std::uint64_t line : asked)
+        ASSERT_EQ(counter.fetchLine(file, index, line), lines[line]) << "line " << line;
+}
