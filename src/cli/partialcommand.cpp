@@ -5,7 +5,7 @@
 #include "input/bytescanner.h"
 #include "input/decompressor.h"
 #include "input/inputfile.h"
-#include "draw/keyedsampler.h"
+#include "draw/keyedreservoir.h"
 #include "partial/partialmerger.h"
 #include "partial/partialsample.h"
 #include "draw/randomsource.h"
@@ -164,9 +164,9 @@ int PartialCommand::run(const FileList &files)
     }
     PartialSample sample = describe(sizes);
     RandomSource random = m_request.seed ? RandomSource::seeded(m_request.partitionSeed()) : RandomSource();
-    KeyedSampler sampler = m_request.probability.empty()
-                               ? KeyedSampler::smallestKeys(random, m_request.count)
-                               : KeyedSampler::withProbability(random, m_request.probabilityValue);
+    KeyedReservoir sampler = m_request.probability.empty()
+                               ? KeyedReservoir::smallestKeys(random, m_request.count)
+                               : KeyedReservoir::withProbability(random, m_request.probabilityValue);
     const int filesRead = readWindows(paths, sizes, sampler, sample);
     // Nothing could be read: an existing output keeps what it holds. A range that owns no line still writes its
     // (empty) partial, which the merge expects.
@@ -190,7 +190,7 @@ int PartialCommand::run(const FileList &files)
 }
 
 int PartialCommand::readWindows(const std::vector<std::string> &paths, const std::vector<std::uint64_t> &sizes,
-                                KeyedSampler &sampler, PartialSample &sample)
+                                KeyedReservoir &sampler, PartialSample &sample)
 {
     const bool split = m_request.splitParts != 0;
     RangeLineReader reader(m_request.skipEmpty, m_request.header);
@@ -224,14 +224,14 @@ int PartialCommand::readWindows(const std::vector<std::string> &paths, const std
     return filesRead;
 }
 
-void PartialCommand::keepLines(KeyedSampler &sampler, PartialSample &sample) const
+void PartialCommand::keepLines(KeyedReservoir &sampler, PartialSample &sample) const
 {
     const bool split = m_request.splitParts != 0;
     sample.seen = sampler.seen();
     for (const ReadWindow &window : m_windows)
         if (split && (window.from > 0 || window.to < window.size))
             sample.windows.push_back({window.file, window.path, window.from, window.to, window.lines});
-    for (KeyedSampler::Line &kept : sampler.takeLines()) {
+    for (KeyedReservoir::Line &kept : sampler.takeLines()) {
         PartialSample::Line line;
         line.key = kept.key;
         line.text = std::move(kept.text);

@@ -8,7 +8,7 @@
 
 class FileList;
 class InputFile;
-class KeyedSampler;
+class KeyedReservoir;
 struct PartialSample;
 
 // A line-all run that can be one partition of a distributed sample: it reads all listed files, or with --split I/N
@@ -39,9 +39,9 @@ private:
     std::string measure(const std::vector<std::string> &paths, std::vector<std::uint64_t> &sizes);
     // Reads the windows of this partition into sampler; returns the files read.
     int readWindows(const std::vector<std::string> &paths, const std::vector<std::uint64_t> &sizes,
-                    KeyedSampler &sampler, PartialSample &sample);
+                    KeyedReservoir &sampler, PartialSample &sample);
     // The kept lines into sample, with their sources, and the windows a merge needs to number them.
-    void keepLines(KeyedSampler &sampler, PartialSample &sample) const;
+    void keepLines(KeyedReservoir &sampler, PartialSample &sample) const;
     // The options and the partition's name, as a merge checks them.
     PartialSample describe(const std::vector<std::uint64_t> &sizes) const;
     // Gives the lines of a window that starts inside its file their numbers, by counting the lines before it: for

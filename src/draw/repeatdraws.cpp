@@ -55,9 +55,9 @@ void RepeatDraws::take(std::string &&text, std::uint64_t place)
     }
 }
 
-std::vector<KeyedSampler::Line> RepeatDraws::takeLines()
+std::vector<KeyedReservoir::Line> RepeatDraws::takeLines()
 {
-    std::vector<KeyedSampler::Line> lines;
+    std::vector<KeyedReservoir::Line> lines;
     if (m_seen == 0)
         return lines;
     lines.reserve(m_slots.size());

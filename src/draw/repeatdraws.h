@@ -1,7 +1,7 @@
 #pragma once
 
-#include "draw/keyedsampler.h"
-#include "draw/linesampler.h"
+#include "draw/keyedreservoir.h"
+#include "text/linetaker.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@ class RandomSource;
 // it takes next is drawn at once (the n-th line after a uniform u is the first past n/u); the reservoirs wait in
 // a heap by that line, and the lines none of them waits for are passed by counting. K is not bounded by the line
 // count, and a line taken by several reservoirs is held once.
-class RepeatDraws : public LineSampler
+class RepeatDraws : public LineTaker
 {
 public:
     RepeatDraws(RandomSource &random, std::uint64_t count);
@@ -27,7 +27,7 @@ public:
     void take(std::string &&text, std::uint64_t place) override;
 
     // The K draws in the order of the reservoirs, which is a random order; none when no line took part.
-    std::vector<KeyedSampler::Line> takeLines();
+    std::vector<KeyedReservoir::Line> takeLines();
 
 private:
     struct Held

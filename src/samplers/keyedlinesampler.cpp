@@ -31,16 +31,16 @@ void KeyedLineSampler::startDraws()
     m_keyed.reset();
     m_repeat.reset();
     if (endless())
-        m_keyed.emplace(KeyedSampler::withProbability(m_context.random, 1));
+        m_keyed.emplace(KeyedReservoir::withProbability(m_context.random, 1));
     else if (options.repeat)
         m_repeat.emplace(m_context.random, options.count);
     else if (options.probability > 0)
-        m_keyed.emplace(KeyedSampler::withProbability(m_context.random, options.probability));
+        m_keyed.emplace(KeyedReservoir::withProbability(m_context.random, options.probability));
     else
-        m_keyed.emplace(KeyedSampler::smallestKeys(m_context.random, options.count));
+        m_keyed.emplace(KeyedReservoir::smallestKeys(m_context.random, options.count));
 }
 
-LineSampler &KeyedLineSampler::draws()
+LineTaker &KeyedLineSampler::draws()
 {
     if (m_repeat)
         return *m_repeat;
@@ -51,12 +51,12 @@ namespace {
 
 // Lines kept by probability go to the rows while the file is read, a part at a time, so that memory holds a part,
 // not a fraction of the file.
-class KeptLinesAsTheyCome : public LineSampler
+class KeptLinesAsTheyCome : public LineTaker
 {
 public:
     static constexpr std::size_t Part = 1024;
 
-    KeptLinesAsTheyCome(KeyedSampler &kept, const std::function<void()> &handOver) : m_kept(kept), m_handOver(handOver)
+    KeptLinesAsTheyCome(KeyedReservoir &kept, const std::function<void()> &handOver) : m_kept(kept), m_handOver(handOver)
     {
     }
     std::uint64_t linesToPass() const override { return m_kept.linesToPass(); }
@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    KeyedSampler &m_kept;
+    KeyedReservoir &m_kept;
     const std::function<void()> &m_handOver;
     std::size_t m_held = 0;
 };
@@ -133,23 +133,23 @@ void KeyedLineSampler::endRun(NumberedProcedure &procedure)
 
 void KeyedLineSampler::handOver()
 {
-    std::vector<KeyedSampler::Line> lines = m_repeat ? m_repeat->takeLines() : m_keyed->takeLines();
+    std::vector<KeyedReservoir::Line> lines = m_repeat ? m_repeat->takeLines() : m_keyed->takeLines();
     if (m_context.options.inOrder)
-        std::sort(lines.begin(), lines.end(), [](const KeyedSampler::Line &a, const KeyedSampler::Line &b) {
+        std::sort(lines.begin(), lines.end(), [](const KeyedReservoir::Line &a, const KeyedReservoir::Line &b) {
             return a.window != b.window ? a.window < b.window : a.place < b.place;
         });
-    for (KeyedSampler::Line &line : lines)
+    for (KeyedReservoir::Line &line : lines)
         m_context.rows.addLine(std::move(line.text), m_paths[line.window], line.place + 1);
 }
 
 void KeyedLineSampler::repeatWithoutEnd()
 {
-    const std::vector<KeyedSampler::Line> lines = m_keyed->takeLines();
+    const std::vector<KeyedReservoir::Line> lines = m_keyed->takeLines();
     if (lines.empty())
         return;
     const std::int64_t last = std::int64_t(lines.size()) - 1;
     for (std::uint64_t drawn = 1;; ++drawn) {
-        const KeyedSampler::Line &line = lines[std::size_t(m_context.random.randomNumberLong(0, last))];
+        const KeyedReservoir::Line &line = lines[std::size_t(m_context.random.randomNumberLong(0, last))];
         m_context.rows.addLine(line.text, m_paths[line.window], line.place + 1);
         if (drawn % 1024 == 0 && !m_context.pacer.keepGoing())
             return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/keyedsampler.h"
+#include "draw/keyedreservoir.h"
 #include "text/rangelinereader.h"
 #include "draw/repeatdraws.h"
 #include "samplers/sampler.h"
@@ -27,7 +27,7 @@ public:
 
 private:
     void startDraws();
-    LineSampler &draws();
+    LineTaker &draws();
     // The kept lines to the rows, in random order or, when asked, in input order.
     void handOver();
     // Draws with replacement out of every line held, until the run is stopped or the output closes.
@@ -38,7 +38,7 @@ private:
     SamplerContext m_context;
     Unit m_unit;
     RangeLineReader m_reader;
-    std::optional<KeyedSampler> m_keyed;
+    std::optional<KeyedReservoir> m_keyed;
     std::optional<RepeatDraws> m_repeat;
     std::vector<std::string> m_paths; // of the files read, by window
     std::string m_headerDiffers;

@@ -2,7 +2,7 @@
 
 #include "input/bytescanner.h"
 #include "input/inputfile.h"
-#include "draw/linesampler.h"
+#include "text/linetaker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,7 +60,7 @@ bool RangeLineReader::findFirstLine(InputFile &file, std::uint64_t from)
     return true;
 }
 
-void RangeLineReader::beginLine(LineSampler &sampler)
+void RangeLineReader::beginLine(LineTaker &sampler)
 {
     m_line = OpenLine();
     m_line.place = m_outcome.lines++;
@@ -69,7 +69,7 @@ void RangeLineReader::beginLine(LineSampler &sampler)
     m_inLine = true;
 }
 
-void RangeLineReader::endLine(LineSampler &sampler)
+void RangeLineReader::endLine(LineTaker &sampler)
 {
     const bool carriageReturn = m_line.length > 0 && m_line.lastByte == '\r';
     if (m_line.collecting && carriageReturn)
@@ -85,7 +85,7 @@ void RangeLineReader::endLine(LineSampler &sampler)
     m_inLine = false;
 }
 
-bool RangeLineReader::jumpOverPassedLines(LineSampler &sampler)
+bool RangeLineReader::jumpOverPassedLines(LineTaker &sampler)
 {
     const std::uint64_t toPass = sampler.linesToPass();
     const bool headerDue = m_header && m_window.from == 0 && m_outcome.lines == 0;
@@ -111,7 +111,7 @@ bool RangeLineReader::jumpOverPassedLines(LineSampler &sampler)
     return true;
 }
 
-void RangeLineReader::readLinePart(LineSampler &sampler)
+void RangeLineReader::readLinePart(LineTaker &sampler)
 {
     const char *buffer = m_buffer.get();
     const char *feed = static_cast<const char *>(std::memchr(buffer + m_at, '\n', m_got - m_at));
@@ -129,7 +129,7 @@ void RangeLineReader::readLinePart(LineSampler &sampler)
     }
 }
 
-RangeLineReader::Outcome RangeLineReader::read(InputFile &file, SplitRange::Window window, LineSampler &sampler,
+RangeLineReader::Outcome RangeLineReader::read(InputFile &file, SplitRange::Window window, LineTaker &sampler,
                                                const ReadProgress &progress)
 {
     m_outcome = Outcome();

@@ -9,7 +9,7 @@
 #include <string>
 
 class InputFile;
-class LineSampler;
+class LineTaker;
 
 // Reads the lines that start in a window of a file and hands those taking part to a sampler, by the line rule of
 // the line modes (a line ends at LF; a CR right before it or at the file's very end is dropped; a final line break
@@ -32,7 +32,7 @@ public:
     // A sequential file (a stream, compressed text) can only be read whole: its window must start at 0 and is
     // read to the end.
     // progress is told the bytes of each read.
-    Outcome read(InputFile &file, SplitRange::Window window, LineSampler &sampler, const ReadProgress &progress = {});
+    Outcome read(InputFile &file, SplitRange::Window window, LineTaker &sampler, const ReadProgress &progress = {});
 
 private:
     // The line being read: its bytes so far, and its text when the sampler or the header wants it.
@@ -48,11 +48,11 @@ private:
 
     // Far from the next wanted line: jumps over whole lines by counting line feeds, within the window, and says
     // whether it moved.
-    bool jumpOverPassedLines(LineSampler &sampler);
-    void beginLine(LineSampler &sampler);
+    bool jumpOverPassedLines(LineTaker &sampler);
+    void beginLine(LineTaker &sampler);
     // Reads on in the line under way up to its line feed or the buffer's end.
-    void readLinePart(LineSampler &sampler);
-    void endLine(LineSampler &sampler);
+    void readLinePart(LineTaker &sampler);
+    void endLine(LineTaker &sampler);
     // Moves at to the first line that starts at or after from; false when none does.
     bool findFirstLine(InputFile &file, std::uint64_t from);
     // Reads the next buffer; nothing (and the outcome stopped) when progress asks to stop.

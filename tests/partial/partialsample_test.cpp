@@ -1,6 +1,6 @@
 #include "input/inputfile.h"
-#include "draw/keyedsampler.h"
-#include "draw/linesampler.h"
+#include "draw/keyedreservoir.h"
+#include "text/linetaker.h"
 #include "partial/partialmerger.h"
 #include "partial/partialtext.h"
 #include "draw/randomsource.h"
@@ -38,7 +38,7 @@ std::vector<std::string> linesOf(const std::string &bytes)
 }
 
 // Takes lines by a fixed pattern of gaps, so the reader's jumps over passed lines are exercised.
-class PatternSampler : public LineSampler
+class PatternSampler : public LineTaker
 {
 public:
     explicit PatternSampler(std::vector<std::uint64_t> gaps) : m_gaps(std::move(gaps)) { m_toPass = m_gaps[0]; }
@@ -157,7 +157,7 @@ namespace {
 PartialSample samplePartition(std::uint64_t seed, std::uint64_t count, std::uint64_t base, std::uint64_t lines)
 {
     RandomSource random = RandomSource::seeded(seed);
-    KeyedSampler sampler = KeyedSampler::smallestKeys(random, count);
+    KeyedReservoir sampler = KeyedReservoir::smallestKeys(random, count);
     for (std::uint64_t i = 0; i < lines;) {
         if (const std::uint64_t toPass = std::min(sampler.linesToPass(), lines - i)) {
             sampler.pass(toPass);
@@ -171,7 +171,7 @@ PartialSample samplePartition(std::uint64_t seed, std::uint64_t count, std::uint
     sample.count = count;
     sample.covers = {"partition " + std::to_string(base)};
     sample.seen = sampler.seen();
-    for (KeyedSampler::Line &line : sampler.takeLines())
+    for (KeyedReservoir::Line &line : sampler.takeLines())
         sample.lines.push_back(lineOf(line.key, std::move(line.text)));
     return sample;
 }
@@ -390,7 +390,7 @@ TEST(PartialMergeStatisticsTest, ProbabilityKeepsEachLineOnItsOwnInOrder)
     std::vector<double> kept(lines);
     for (int t = 0; t < trials; ++t) {
         RandomSource random = RandomSource::seeded(std::uint64_t(t) + 5);
-        KeyedSampler sampler = KeyedSampler::withProbability(random, p);
+        KeyedReservoir sampler = KeyedReservoir::withProbability(random, p);
         for (int i = 0; i < lines;) {
             if (const std::uint64_t toPass = std::min<std::uint64_t>(sampler.linesToPass(), std::uint64_t(lines - i))) {
                 sampler.pass(toPass);
@@ -401,7 +401,7 @@ TEST(PartialMergeStatisticsTest, ProbabilityKeepsEachLineOnItsOwnInOrder)
             ++i;
         }
         int last = -1;
-        for (const KeyedSampler::Line &line : sampler.takeLines()) {
+        for (const KeyedReservoir::Line &line : sampler.takeLines()) {
             ASSERT_GT(int(line.place), last);
             last = int(line.place);
             ++kept[line.place];

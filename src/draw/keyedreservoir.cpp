@@ -1,4 +1,4 @@
-#include "draw/keyedsampler.h"
+#include "draw/keyedreservoir.h"
 
 #include "draw/randomsource.h"
 
@@ -9,33 +9,33 @@
 namespace {
 constexpr std::uint64_t Never = std::numeric_limits<std::uint64_t>::max();
 
-bool byKey(const KeyedSampler::Line &a, const KeyedSampler::Line &b)
+bool byKey(const KeyedReservoir::Line &a, const KeyedReservoir::Line &b)
 {
     return a.key < b.key;
 }
 } // namespace
 
-KeyedSampler::KeyedSampler(RandomSource &random, std::uint64_t count, double probability)
+KeyedReservoir::KeyedReservoir(RandomSource &random, std::uint64_t count, double probability)
     : m_random(random), m_count(count), m_probability(probability)
 {
 }
 
-KeyedSampler KeyedSampler::smallestKeys(RandomSource &random, std::uint64_t count)
+KeyedReservoir KeyedReservoir::smallestKeys(RandomSource &random, std::uint64_t count)
 {
-    KeyedSampler sampler(random, count, 0);
+    KeyedReservoir sampler(random, count, 0);
     if (count == 0)
         sampler.m_toPass = Never;
     return sampler;
 }
 
-KeyedSampler KeyedSampler::withProbability(RandomSource &random, double probability)
+KeyedReservoir KeyedReservoir::withProbability(RandomSource &random, double probability)
 {
-    KeyedSampler sampler(random, 0, probability);
+    KeyedReservoir sampler(random, 0, probability);
     sampler.drawNextJump();
     return sampler;
 }
 
-std::uint64_t KeyedSampler::drawBelow(std::uint64_t bound)
+std::uint64_t KeyedReservoir::drawBelow(std::uint64_t bound)
 {
     // randomNumberLong draws over signed ranges: the span from the lowest value gives every 64-bit bound.
     constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
@@ -43,7 +43,7 @@ std::uint64_t KeyedSampler::drawBelow(std::uint64_t bound)
     return std::uint64_t(m_random.randomNumberLong(Lowest, upper)) - std::uint64_t(Lowest);
 }
 
-std::uint64_t KeyedSampler::drawGap(double chance)
+std::uint64_t KeyedReservoir::drawGap(double chance)
 {
     if (chance >= 1)
         return 0;
@@ -55,7 +55,7 @@ std::uint64_t KeyedSampler::drawGap(double chance)
     return gap >= 0 && gap < 1.8e19 ? std::uint64_t(gap) : Never;
 }
 
-void KeyedSampler::drawNextJump()
+void KeyedReservoir::drawNextJump()
 {
     if (m_probability > 0) {
         m_toPass = drawGap(m_probability);
@@ -66,14 +66,14 @@ void KeyedSampler::drawNextJump()
     m_toPass = drawGap(std::ldexp(double(bound), -64));
 }
 
-void KeyedSampler::pass(std::uint64_t lines)
+void KeyedReservoir::pass(std::uint64_t lines)
 {
     m_seen += lines;
     if (m_toPass != Never)
         m_toPass -= lines;
 }
 
-void KeyedSampler::take(std::string &&text, std::uint64_t place)
+void KeyedReservoir::take(std::string &&text, std::uint64_t place)
 {
     ++m_seen;
     if (m_probability > 0) {
@@ -95,7 +95,7 @@ void KeyedSampler::take(std::string &&text, std::uint64_t place)
     drawNextJump();
 }
 
-std::vector<KeyedSampler::Line> KeyedSampler::takeLines()
+std::vector<KeyedReservoir::Line> KeyedReservoir::takeLines()
 {
     std::vector<Line> lines = std::move(m_kept);
     m_kept.clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/linesampler.h"
+#include "text/linetaker.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ class RandomSource;
 // with a key below the largest held one, so the lines to pass before the next one that does are drawn at once
 // (a geometric jump) and that line's key is drawn below the bound: a long input costs a few draws, not one a line.
 // With a probability instead of K, each line is kept on its own with that probability, the gaps drawn alike.
-class KeyedSampler : public LineSampler
+class KeyedReservoir : public LineTaker
 {
 public:
     struct Line
@@ -25,8 +25,8 @@ public:
         std::uint64_t place = 0;
     };
 
-    static KeyedSampler smallestKeys(RandomSource &random, std::uint64_t count);
-    static KeyedSampler withProbability(RandomSource &random, double probability);
+    static KeyedReservoir smallestKeys(RandomSource &random, std::uint64_t count);
+    static KeyedReservoir withProbability(RandomSource &random, double probability);
 
     void setWindow(std::size_t window) { m_window = window; }
     std::uint64_t linesToPass() const override { return m_toPass; }
@@ -39,7 +39,7 @@ public:
     std::vector<Line> takeLines();
 
 private:
-    KeyedSampler(RandomSource &random, std::uint64_t count, double probability);
+    KeyedReservoir(RandomSource &random, std::uint64_t count, double probability);
 
     std::uint64_t drawBelow(std::uint64_t bound);
     // Failures before the first success of chance p (0 < p <= 1).

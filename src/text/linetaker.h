@@ -5,10 +5,10 @@
 
 // What a reader hands the lines it reads to: the sampler says how many lines it lets pass before it wants one, so
 // the reader can jump over them by counting line feeds instead of looking at each.
-class LineSampler
+class LineTaker
 {
 public:
-    virtual ~LineSampler() = default;
+    virtual ~LineTaker() = default;
 
     // Lines taking part that go by unwanted before the next one is taken.
     virtual std::uint64_t linesToPass() const = 0;
