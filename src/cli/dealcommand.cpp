@@ -10,7 +10,8 @@
 #include "filelist/filelist.h"
 
 namespace {
-constexpr const char *Location = "in kestrand-pick ";
+// Standard error shows no procedure names: the reports name none.
+const std::string NoLocation;
 } // namespace
 
 DealCommand::DealCommand(ExtractMode mode, bool skipEmpty, ErrorReport &report)
@@ -29,14 +30,10 @@ std::vector<std::vector<std::string>> DealCommand::decks(FileList &files) const
     return decks;
 }
 
-int DealCommand::writeStatus(FileList &files, OutputSink &output)
+void DealCommand::writeStatus(FileList &files, OutputSink &output)
 {
     DealStore store(UserFolders::stateFolder(),
-                    [this](const std::string &message) { m_report.reportNotice(Location, 0, message); });
-    if (!output.open()) {
-        m_report.reportError(Location, 0, output.error());
-        return 1;
-    }
+                    [this](const std::string &message) { m_report.reportNotice(NoLocation, 0, message); });
     for (const std::vector<std::string> &paths : decks(files)) {
         DealStore::Deck deck{paths, {}};
         std::string name;
@@ -51,24 +48,19 @@ int DealCommand::writeStatus(FileList &files, OutputSink &output)
                 name += (name.empty() ? "" : ", ") + path;
             }
         } catch (const Failure &failure) {
-            m_report.reportFailure(Location, 0, failure);
+            m_report.reportFailure(NoLocation, 0, failure);
             continue;
         }
         const DealDeck::Status status = store.status(deck);
         output.write(name + ": round " + std::to_string(status.round) + ", " + std::to_string(status.left) + " of " +
                      std::to_string(status.total) + " lines left\n");
     }
-    if (!output.finish()) {
-        m_report.reportError(Location, 0, output.error());
-        return 1;
-    }
-    return 0;
 }
 
 void DealCommand::reset(FileList &files)
 {
     DealStore store(UserFolders::stateFolder(),
-                    [this](const std::string &message) { m_report.reportError(Location, 0, message); });
+                    [this](const std::string &message) { m_report.reportError(NoLocation, 0, message); });
     for (const std::vector<std::string> &paths : decks(files))
         store.reset(paths);
 }

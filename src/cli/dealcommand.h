@@ -16,9 +16,9 @@ class DealCommand
 public:
     DealCommand(ExtractMode mode, bool skipEmpty, ErrorReport &report);
 
-    // One line per deck: "FILE: round R, L of N lines left" (line-all: the files joined by ", "). Returns 1 when
-    // the output failed, else 0.
-    int writeStatus(FileList &files, OutputSink &output);
+    // One line per deck: "FILE: round R, L of N lines left" (line-all: the files joined by ", "), into the output
+    // its owner opened.
+    void writeStatus(FileList &files, OutputSink &output);
     void reset(FileList &files);
 
 private:

@@ -1,6 +1,8 @@
 #include "cli/mergecommand.h"
 
+#include "cli/commandoptions.h"
 #include "cli/sampleoutput.h"
+#include "cli/stderrerrorreport.h"
 #include "core/failure.h"
 #include "input/inputfile.h"
 #include "partial/partialmerger.h"
@@ -26,35 +28,37 @@ std::string readWhole(const std::string &path)
     return text;
 }
 
+constexpr const char *NothingWritten = "; nothing was written";
+
 } // namespace
 
-MergeCommand::MergeCommand(const PartialRequest &request) : m_request(request) {}
-
-std::string MergeCommand::checkOptions(const PartialSample &first) const
+MergeCommand::MergeCommand(const CommandOptions &options, StderrErrorReport &report)
+    : m_options(options), m_report(report)
 {
-    if (first.probability.empty() && m_request.countGiven && m_request.count > first.count)
-        return "-n " + std::to_string(m_request.count) + " asks for more than the partials' -n " +
-               std::to_string(first.count);
-    if (!first.probability.empty() && m_request.countGiven)
-        return "the partials keep lines by --prob; -n does not apply";
-    if (!m_request.probability.empty() && m_request.probability != first.probability)
-        return "--prob " + m_request.probability + " is not the partials' " +
-               (first.probability.empty() ? "-n " + std::to_string(first.count) : "--prob " + first.probability);
-    if (m_request.withSource && !first.withSource)
-        return "--with-source needs partials made with --with-source";
-    if (m_request.skipEmpty && !first.skipEmpty)
-        return "--skip-empty needs partials made with --skip-empty";
-    if (m_request.header && !first.header)
-        return "--header needs partials made with --header";
-    return {};
 }
 
-int MergeCommand::run(const FileList &files)
+std::optional<std::string> MergeCommand::misfitOfOptions(const PartialSample &first) const
 {
-    if (files.count() == 0) {
-        SampleOutput::printError("--merge needs partials: files, or '-' for standard input");
-        return 2;
-    }
+    const std::uint64_t count = m_options.pick.count;
+    if (first.probability.empty() && m_options.countGiven && count > first.count)
+        return "-n " + std::to_string(count) + " asks for more than the partials' -n " + std::to_string(first.count);
+    if (!first.probability.empty() && m_options.countGiven)
+        return "the partials keep lines by --prob; -n does not apply";
+    const std::string &probability = m_options.probabilityText;
+    if (!probability.empty() && probability != first.probability)
+        return "--prob " + probability + " is not the partials' " +
+               (first.probability.empty() ? "-n " + std::to_string(first.count) : "--prob " + first.probability);
+    if (m_options.pick.withSource && !first.withSource)
+        return "--with-source needs partials made with --with-source";
+    if (m_options.pick.skipEmpty && !first.skipEmpty)
+        return "--skip-empty needs partials made with --skip-empty";
+    if (m_options.pick.header && !first.header)
+        return "--header needs partials made with --header";
+    return std::nullopt;
+}
+
+CommandResult MergeCommand::run(const FileList &files, OutputSink &output)
+{
     PartialMerger merger;
     for (int i = 1; i <= files.count(); ++i) {
         const std::string path(files.textAt(i));
@@ -63,40 +67,38 @@ int MergeCommand::run(const FileList &files)
         try {
             samples = PartialText::read(readWhole(path));
         } catch (const Failure &failure) {
-            SampleOutput::printError(failure.description() + "; nothing was written");
-            return 1;
+            m_report.fail(StderrErrorReport::describe(failure) + NothingWritten);
+            return CommandResult::abandoned();
         } catch (const std::runtime_error &damage) {
-            SampleOutput::printError(name + ": " + damage.what() + "; nothing was written");
-            return 1;
+            m_report.fail(name + ": " + damage.what() + NothingWritten);
+            return CommandResult::abandoned();
         }
         for (PartialSample &sample : samples) {
             const std::string misfit = merger.add(std::move(sample), name);
             if (!misfit.empty()) {
-                SampleOutput::printError(misfit + "; nothing was written");
-                return 2;
+                m_report.fail(misfit + NothingWritten);
+                return CommandResult::refusedInputs();
             }
         }
     }
-    const std::string misfit = checkOptions(merger.first());
-    if (!misfit.empty()) {
-        SampleOutput::printError(misfit + "; nothing was written");
-        return 2;
+    if (const std::optional<std::string> misfit = misfitOfOptions(merger.first())) {
+        m_report.fail(*misfit + NothingWritten);
+        return CommandResult::refusedInputs();
     }
-    PartialSample merged = merger.merged(m_request.countGiven ? m_request.count : merger.first().count);
+    PartialSample merged = merger.merged(m_options.countGiven ? m_options.pick.count : merger.first().count);
     for (const std::string &note : merger.headerNotes())
-        SampleOutput::printError(note);
-    const int noted = merger.headerNotes().empty() ? 0 : 1;
-    SampleOutput output(m_request);
-    if (m_request.partial) {
-        const int status = output.writePartial(merged);
-        return status != 0 ? status : noted;
+        m_report.fail(note);
+    SampleOutput sampleOutput(m_options, output, m_report);
+    if (m_options.partial.partial) {
+        sampleOutput.writePartial(merged);
+        return {};
     }
     const std::vector<std::string> pending = PartialMerger::resolveNumbers(merged);
-    if (m_request.withSource && !pending.empty()) {
-        SampleOutput::printError("the line numbers of " + pending.front() +
-                                 " need the partials of every range before the picked lines; nothing was written");
-        return 1;
+    if (m_options.pick.withSource && !pending.empty()) {
+        m_report.fail("the line numbers of " + pending.front() +
+                      " need the partials of every range before the picked lines" + NothingWritten);
+        return CommandResult::abandoned();
     }
-    const int status = output.writeRows(merged);
-    return status != 0 ? status : noted;
+    sampleOutput.writeRows(merged);
+    return {};
 }

@@ -1,8 +1,14 @@
 #pragma once
 
-#include "cli/partialrequest.h"
+#include "cli/commandresult.h"
+
+#include <optional>
+#include <string>
 
 class FileList;
+class OutputSink;
+class StderrErrorReport;
+struct CommandOptions;
 struct PartialSample;
 
 // --merge: reads partials (files, '-' for standard input; one file may hold several, concatenated) and writes
@@ -12,15 +18,16 @@ struct PartialSample;
 class MergeCommand
 {
 public:
-    explicit MergeCommand(const PartialRequest &request);
+    MergeCommand(const CommandOptions &options, StderrErrorReport &report);
 
-    // Exit status: 0; 1 a partial unreadable, damaged or of another version, or the output failed; 2 a usage
-    // error, partials that do not fit together or that do not fit the options given, or no partials.
-    int run(const FileList &files);
+    // Refused inputs: partials that do not fit together or that do not fit the options given. Abandoned: a
+    // partial unreadable, damaged or of another version.
+    CommandResult run(const FileList &files, OutputSink &output);
 
 private:
-    // The options given that the partials must match, or why they do not.
-    std::string checkOptions(const PartialSample &first) const;
+    // Why the options given do not fit the partials, or nothing.
+    std::optional<std::string> misfitOfOptions(const PartialSample &first) const;
 
-    const PartialRequest &m_request;
+    const CommandOptions &m_options;
+    StderrErrorReport &m_report;
 };

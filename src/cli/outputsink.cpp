@@ -18,20 +18,25 @@ OutputSink::OutputSink(const std::string &path) : m_path(path) {}
 
 OutputSink::~OutputSink() = default; // an unfinished file leaves the old one as it was
 
-bool OutputSink::open()
+void OutputSink::open()
 {
     m_pending.reserve(BlockSize);
     if (m_path.empty())
-        return true;
-    m_file = ReplacingTextFile::open(m_path);
-    try {
-        m_file->create();
-    } catch (const Failure &failure) {
-        m_file.reset();
-        m_error = failure.description();
-        return false;
-    }
-    return true;
+        return;
+    std::unique_ptr<ReplacingTextFile> file = ReplacingTextFile::open(m_path);
+    file->create();
+    m_file = std::move(file);
+}
+
+void OutputSink::failWith(const Failure &failure)
+{
+    if (!m_failure)
+        m_failure = failure;
+}
+
+void OutputSink::failStandardOutput(int err)
+{
+    failWith(Failure::fromErrno(err, "standard output"));
 }
 
 void OutputSink::abandon()
@@ -57,11 +62,11 @@ void OutputSink::write(std::string_view bytes)
 
 std::optional<std::uint64_t> OutputSink::copyDirectly(int descriptor, std::uint64_t offset, std::uint64_t length)
 {
-    if (m_abandoned || m_file || m_directCopyFailed || !m_error.empty() || descriptor < 0)
+    if (m_abandoned || m_file || m_directCopyFailed || m_failure || descriptor < 0)
         return std::nullopt;
     flush();
     if (std::fflush(stdout) != 0) {
-        m_error = std::string("Cannot write the output: ") + std::strerror(errno);
+        failStandardOutput(errno);
         return length;
     }
     std::uint64_t done = 0;
@@ -77,7 +82,7 @@ std::optional<std::uint64_t> OutputSink::copyDirectly(int descriptor, std::uint6
                 m_directCopyFailed = true;
                 return std::nullopt;
             }
-            m_error = std::string("Cannot write the output: ") + std::strerror(errno);
+            failStandardOutput(errno);
             return length;
         }
         if (sent == 0)
@@ -91,37 +96,35 @@ void OutputSink::flush()
 {
     if (m_pending.empty())
         return;
-    if (m_error.empty()) {
+    if (!m_failure) {
         if (m_file) {
             try {
                 m_file->write(m_pending);
             } catch (const Failure &failure) {
-                m_error = failure.description();
+                failWith(failure);
             }
         } else if (std::fwrite(m_pending.data(), 1, m_pending.size(), stdout) != m_pending.size()) {
-            m_error = std::string("Cannot write the output: ") + std::strerror(errno);
+            failStandardOutput(errno);
         }
     }
     m_pending.clear();
 }
 
-bool OutputSink::finish()
+void OutputSink::finish()
 {
     if (m_abandoned)
-        return m_error.empty();
+        return;
     flush();
     if (m_file) {
-        if (m_error.empty()) {
-            try {
-                m_file->commit();
-            } catch (const Failure &failure) {
-                m_error = failure.description();
-            }
-        }
-        m_file.reset();
-        return m_error.empty();
+        // A failed write leaves the old file as it was: the new text is not put in place.
+        const std::unique_ptr<ReplacingTextFile> file = std::move(m_file);
+        if (m_failure)
+            throw *m_failure;
+        file->commit();
+        return;
     }
-    if (std::fflush(stdout) != 0 && m_error.empty())
-        m_error = std::string("Cannot write the output: ") + std::strerror(errno);
-    return m_error.empty();
+    if (std::fflush(stdout) != 0)
+        failStandardOutput(errno);
+    if (m_failure)
+        throw *m_failure;
 }

@@ -1,6 +1,8 @@
 #include "cli/partialcommand.h"
 
+#include "cli/commandoptions.h"
 #include "cli/sampleoutput.h"
+#include "cli/stderrerrorreport.h"
 #include "core/failure.h"
 #include "input/bytescanner.h"
 #include "input/decompressor.h"
@@ -27,19 +29,19 @@
 namespace {
 
 // Why path cannot be cut into byte ranges, or nothing; size is its size when it can.
-std::string whyNotSplittable(const std::string &path, std::uint64_t &size, std::string &failure)
+std::string whyNotSplittable(const std::string &path, std::uint64_t &size, std::optional<Failure> &failure)
 {
     if (path == "-")
         return "--split cannot cut standard input: only plain files can be split";
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
-        failure = Failure::fromErrno(errno, path).description();
+        failure = Failure::fromErrno(errno, path);
         return {};
     }
     struct stat info;
     std::string why;
     if (::fstat(descriptor, &info) != 0) {
-        failure = Failure::fromErrno(errno, path).description();
+        failure = Failure::fromErrno(errno, path);
     } else if (!S_ISREG(info.st_mode)) {
         why = "--split cannot cut " + path + ": it is not a plain file (a stream, a device or a folder)";
     } else {
@@ -63,46 +65,52 @@ std::string randomName()
 
 } // namespace
 
-PartialCommand::PartialCommand(const PartialRequest &request) : m_request(request) {}
+PartialCommand::PartialCommand(const CommandOptions &options, StderrErrorReport &report)
+    : m_options(options), m_report(report)
+{
+}
 
 void PartialCommand::fail(const std::string &description)
 {
-    SampleOutput::printError(description);
+    m_report.fail(description);
     ++m_failures;
 }
 
-std::string PartialCommand::measure(const std::vector<std::string> &paths, std::vector<std::uint64_t> &sizes)
+std::optional<UsageError> PartialCommand::measure(const std::vector<std::string> &paths,
+                                                  std::vector<std::uint64_t> &sizes)
 {
     for (const std::string &path : paths) {
         std::uint64_t size = 0;
-        std::string failure;
+        std::optional<Failure> failure;
         const std::string why = whyNotSplittable(path, size, failure);
         if (!why.empty())
-            return why;
+            return UsageError{why};
         // Every partition meets the same failure, so a file that cannot be read counts as empty in all of them.
-        if (!failure.empty())
-            fail(failure);
+        if (failure) {
+            m_report.fail(*failure);
+            ++m_failures;
+        }
         sizes.push_back(size);
     }
-    return {};
+    return std::nullopt;
 }
 
 PartialSample PartialCommand::describe(const std::vector<std::uint64_t> &sizes) const
 {
     PartialSample sample;
-    sample.count = m_request.probability.empty() ? m_request.count : 0;
-    sample.probability = m_request.probability;
-    sample.skipEmpty = m_request.skipEmpty;
-    sample.withSource = m_request.withSource;
-    sample.header = m_request.header;
-    if (m_request.splitParts != 0) {
-        sample.splitParts = m_request.splitParts;
+    sample.count = m_options.probabilityText.empty() ? m_options.pick.count : 0;
+    sample.probability = m_options.probabilityText;
+    sample.skipEmpty = m_options.pick.skipEmpty;
+    sample.withSource = m_options.pick.withSource;
+    sample.header = m_options.pick.header;
+    if (m_options.partial.splitParts != 0) {
+        sample.splitParts = m_options.partial.splitParts;
         for (const std::uint64_t size : sizes)
             sample.splitBytes += size;
         sample.splitFiles = sizes.size();
-        sample.covers.push_back("split " + std::to_string(*m_request.splitPart));
-    } else if (m_request.partition) {
-        sample.covers.push_back("partition " + std::to_string(*m_request.partition));
+        sample.covers.push_back("split " + std::to_string(*m_options.partial.splitPart));
+    } else if (m_options.partial.partition) {
+        sample.covers.push_back("partition " + std::to_string(*m_options.partial.partition));
     } else {
         // A partial of no named partition still gets a name, so that giving it twice to a merge is caught.
         sample.covers.push_back("run " + randomName());
@@ -123,7 +131,7 @@ void PartialCommand::noteHeader(const std::string &path, std::string header, Par
 
 void PartialCommand::numberPendingLines(PartialSample &sample) const
 {
-    if (!m_request.withSource)
+    if (!m_options.pick.withSource)
         return;
     std::vector<char> buffer(256 * 1024);
     for (PartialSample::Line &line : sample.lines) {
@@ -144,59 +152,52 @@ void PartialCommand::numberPendingLines(PartialSample &sample) const
     }
 }
 
-int PartialCommand::run(const FileList &files)
+CommandResult PartialCommand::run(const FileList &files, OutputSink &output)
 {
     std::vector<std::string> paths;
     for (int i = 1; i <= files.count(); ++i)
         paths.emplace_back(files.textAt(i));
-    if (paths.empty()) {
-        SampleOutput::printError("no files to read");
-        return 2;
-    }
-    const bool split = m_request.splitParts != 0;
+    const bool split = m_options.partial.splitParts != 0;
     std::vector<std::uint64_t> sizes;
     if (split) {
-        const std::string why = measure(paths, sizes);
-        if (!why.empty()) {
-            SampleOutput::printError(why);
-            return 2;
-        }
+        if (std::optional<UsageError> why = measure(paths, sizes))
+            return CommandResult::refusedAsUsage(std::move(*why));
     }
     PartialSample sample = describe(sizes);
-    RandomSource random = m_request.seed ? RandomSource::seeded(m_request.partitionSeed()) : RandomSource();
-    KeyedReservoir sampler = m_request.probability.empty()
-                               ? KeyedReservoir::smallestKeys(random, m_request.count)
-                               : KeyedReservoir::withProbability(random, m_request.probabilityValue);
+    RandomSource random = m_options.seed ? RandomSource::seeded(m_options.partial.partitionSeed(*m_options.seed))
+                                         : RandomSource();
+    KeyedReservoir sampler = m_options.probabilityText.empty()
+                               ? KeyedReservoir::smallestKeys(random, m_options.pick.count)
+                               : KeyedReservoir::withProbability(random, m_options.pick.probability);
     const int filesRead = readWindows(paths, sizes, sampler, sample);
     // Nothing could be read: an existing output keeps what it holds. A range that owns no line still writes its
     // (empty) partial, which the merge expects.
     if (filesRead == 0 && m_failures > 0)
-        return 1;
+        return CommandResult::abandoned();
     keepLines(sampler, sample);
-    SampleOutput output(m_request);
-    int status = 0;
-    if (m_request.partial) {
-        status = output.writePartial(sample);
-    } else {
-        try {
-            numberPendingLines(sample);
-        } catch (const Failure &failure) {
-            SampleOutput::printError(failure.description());
-            return 1;
-        }
-        status = output.writeRows(sample);
+    SampleOutput sampleOutput(m_options, output, m_report);
+    if (m_options.partial.partial) {
+        sampleOutput.writePartial(sample);
+        return {};
     }
-    return status != 0 ? status : m_failures > 0 ? 1 : 0;
+    try {
+        numberPendingLines(sample);
+    } catch (const Failure &failure) {
+        m_report.fail(failure);
+        return CommandResult::abandoned();
+    }
+    sampleOutput.writeRows(sample);
+    return {};
 }
 
 int PartialCommand::readWindows(const std::vector<std::string> &paths, const std::vector<std::uint64_t> &sizes,
                                 KeyedReservoir &sampler, PartialSample &sample)
 {
-    const bool split = m_request.splitParts != 0;
-    RangeLineReader reader(m_request.skipEmpty, m_request.header);
+    const bool split = m_options.partial.splitParts != 0;
+    RangeLineReader reader(m_options.pick.skipEmpty, m_options.pick.header);
     std::optional<SplitRange> range;
     if (split)
-        range.emplace(*m_request.splitPart, m_request.splitParts, sizes);
+        range.emplace(*m_options.partial.splitPart, m_options.partial.splitParts, sizes);
     int filesRead = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SplitRange::Window window{0, std::numeric_limits<std::uint64_t>::max()};
@@ -226,7 +227,7 @@ int PartialCommand::readWindows(const std::vector<std::string> &paths, const std
 
 void PartialCommand::keepLines(KeyedReservoir &sampler, PartialSample &sample) const
 {
-    const bool split = m_request.splitParts != 0;
+    const bool split = m_options.partial.splitParts != 0;
     sample.seen = sampler.seen();
     for (const ReadWindow &window : m_windows)
         if (split && (window.from > 0 || window.to < window.size))
@@ -235,7 +236,7 @@ void PartialCommand::keepLines(KeyedReservoir &sampler, PartialSample &sample) c
         PartialSample::Line line;
         line.key = kept.key;
         line.text = std::move(kept.text);
-        if (m_request.withSource) {
+        if (m_options.pick.withSource) {
             const ReadWindow &window = m_windows[kept.window];
             line.path = window.path;
             if (window.from == 0)

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "cli/partialrequest.h"
+#include "cli/commandresult.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class FileList;
 class InputFile;
 class KeyedReservoir;
+class OutputSink;
+class StderrErrorReport;
+struct CommandOptions;
 struct PartialSample;
 
 // A line-all run that can be one partition of a distributed sample: it reads all listed files, or with --split I/N
@@ -18,10 +22,10 @@ struct PartialSample;
 class PartialCommand
 {
 public:
-    explicit PartialCommand(const PartialRequest &request);
+    PartialCommand(const CommandOptions &options, StderrErrorReport &report);
 
-    // Exit status as the tool's: 0, 1 something failed, 2 usage error or no files.
-    int run(const FileList &files);
+    // Abandoned when no file could be read; a usage error when a file cannot be split.
+    CommandResult run(const FileList &files, OutputSink &output);
 
 private:
     // A window read, for giving its lines their sources.
@@ -36,7 +40,7 @@ private:
     };
 
     // The sizes of the listed files for cutting the ranges; a usage error when one cannot be cut.
-    std::string measure(const std::vector<std::string> &paths, std::vector<std::uint64_t> &sizes);
+    std::optional<UsageError> measure(const std::vector<std::string> &paths, std::vector<std::uint64_t> &sizes);
     // Reads the windows of this partition into sampler; returns the files read.
     int readWindows(const std::vector<std::string> &paths, const std::vector<std::uint64_t> &sizes,
                     KeyedReservoir &sampler, PartialSample &sample);
@@ -50,7 +54,8 @@ private:
     void noteHeader(const std::string &path, std::string header, PartialSample &sample);
     void fail(const std::string &description);
 
-    const PartialRequest &m_request;
+    const CommandOptions &m_options;
+    StderrErrorReport &m_report;
     std::vector<ReadWindow> m_windows;
     int m_failures = 0;
 };

@@ -1,6 +1,7 @@
 #include "cli/rowstreamwriter.h"
 
 #include "cli/outputsink.h"
+#include "core/errorreport.h"
 #include "core/failure.h"
 #include "input/inputfile.h"
 #include "text/linecounter.h"
@@ -18,23 +19,12 @@ namespace {
 constexpr std::size_t CopyBlock = 256 * 1024;
 } // namespace
 
-RowStreamWriter::RowStreamWriter(OutputSink &output, Layout layout, std::string caption)
-    : m_output(output), m_layout(layout), m_caption(std::move(caption))
+RowStreamWriter::RowStreamWriter(OutputSink &output, OutputFormat format, std::string caption, ErrorReport &report)
+    : m_output(output), m_format(format), m_caption(std::move(caption)), m_report(report)
 {
 }
 
 RowStreamWriter::~RowStreamWriter() = default;
-
-bool RowStreamWriter::open()
-{
-    if (!m_opened && !m_openFailed) {
-        if (m_output.open())
-            m_opened = true;
-        else
-            m_openFailed = true;
-    }
-    return m_opened;
-}
 
 void RowStreamWriter::clear()
 {
@@ -56,7 +46,7 @@ std::string RowStreamWriter::takeSourcePrefix()
     if (!m_hasSource)
         return {};
     m_hasSource = false;
-    if (m_layout == Layout::Csv)
+    if (m_format == OutputFormat::Csv)
         return CsvLayout::sourceFields(m_sourcePath, m_sourceLine);
     return PlainLayout::sourcePrefix(m_sourcePath, m_sourceLine);
 }
@@ -64,44 +54,48 @@ std::string RowStreamWriter::takeSourcePrefix()
 void RowStreamWriter::beginRow()
 {
     // The run's rows are one column.
-    if (m_layout == Layout::Comma && m_rows > 0)
+    if (m_format == OutputFormat::Comma && m_rows > 0)
         m_output.write(CommaLayout::betweenRows(1));
     ++m_rows;
 }
 
 void RowStreamWriter::endRow()
 {
-    if (m_layout == Layout::Plain)
+    if (m_format == OutputFormat::Plain)
         m_output.write(m_terminator);
-    else if (m_layout == Layout::Csv)
+    else if (m_format == OutputFormat::Csv)
         m_output.write(CsvLayout::RecordEnd);
 }
 
 void RowStreamWriter::appendRow(std::string text)
 {
-    if (m_layout != Layout::Aligned) {
-        appendText(text);
-        return;
-    }
-    if (!open())
-        return;
+    if (m_format == OutputFormat::Aligned)
+        holdRow(std::move(text));
+    else
+        writeRow(text);
+}
+
+void RowStreamWriter::appendText(std::string_view text)
+{
+    if (m_format == OutputFormat::Aligned)
+        holdRow(std::string(text));
+    else
+        writeRow(text);
+}
+
+void RowStreamWriter::holdRow(std::string text)
+{
     text.insert(0, takeSourcePrefix());
     m_widest = std::max<std::uint64_t>(m_widest, text.size());
     m_waiting.push_back({std::move(text), nullptr, 0, 0});
 }
 
-void RowStreamWriter::appendText(std::string_view text)
+void RowStreamWriter::writeRow(std::string_view text)
 {
-    if (m_layout == Layout::Aligned) {
-        appendRow(std::string(text));
-        return;
-    }
-    if (!open())
-        return;
     const std::string prefix = takeSourcePrefix();
     beginRow();
     m_output.write(prefix);
-    m_output.write(m_layout == Layout::Csv ? std::string_view(CsvLayout::field(text)) : text);
+    m_output.write(m_format == OutputFormat::Csv ? std::string_view(CsvLayout::field(text)) : text);
     endRow();
 }
 
@@ -113,10 +107,8 @@ void RowStreamWriter::appendRows(std::vector<std::string> texts)
 
 void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length)
 {
-    if (!open())
-        return;
     const std::string prefix = takeSourcePrefix();
-    if (m_layout == Layout::Aligned) {
+    if (m_format == OutputFormat::Aligned) {
         // The source goes with the row's text: such a row is short enough to hold.
         if (length <= HeldRowLimit || m_keptFiles >= KeptFilesLimit || !prefix.empty()) {
             std::string text = prefix + LineCounter::readSpan(*file, {offset, length});
@@ -133,7 +125,7 @@ void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::ui
     m_output.write(prefix);
     std::uint64_t written = 0;
     try {
-        if (m_layout == Layout::Csv)
+        if (m_format == OutputFormat::Csv)
             copyCsvField(*file, offset, length);
         else
             copyFrom(*file, offset, length, written);
@@ -197,14 +189,12 @@ void RowStreamWriter::copyCsvField(InputFile &file, std::uint64_t offset, std::u
     m_output.write(CsvLayout::Quote);
 }
 
-bool RowStreamWriter::finish()
+void RowStreamWriter::endRows()
 {
-    if (!open())
-        return false;
-    if (m_layout == Layout::Comma && m_rows > 0)
+    if (m_format == OutputFormat::Comma && m_rows > 0)
         m_output.write(CommaLayout::LineEnd);
-    if (m_layout != Layout::Aligned)
-        return true;
+    if (m_format != OutputFormat::Aligned)
+        return;
 
     // The widest row is known now: the second pass writes them all.
     const std::uint64_t width = std::max<std::uint64_t>(m_widest, m_caption.size());
@@ -220,7 +210,8 @@ bool RowStreamWriter::finish()
             try {
                 copyFrom(*row.file, row.offset, row.length, written);
             } catch (const Failure &failure) {
-                m_lateFailures.push_back(failure.description());
+                // The row stays in its place, padded, so that the others keep theirs.
+                m_report.reportFailure({}, 0, failure);
             }
             pad(written);
             row.file.reset();
@@ -231,5 +222,4 @@ bool RowStreamWriter::finish()
         }
     }
     m_waiting.clear();
-    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/outputformat.h"
 #include "samplers/rowsink.h"
 #include "results/plainlayout.h"
 
@@ -10,26 +11,25 @@
 #include <string_view>
 #include <vector>
 
+class ErrorReport;
 class OutputSink;
 
 // The rows of kestrand-pick's run, written to the output as they come instead of being gathered first, in the
-// layouts of src/results (each format's bytes have their one home there). A line
+// layouts of src/results (each format's bytes have their one home there). The output is opened before the first row
+// and finished or abandoned after the last by its owner; this writer only puts rows into it. A line
 // handed over from its file is copied from there in blocks, so no row is ever held whole: the plain and comma
 // layouts write each row at once; the aligned layout needs its widest row before the first line, so it keeps
 // small rows as bytes and large ones as spans of their still-open files, and writes them all at the end.
 class RowStreamWriter : public RowSink
 {
 public:
-    // PlainLayout, AlignedLayout, CommaLayout, CsvLayout.
-    enum class Layout { Plain, Aligned, Comma, Csv };
-
     // Rows longer than this wait for the aligned layout as a span of their file, not as bytes.
     static constexpr std::uint64_t HeldRowLimit = 64 * 1024;
     // Files kept open for waiting rows at most; rows beyond are held as bytes instead.
     static constexpr std::size_t KeptFilesLimit = 256;
 
-    // The output is opened with the first row, so that a run that reads nothing never touches it.
-    RowStreamWriter(OutputSink &output, Layout layout, std::string caption);
+    // A waiting row whose file no longer holds it at the end is reported to report; the others are still written.
+    RowStreamWriter(OutputSink &output, OutputFormat format, std::string caption, ErrorReport &report);
     ~RowStreamWriter() override;
 
     void clear() override;
@@ -43,11 +43,8 @@ public:
     // What ends a plain row: PlainLayout's line feed, or its NUL for -z.
     void setRowTerminator(std::string_view terminator) { m_terminator = terminator; }
 
-    // Opens the output if no row did, and writes what the layout still owes. False when the output could not
-    // be opened (the output's error() says why).
-    bool finish();
-    // The descriptions of waiting rows whose file no longer held them when they were written at the end.
-    const std::vector<std::string> &lateFailures() const { return m_lateFailures; }
+    // Writes what the layout still owes after the last row: the aligned rows, the comma layout's line end.
+    void endRows();
 
 private:
     // A row the aligned layout keeps until the end: its bytes, or where they lie.
@@ -59,7 +56,10 @@ private:
         std::uint64_t length = 0;
     };
 
-    bool open();
+    // A row the aligned layout keeps until the end.
+    void holdRow(std::string text);
+    // A row of the other layouts, written at once.
+    void writeRow(std::string_view text);
     // What goes before a row in the plain and comma layouts.
     void beginRow();
     // The source of the row being written, as the layout shows it before the text.
@@ -75,16 +75,14 @@ private:
     void copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written);
 
     OutputSink &m_output;
-    Layout m_layout;
+    OutputFormat m_format;
     std::string m_caption;
-    bool m_opened = false;
-    bool m_openFailed = false;
+    ErrorReport &m_report;
     std::uint64_t m_rows = 0;
     std::vector<WaitingRow> m_waiting;
     std::size_t m_keptFiles = 0;
     std::uint64_t m_widest = 0;
     std::unique_ptr<char[]> m_buffer;
-    std::vector<std::string> m_lateFailures;
     std::string_view m_terminator = PlainLayout::LineFeed;
     bool m_hasSource = false;
     std::string m_sourcePath;

@@ -1,54 +1,33 @@
 #include "cli/sampleoutput.h"
 
+#include "cli/commandoptions.h"
 #include "cli/outputsink.h"
-#include "cli/stderrerrorreport.h"
+#include "cli/rowstreamwriter.h"
 #include "partial/partialsample.h"
 #include "partial/partialtext.h"
 #include "results/plainlayout.h"
 
-#include <cstdio>
-
-SampleOutput::SampleOutput(const PartialRequest &request) : m_request(request) {}
-
-void SampleOutput::printError(const std::string &text)
+SampleOutput::SampleOutput(const CommandOptions &options, OutputSink &output, ErrorReport &report)
+    : m_options(options), m_output(output), m_report(report)
 {
-    const std::string line = "kestrand-pick: " + StderrErrorReport::oneLine(text) + "\n";
-    std::fflush(stdout);
-    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-int SampleOutput::writeRows(const PartialSample &sample)
+void SampleOutput::writeRows(const PartialSample &sample)
 {
-    OutputSink output(m_request.output);
-    RowStreamWriter rows(output, m_request.layout, "Results");
-    if (m_request.zeroTerminated)
+    RowStreamWriter rows(m_output, m_options.format, "Results", m_report);
+    if (m_options.zeroTerminated)
         rows.setRowTerminator(PlainLayout::Nul);
     if (sample.hasHeader)
         rows.appendRow(sample.headerText);
     for (const PartialSample::Line &line : sample.lines) {
-        if (m_request.withSource)
+        if (m_options.pick.withSource)
             rows.setSource(line.path, line.number);
         rows.appendRow(line.text);
     }
-    const bool opened = rows.finish();
-    if (!opened || !output.finish()) {
-        printError(output.error());
-        return 1;
-    }
-    return 0;
+    rows.endRows();
 }
 
-int SampleOutput::writePartial(const PartialSample &sample)
+void SampleOutput::writePartial(const PartialSample &sample)
 {
-    OutputSink output(m_request.output);
-    if (!output.open()) {
-        printError(output.error());
-        return 1;
-    }
-    output.write(PartialText::write(sample));
-    if (!output.finish()) {
-        printError(output.error());
-        return 1;
-    }
-    return 0;
+    m_output.write(PartialText::write(sample));
 }

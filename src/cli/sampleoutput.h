@@ -1,26 +1,23 @@
 #pragma once
 
-#include "cli/partialrequest.h"
-
-#include <string>
-
+class ErrorReport;
+class OutputSink;
+struct CommandOptions;
 struct PartialSample;
 
 // Where a partial sample ends: as rows in the chosen format (the header first, then the kept lines, by key for K,
-// in input order for a probability), or as the stored text of a partial. The output is replaced only once it
-// was written whole.
+// in input order for a probability), or as the stored text of a partial, written into the output its owner opened
+// and finishes.
 class SampleOutput
 {
 public:
-    explicit SampleOutput(const PartialRequest &request);
+    SampleOutput(const CommandOptions &options, OutputSink &output, ErrorReport &report);
 
-    // Exit status: 0 written, 1 the output failed (said on standard error).
-    int writeRows(const PartialSample &sample);
-    int writePartial(const PartialSample &sample);
-
-    // One message on standard error, as the tool writes them.
-    static void printError(const std::string &text);
+    void writeRows(const PartialSample &sample);
+    void writePartial(const PartialSample &sample);
 
 private:
-    const PartialRequest &m_request;
+    const CommandOptions &m_options;
+    OutputSink &m_output;
+    ErrorReport &m_report;
 };

@@ -1,27 +1,56 @@
 #include "cli/stderrerrorreport.h"
 
+#include "cli/usageerror.h"
 #include "core/escapedtext.h"
 #include "core/failure.h"
 
 #include <cstdio>
 
-StderrErrorReport::StderrErrorReport(std::string prefix) : m_prefix(std::move(prefix)) {}
-
-void StderrErrorReport::reportError(const std::string &, int, const std::string &description)
+void StderrErrorReport::write(const std::string &text)
 {
-    ++m_reports;
-    const std::string text = m_prefix + oneLine(description) + "\n";
+    // The rows written so far go out first, so that a message stands after them where both meet.
     std::fflush(stdout);
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-void StderrErrorReport::reportFailure(const std::string &location, int line, const Failure &failure)
+void StderrErrorReport::fail(const std::string &description)
 {
-    if (failure.subject().empty() || failure.reason().empty()) {
-        reportError(location, line, failure.description());
-        return;
-    }
-    reportError(location, line, failure.subject() + ": " + failure.reason());
+    ++m_reports;
+    write("kestrand-pick: " + oneLine(description) + "\n");
+}
+
+std::string StderrErrorReport::describe(const Failure &failure)
+{
+    if (failure.subject().empty() || failure.reason().empty())
+        return failure.description();
+    return failure.subject() + ": " + failure.reason();
+}
+
+void StderrErrorReport::fail(const Failure &failure)
+{
+    fail(describe(failure));
+}
+
+void StderrErrorReport::refuse(const UsageError &error)
+{
+    ++m_reports;
+    write("kestrand-pick: " + oneLine(error.text) + "\nTry 'kestrand-pick --help' for more information.\n");
+}
+
+void StderrErrorReport::reportError(const std::string &, int, const std::string &description)
+{
+    fail(description);
+}
+
+void StderrErrorReport::reportFailure(const std::string &, int, const Failure &failure)
+{
+    fail(failure);
+}
+
+void StderrErrorReport::reportNotice(const std::string &, int, const std::string &description)
+{
+    fail(description);
+    --m_reports;
 }
 
 std::string StderrErrorReport::oneLine(const std::string &text)
@@ -32,10 +61,4 @@ std::string StderrErrorReport::oneLine(const std::string &text)
         if (c == '\r' || c == '\n')
             c = ' ';
     return line;
-}
-
-void StderrErrorReport::reportNotice(const std::string &location, int line, const std::string &description)
-{
-    reportError(location, line, description);
-    --m_reports;
 }

@@ -98,7 +98,9 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
         // Only a folder has a reason of the system's own to give.
         throw Failure(Failure::PathFileAccessError,
                       std::string("Path/File access error: ") + kindOf(info.st_mode) + ", not a text file: " + path,
-                      path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "");
+                      path,
+                      S_ISDIR(info.st_mode) ? std::strerror(EISDIR)
+                                            : std::string(kindOf(info.st_mode)) + ", not a text file");
     }
     if (S_ISFIFO(info.st_mode) && streams) {
         // Opened without waiting, a FIFO reads as empty until its writer comes. Linux reports a hang-up on it
@@ -185,7 +187,7 @@ void InputFile::startDecompressing()
         m_decompressor = std::make_unique<Decompressor>(*m_format);
     } catch (const std::runtime_error &error) {
         throw Failure(Failure::PathFileAccessError,
-                      std::string("Path/File access error: ") + error.what() + ": " + m_path);
+                      std::string("Path/File access error: ") + error.what() + ": " + m_path, m_path, error.what());
     }
     m_compressed.reset(new unsigned char[CompressedSize]);
     if (*m_format == Decompressor::Format::Zstd)
@@ -297,7 +299,8 @@ std::size_t InputFile::readDecompressed(char *buffer, std::size_t count)
         if (stalled && m_compressedEnded) {
             if (!m_decompressor->atMemberEnd() && !m_decompressor->ignoresTheRest())
                 throw Failure(Failure::PathFileAccessError,
-                              "Path/File access error: the compressed data ends early: " + m_path);
+                              "Path/File access error: the compressed data ends early: " + m_path, m_path,
+                              "the compressed data ends early");
             break;
         }
     }
@@ -313,18 +316,20 @@ std::size_t InputFile::readAt(char *buffer, std::size_t count, std::uint64_t off
 
 void InputFile::failDamaged() const
 {
-    throw Failure(Failure::PathFileAccessError, "Path/File access error: the compressed data is damaged: " + m_path);
+    throw Failure(Failure::PathFileAccessError, "Path/File access error: the compressed data is damaged: " + m_path,
+                  m_path, "the compressed data is damaged");
 }
 
 void InputFile::failChanged() const
 {
-    throw Failure(Failure::PathFileAccessError,
-                  "Path/File access error: the file changed while it was read: " + m_path);
+    throw Failure(Failure::PathFileAccessError, "Path/File access error: the file changed while it was read: " + m_path,
+                  m_path, "the file changed while it was read");
 }
 
 void InputFile::failShrank() const
 {
-    throw Failure(Failure::PathFileAccessError, "Path/File access error: the file shrank while it was read: " + m_path);
+    throw Failure(Failure::PathFileAccessError, "Path/File access error: the file shrank while it was read: " + m_path,
+                  m_path, "the file shrank while it was read");
 }
 
 bool InputFile::holdsAtLeast(const Identity &counted, std::uint64_t size) const
@@ -347,7 +352,8 @@ bool InputFile::stillListed() const
 
 void InputFile::failVanished() const
 {
-    throw Failure(Failure::FileNotFound, "File not found: the file was deleted while it was read: " + m_path);
+    throw Failure(Failure::FileNotFound, "File not found: the file was deleted while it was read: " + m_path, m_path,
+                  "the file was deleted while it was read");
 }
 
 std::uint64_t InputFile::raiseDescriptorLimit()
@@ -369,5 +375,6 @@ std::uint64_t InputFile::raiseDescriptorLimit()
 
 void InputFile::failTooLarge() const
 {
-    throw Failure(Failure::OutOfMemory, "Out of memory: the text is too large to hold: " + m_path);
+    throw Failure(Failure::OutOfMemory, "Out of memory: the text is too large to hold: " + m_path, m_path,
+                  "the text is too large to hold");
 }

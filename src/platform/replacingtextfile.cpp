@@ -262,7 +262,7 @@ void ReplacingTextFile::openTemporaryBeside(const std::string &target, const str
             const int err = errno;
             // Making a file fails with "no such entry" only when a folder on its path is missing.
             if (err == ENOENT)
-                throw Failure(Failure::PathNotFound, "Path not found: " + m_path);
+                throw Failure(Failure::PathNotFound, "Path not found: " + m_path, m_path, std::strerror(err));
             fail(err);
         }
     }
@@ -464,7 +464,8 @@ void ReplacingTextFile::copyOverTarget(off_t oldSize)
     ::close(saved);
     if (!restored) {
         const Failure failure = Failure::fromErrno(err != 0 ? err : EIO, m_path);
-        throw Failure(failure.number(), failure.description() + " (the old text is kept in " + backup + ")");
+        const std::string kept = " (the old text is kept in " + backup + ")";
+        throw Failure(failure.number(), failure.description() + kept, failure.subject(), failure.reason() + kept);
     }
     ::unlink(backup.c_str());
     if (!whole)

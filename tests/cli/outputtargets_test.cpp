@@ -228,15 +228,15 @@ TEST(OutputTargets, EachTargetEndsAsItsKindRequires)
          .make = [](const TempFolder &) { return std::string("/dev/full"); },
          .type = S_IFCHR,
          .sameInode = true,
-         .message = "Path/File access error: No space left on device: {output}"},
+         .message = "{output}: No space left on device"},
         {.name = "folder",
          .make = [](const TempFolder &work) { return work.makeFolder("folder"); },
          .type = S_IFDIR,
          .sameInode = true,
-         .message = "Path/File access error: Is a directory: {output}"},
+         .message = "{output}: Is a directory"},
         {.name = "missing folder",
          .make = [](const TempFolder &work) { return work.file("no such folder/out.txt"); },
-         .message = "Path not found: {output}"},
+         .message = "{output}: No such file or directory"},
         {.name = "name that is not UTF-8: a file of exactly those bytes",
          .make = [](const TempFolder &work) { return work.file("caf\xe9 \xff.txt"); },
          .type = S_IFREG,
@@ -244,7 +244,7 @@ TEST(OutputTargets, EachTargetEndsAsItsKindRequires)
          .contents = Picked},
         {.name = "missing folder whose name is not UTF-8: its bytes spelled out",
          .make = [](const TempFolder &work) { return work.file("gone\xff/out.txt"); },
-         .message = "Path not found: {work}/gone\\xff/out.txt"},
+         .message = "{work}/gone\\xff/out.txt: No such file or directory"},
     };
     for (const Target &target : targets)
         check(target);
@@ -259,7 +259,7 @@ TEST(OutputTargets, AFileSystemThatFillsUpKeepsTheOldFileAndSaysWhy)
          .sameInode = true,
          .permissions = 0644,
          .contents = "the old text",
-         .message = "Path/File access error: File too large: {output}"},
+         .message = "{output}: File too large"},
         {.name = "file size limit reached by a hard-linked file, which is written in place",
          .make =
              [](const TempFolder &work) {
@@ -272,7 +272,7 @@ TEST(OutputTargets, AFileSystemThatFillsUpKeepsTheOldFileAndSaysWhy)
          .permissions = 0644,
          .links = 2,
          .contents = "the old text",
-         .message = "Path/File access error: File too large: {output}"},
+         .message = "{output}: File too large"},
     };
     // Room for the message on standard error, not for the line.
     for (const Target &target : targets)
@@ -328,14 +328,14 @@ TEST(OutputTargetsUnprivileged, PermissionsDecideBetweenWritingInPlaceAndRefusin
          .sameInode = true,
          .permissions = 0444,
          .contents = "the old text",
-         .message = "Permission denied: {output}"},
+         .message = "{output}: Permission denied"},
         {.name = "new file in a folder that cannot be written: refused",
          .make =
              [](const TempFolder &work) {
                  ::chmod(work.path().c_str(), 0555);
                  return work.file("new.txt");
              },
-         .message = "Permission denied: {output}"},
+         .message = "{output}: Permission denied"},
     };
     for (const Target &target : targets)
         check(target);

@@ -1,0 +1,399 @@
+#include "cli/commandlineparser.h"
+
+#include "cli/numberparser.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <getopt.h>
+#include <map>
+
+namespace {
+
+// Long options without a short one.
+enum LongOnly : int {
+    FolderOption = 256,
+    ExtOption,
+    DroppedOption,
+    ListOption,
+    FormatOption,
+    SkipEmptyOption,
+    WithSourceOption,
+    InOrderOption,
+    HeaderOption,
+    ProbOption,
+    SplitOption,
+    PartitionOption,
+    PartialOption,
+    MergeOption,
+    DealOption,
+    DealStatusOption,
+    DealResetOption,
+    NoIndexOption
+};
+
+const option longOptions[] = {{"mode", required_argument, nullptr, 'm'},
+                              {"count", required_argument, nullptr, 'n'},
+                              {"seed", required_argument, nullptr, 's'},
+                              {"output", required_argument, nullptr, 'o'},
+                              {"zero-terminated", no_argument, nullptr, 'z'},
+                              {"help", no_argument, nullptr, 'h'},
+                              {"version", no_argument, nullptr, 'V'},
+                              {"folder", required_argument, nullptr, FolderOption},
+                              {"ext", required_argument, nullptr, ExtOption},
+                              {"dropped", required_argument, nullptr, DroppedOption},
+                              {"list", no_argument, nullptr, ListOption},
+                              {"format", required_argument, nullptr, FormatOption},
+                              {"skip-empty", no_argument, nullptr, SkipEmptyOption},
+                              {"with-source", no_argument, nullptr, WithSourceOption},
+                              {"split", required_argument, nullptr, SplitOption},
+                              {"partition", required_argument, nullptr, PartitionOption},
+                              {"partial", no_argument, nullptr, PartialOption},
+                              {"merge", no_argument, nullptr, MergeOption},
+                              {"repeat", no_argument, nullptr, 'r'},
+                              {"in-order", no_argument, nullptr, InOrderOption},
+                              {"header", no_argument, nullptr, HeaderOption},
+                              {"prob", required_argument, nullptr, ProbOption},
+                              {"deal", no_argument, nullptr, DealOption},
+                              {"deal-status", no_argument, nullptr, DealStatusOption},
+                              {"deal-reset", no_argument, nullptr, DealResetOption},
+                              {"no-index", no_argument, nullptr, NoIndexOption},
+                              {nullptr, 0, nullptr, 0}};
+
+std::string withoutTrailingSlashes(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+UsageError refused(std::string text)
+{
+    return UsageError{std::move(text)};
+}
+
+} // namespace
+
+std::string CommandLineParser::usage()
+{
+    return "usage: kestrand-pick [OPTION]... [FILE]...\n"
+           "Picks random lines or words from text files, as Kestrand's extraction does.\n"
+           "\n"
+           "  -m, --mode MODE        line-each (default): one line of each file\n"
+           "                         line-all: one line out of all files' lines\n"
+           "                         word-each: one word of each 65,536-byte block of each file\n"
+           "                         word-all: the same, printed after all files were read\n"
+           "  -n, --count K          K distinct picks per file, per block, or in all (line-all), in random\n"
+           "                         order; a unit with fewer gives all it has; 0 gives none\n"
+           "  -r, --repeat           draw with replacement: -n K draws, K may exceed the lines; without -n\n"
+           "                         (line-all) draw until the output closes  (-r -n 10 FILE)\n"
+           "      --prob P           keep each line (each word) with probability P, 0 < P <= 1, in input\n"
+           "                         order  (--prob 0.01 FILE)\n"
+           "      --in-order         write the picks in input order  (-n 100 --in-order log.txt)\n"
+           "      --header           each file's first line is a header: never picked, written once, first\n"
+           "                         (--header -n 10 --format csv data.csv)\n"
+           "  -s, --seed N           repeatable draws: the same seed and inputs give the same output\n"
+           "      --skip-empty       empty lines, words and files take no part in any pick\n"
+           "      --with-source      start each row with FILE:LINE: where the pick stands\n"
+           "      --folder DIR       add every file of the folder tree matching the extension in force\n"
+           "      --ext EXT          extension for the --folder options that follow (default txt, * for any)\n"
+           "      --dropped PATH     add a path as if dropped on the file list: folders are walked with\n"
+           "                         every extension; hidden files (.name) and temporary files (~name) skipped\n"
+           "      --list             print the file list, one path per line, instead of picking\n"
+           "      --format FORMAT    plain (default): each row and a line feed\n"
+           "                         aligned: the column-aligned text file; comma: the comma-delimited file\n"
+           "                         csv: RFC 4180 records (with --with-source: file, line, text)\n"
+           "  -o, --output FILE      write to FILE instead of standard output; an existing file is replaced\n"
+           "                         only once something was read\n"
+           "  -z, --zero-terminated  end rows and --list entries with NUL, not a line feed\n"
+           "      --split I/N        line-all: read only the lines that start in the I-th (from 0) of N equal\n"
+           "                         byte ranges of all files taken together (plain files only)\n"
+           "      --partial          line-all: write a partial sample for --merge instead of rows\n"
+           "      --partition ID     name this --partial run's partition (a whole number), for --seed\n"
+           "      --merge            the FILEs are partials ('-' standard input): write the rows one run over\n"
+           "                         all their lines would draw (with --partial: a merged partial)\n"
+           "      --deal             line modes: deal from a shuffled deck kept between runs, so that no line\n"
+           "                         comes twice until every line was dealt; then a new round (-n K: K cards)\n"
+           "      --deal-status      print each deck's round and the lines left in it, instead of picking\n"
+           "      --deal-reset       start the listed files' decks over\n"
+           "      --no-index         count every file afresh, without the saved line counts and indexes\n"
+           "  -h, --help             show this help\n"
+           "  -V, --version          show the version\n"
+           "\n"
+           "FILE '-' reads standard input; a FIFO or a process substitution is read as it comes. Files that\n"
+           "start with the gzip or zstd signature are read decompressed. '--' ends the options, so that a file\n"
+           "name may start with '-'. Files, folders and dropped paths join the list in command-line order.\n"
+           "Failures are reported on standard error. Exit status: 0 nothing failed, 1 something failed,\n"
+           "2 usage error or no files.\n"
+           "Deals are kept in $XDG_STATE_HOME/kestrand (~/.local/state/kestrand), line indexes and counts in\n"
+           "$XDG_CACHE_HOME/kestrand (~/.cache/kestrand); removing those folders forgets them.\n";
+}
+
+std::variant<CommandOptions, UsageError> CommandLineParser::parse(int argc, char **argv)
+{
+    CommandLineParser parser;
+    if (std::optional<UsageError> error = parser.readArguments(argc, argv))
+        return std::move(*error);
+    if (std::optional<UsageError> error = parser.checkCombinations())
+        return std::move(*error);
+    return std::move(parser.m_options);
+}
+
+std::optional<UsageError> CommandLineParser::readArguments(int argc, char **argv)
+{
+    // '-': files come back in their place among the options, so the list keeps the command line's order.
+    // ':': a missing value is told apart from an unknown option. The messages are ours.
+    static const char shortOptions[] = "-:m:n:s:o:rzhV";
+    ::opterr = 0;
+    ::optind = 0; // glibc: start afresh, as for a new command line
+    for (;;) {
+        const int code = ::getopt_long(argc, argv, shortOptions, longOptions, nullptr);
+        if (code == -1)
+            break;
+        // What was typed, for the messages: the argument getopt just looked at.
+        const std::string typed = ::optind > 0 && ::optind <= argc ? argv[::optind - 1] : "";
+        const std::string name = typed.substr(0, typed.find('='));
+        if (code == ':')
+            return refused("option " + (name.rfind("--", 0) == 0 ? name : "-" + std::string(1, char(::optopt))) +
+                           " needs a value");
+        if (code == '?') {
+            if (::optopt != 0 && name.rfind("--", 0) != 0)
+                return refused("unknown option -" + std::string(1, char(::optopt)));
+            for (const option *known = longOptions; known->name; ++known)
+                if (name == std::string("--") + known->name)
+                    return refused("option " + name + " takes no value");
+            return refused("unknown option " + name);
+        }
+        if (std::optional<UsageError> error = take(code, ::optarg ? ::optarg : ""))
+            return error;
+    }
+    // What follows "--" is files, whatever they look like.
+    for (int i = ::optind; i < argc; ++i)
+        m_options.intakes.push_back({FileIntake::Entry::File, argv[i], {}});
+    return std::nullopt;
+}
+
+bool CommandLineParser::takeSwitch(int code)
+{
+    CommandOptions &o = m_options;
+    const std::map<int, bool *> switches = {{'h', &o.help},
+                                            {'V', &o.version},
+                                            {'z', &o.zeroTerminated},
+                                            {ListOption, &o.list},
+                                            {SkipEmptyOption, &o.pick.skipEmpty},
+                                            {WithSourceOption, &o.pick.withSource},
+                                            {'r', &o.pick.repeat},
+                                            {InOrderOption, &o.pick.inOrder},
+                                            {HeaderOption, &o.pick.header},
+                                            {DealOption, &o.pick.deal},
+                                            {DealStatusOption, &o.dealStatus},
+                                            {DealResetOption, &o.dealReset},
+                                            {PartialOption, &o.partial.partial},
+                                            {MergeOption, &o.partial.merge}};
+    if (code == NoIndexOption) {
+        o.pick.useIndex = false;
+        return true;
+    }
+    const auto found = switches.find(code);
+    if (found == switches.end())
+        return false;
+    *found->second = true;
+    return true;
+}
+
+std::optional<UsageError> CommandLineParser::take(int code, const std::string &value)
+{
+    if (takeSwitch(code))
+        return std::nullopt;
+    switch (code) {
+    case 'm':
+        return takeMode(value);
+    case FormatOption:
+        return takeFormat(value);
+    case 's':
+        return takeSeed(value);
+    case 'n':
+        return takeCount(value);
+    case ProbOption:
+        return takeProbability(value);
+    case SplitOption:
+        return takeSplit(value);
+    case PartitionOption:
+        return takePartition(value);
+    case ExtOption:
+        if (value.empty())
+            return refused("the extension must not be empty");
+        m_extension = value;
+        break;
+    case FolderOption:
+        m_options.intakes.push_back({FileIntake::Entry::Folder, withoutTrailingSlashes(value), m_extension});
+        break;
+    case DroppedOption:
+        m_options.intakes.push_back({FileIntake::Entry::Dropped, value, {}});
+        break;
+    case 'o':
+        if (value.empty())
+            return refused("the output path must not be empty");
+        m_options.output = value;
+        break;
+    case 1: // a file, in its place among the options
+        m_options.intakes.push_back({FileIntake::Entry::File, value, {}});
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takeMode(const std::string &value)
+{
+    static const std::map<std::string, ExtractMode> modes = {{"line-each", ExtractMode::LineFromEachFile},
+                                                             {"line-all", ExtractMode::LineFromAllFiles},
+                                                             {"word-each", ExtractMode::WordFromEachFile},
+                                                             {"word-all", ExtractMode::WordFromAllFiles}};
+    const auto found = modes.find(value);
+    if (found == modes.end())
+        return refused("unknown mode '" + value + "' (line-each, line-all, word-each or word-all)");
+    m_options.pick.mode = found->second;
+    m_modeGiven = true;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takeFormat(const std::string &value)
+{
+    const std::optional<OutputFormat> format = OutputFormatName::parse(value);
+    if (!format)
+        return refused("unknown format '" + value + "' (" + OutputFormatName::choices() + ")");
+    m_options.format = *format;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takeSeed(const std::string &value)
+{
+    const std::optional<std::uint64_t> seed = NumberParser::whole(value);
+    if (!seed)
+        return refused("the seed must be a whole number from 0 to " + std::to_string(UINT64_MAX) + ": '" + value +
+                       "'");
+    m_options.seed = seed;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takeCount(const std::string &value)
+{
+    // A count past the largest number means every line.
+    if (!NumberParser::digitsOnly(value))
+        return refused("the count must be a whole number: '" + value + "'");
+    m_options.pick.count = NumberParser::whole(value).value_or(PickOptions::All);
+    m_options.countGiven = true;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takeProbability(const std::string &value)
+{
+    const std::optional<double> p = NumberParser::probability(value);
+    if (!p)
+        return refused("--prob takes a probability above 0 and at most 1: '" + value + "'");
+    // The shortest text that reads back as the same number, so that 0.3 stays 0.3 in the partials.
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, *p);
+        if (std::strtod(text, nullptr) == *p)
+            break;
+    }
+    m_options.probabilityText = text;
+    m_options.pick.probability = *p;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takeSplit(const std::string &value)
+{
+    const std::size_t slash = value.find('/');
+    const std::optional<std::uint64_t> part =
+        slash == std::string::npos ? std::nullopt : NumberParser::whole(value.substr(0, slash));
+    const std::optional<std::uint64_t> parts =
+        slash == std::string::npos ? std::nullopt : NumberParser::whole(value.substr(slash + 1));
+    if (!part || !parts || *parts == 0 || *part >= *parts)
+        return refused("--split takes I/N, whole numbers with 0 <= I < N: '" + value + "'");
+    m_options.partial.splitPart = part;
+    m_options.partial.splitParts = *parts;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takePartition(const std::string &value)
+{
+    const std::optional<std::uint64_t> id = NumberParser::whole(value);
+    if (!id)
+        return refused("--partition takes a whole number: '" + value + "'");
+    m_options.partial.partition = id;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::checkCombinations()
+{
+    CommandOptions &o = m_options;
+    if (o.zeroTerminated && o.format != OutputFormat::Plain && !o.list)
+        return refused("-z ends plain rows and --list entries; it does not apply to --format " +
+                       std::string(OutputFormatName::of(o.format)));
+    if (std::optional<UsageError> error = checkPartial())
+        return error;
+    if (std::optional<UsageError> error = checkKinds())
+        return error;
+    const bool dealing = o.pick.deal || o.dealStatus || o.dealReset;
+    if (dealing && o.pick.mode != ExtractMode::LineFromEachFile && o.pick.mode != ExtractMode::LineFromAllFiles)
+        return refused("--deal deals lines, whose text knows them again in the next run: use -m line-each or line-all");
+    // Repeats without a count go on until the output closes.
+    if (o.pick.repeat && !o.countGiven)
+        o.pick.count = PickOptions::All;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::checkKinds() const
+{
+    const CommandOptions &o = m_options;
+    if (o.pick.probability > 0 && o.countGiven)
+        return refused("--prob keeps each line or word by its probability; -n does not apply");
+    if (o.pick.probability > 0 && o.pick.repeat)
+        return refused("--prob keeps each line or word at most once; -r does not apply");
+    if (o.pick.repeat && o.pick.inOrder)
+        return refused("-r draws with replacement, one draw after another; sorted into input order the draws would "
+                       "no longer be independent, so --in-order does not apply");
+    if (o.pick.repeat && !o.countGiven && o.pick.mode != ExtractMode::LineFromAllFiles)
+        return refused("-r without -n draws without end over all files' lines: it needs -m line-all");
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::checkPartial() const
+{
+    const CommandOptions &o = m_options;
+    const PartialRequest &p = o.partial;
+    if (!p.active())
+        return std::nullopt;
+    if (o.pick.deal || o.dealStatus || o.dealReset)
+        return refused("--deal keeps its deck in one place: it does not go with --split, --partial or --merge");
+    if (p.merge) {
+        if (p.splitParts != 0 || p.partition)
+            return refused("--merge combines partials; --split and --partition belong to the runs that made them");
+        if (o.pick.repeat || o.pick.inOrder)
+            return refused("--merge writes the partials' lines as they were drawn; -r and --in-order do not apply");
+        if (m_modeGiven && o.pick.mode != ExtractMode::LineFromAllFiles)
+            return refused("--merge combines partials of -m line-all runs; -m " +
+                           std::string(o.pick.mode == ExtractMode::LineFromEachFile   ? "line-each"
+                                       : o.pick.mode == ExtractMode::WordFromEachFile ? "word-each"
+                                                                                       : "word-all") +
+                           " does not apply");
+    } else if (o.pick.mode != ExtractMode::LineFromAllFiles) {
+        return refused("--split, --partition, --partial and --merge work with -m line-all");
+    }
+    if (o.pick.repeat || o.pick.inOrder)
+        return refused("--split, --partition, --partial and --merge draw their own way; -r and --in-order do not "
+                       "apply");
+    if (p.splitParts != 0 && p.partition)
+        return refused("--split I/N names the partition already; leave out --partition");
+    if (p.partition && !p.partial)
+        return refused("--partition names the partition of a --partial run");
+    if (p.partial && o.seed && !p.merge && p.splitParts == 0 && !p.partition)
+        return refused("--seed with --partial needs --split I/N or --partition ID: partitions drawing the same "
+                       "stream would bias the sample");
+    if (!o.probabilityText.empty() && o.countGiven)
+        return refused("--prob keeps each line with its probability; -n does not apply");
+    if (p.partial && (o.format != OutputFormat::Plain || o.zeroTerminated))
+        return refused("--partial writes its own text format; --format and -z do not apply");
+    return std::nullopt;
+}

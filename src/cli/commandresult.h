@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cli/usageerror.h"
+
+#include <optional>
+
+// How one of kestrand-pick's commands ended, for the owner of the output (PickCommand) to finish or abandon it and
+// to choose the exit status. Failures were reported as they came; they are counted by the error report.
+struct CommandResult
+{
+    // Abandon: an existing output keeps what it holds (nothing could be read, or nothing is to be written).
+    enum class Output { Finish, Abandon };
+
+    Output output = Output::Finish;
+    // The command line asks for what cannot be done: exit 2, with the hint to --help.
+    std::optional<UsageError> usage;
+    // Inputs that do not fit together (partials of other runs): said already, exit 2.
+    bool refused = false;
+
+    static CommandResult abandoned() { return {Output::Abandon, std::nullopt, false}; }
+    static CommandResult refusedAsUsage(UsageError error) { return {Output::Abandon, std::move(error), false}; }
+    static CommandResult refusedInputs() { return {Output::Abandon, std::nullopt, true}; }
+};
