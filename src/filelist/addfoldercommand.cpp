@@ -1,6 +1,7 @@
 #include "filelist/addfoldercommand.h"
 
 #include "core/errorreport.h"
+#include "core/failure.h"
 #include "core/numberedprocedure.h"
 #include "core/productinfo.h"
 #include "filelist/filelist.h"
@@ -64,8 +65,10 @@ bool AddFolderCommand::checkStartingFolder(const std::string &folder)
     const int err = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
     if (err == 0)
         return true;
-    m_report.reportError(m_location, Step::CheckStartingFolder,
-                         "Cannot add folder " + folder + ": " + std::strerror(err));
+    m_report.reportFailure(m_location, Step::CheckStartingFolder,
+                           Failure(Failure::fromErrno(err, folder).number(),
+                                   "Cannot add folder " + folder + ": " + std::strerror(err), folder,
+                                   std::strerror(err)));
     return false;
 }
 

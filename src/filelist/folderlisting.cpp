@@ -49,7 +49,8 @@ Failure listingFailure(const char *what, int err, const std::string &folder)
 {
     const int number =
         err == ENOENT || err == ENOTDIR ? int(Failure::PathNotFound) : Failure::fromErrno(err, folder).number();
-    return Failure(number, std::string(what) + FolderListing::shownName(folder) + ": " + std::strerror(err));
+    const std::string shown = FolderListing::shownName(folder);
+    return Failure(number, std::string(what) + shown + ": " + std::strerror(err), shown, std::strerror(err));
 }
 
 // Every name of the open folder, as the file system gives them, in one block: a folder of ten thousand files costs

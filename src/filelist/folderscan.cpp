@@ -43,13 +43,16 @@ struct Caught
 {
     int number;
     std::string description;
+    // The failure itself, when it was one: a report that words failures its own way gets what failed and why.
+    std::optional<Failure> failure;
 };
 
 // A folder that is not there is a missing path (76), which the walk treats like a folder it may not read.
 Failure folderFailure(int err, const std::string &path)
 {
     if (err == ENOENT)
-        return Failure(Failure::PathNotFound, std::string("Path not found: ") + std::strerror(err) + ": " + path);
+        return Failure(Failure::PathNotFound, std::string("Path not found: ") + std::strerror(err) + ": " + path, path,
+                       std::strerror(err));
     return Failure::fromErrno(err, path);
 }
 
@@ -90,13 +93,13 @@ Caught describeCurrentFailure()
     try {
         throw;
     } catch (const Failure &failure) {
-        return {failure.number(), failure.description()};
+        return {failure.number(), failure.description(), failure};
     } catch (const std::bad_alloc &) {
-        return {Failure::OutOfMemory, "Out of memory"};
+        return {Failure::OutOfMemory, "Out of memory", std::nullopt};
     } catch (const std::exception &error) {
-        return {Failure::InvalidCall, error.what()};
+        return {Failure::InvalidCall, error.what(), std::nullopt};
     } catch (...) {
-        return {Failure::InvalidCall, "Unknown error"};
+        return {Failure::InvalidCall, "Unknown error", std::nullopt};
     }
 }
 
@@ -230,7 +233,9 @@ std::optional<size_t> FolderScan::handleFailure(int line, const std::string &fol
     // quietly (named only when the caller asks for it): a folder that may not be read, or is gone, leaves the
     // walk, any other trouble only ends that folder's listing. Returns the index of the entry removed, if any.
     const Caught caught = describeCurrentFailure();
-    if (!level.listingStarted || m_reportsUnlistedFolders)
+    if ((!level.listingStarted || m_reportsUnlistedFolders) && caught.failure)
+        m_report.reportFailure(WalkLocation, line, *caught.failure);
+    else if (!level.listingStarted || m_reportsUnlistedFolders)
         m_report.reportError(WalkLocation, line, caught.description);
     if (!level.listingStarted)
         return std::nullopt;

@@ -98,7 +98,7 @@ TEST_F(FolderIntakeTest, NamesAMissingFolderOrAFileGivenAsOneAndGoesOn)
     for (const Case &c : cases) {
         const Outcome outcome = pick(scratch, {"--list", "--folder", c.path, "--folder", tree.file("good")});
         EXPECT_EQ(outcome.exitCode, 1) << c.name;
-        EXPECT_EQ(outcome.err, "kestrand-pick: Cannot add folder " + c.path + ": " + c.reason + "\n") << c.name;
+        EXPECT_EQ(outcome.err, "kestrand-pick: " + c.path + ": " + c.reason + "\n") << c.name;
         EXPECT_EQ(outcome.out, lines({"good/one.txt"})) << c.name;
     }
 }
@@ -129,9 +129,9 @@ TEST_F(UnprivilegedFolderIntakeTest, NamesEachFolderItCannotListAndListsTheRest)
     const Outcome outcome = pick(scratch, {"--list", "--folder", tree.path()});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, lines({"a.txt", "sub/b.txt"}));
-    EXPECT_EQ(outcome.err, "kestrand-pick: Cannot list folder " + tree.file("sub/locked") +
+    EXPECT_EQ(outcome.err, "kestrand-pick: " + tree.file("sub/locked") +
                                ": Permission denied\n"
-                               "kestrand-pick: Cannot open the files of folder " +
+                               "kestrand-pick: " +
                                tree.file("sub/noentry") + ": Permission denied\n");
 }
 
@@ -141,7 +141,7 @@ TEST_F(UnprivilegedFolderIntakeTest, NamesADroppedFolderItCannotListAndGoesOn)
         pick(scratch, {"--list", "--dropped", tree.file("sub/locked"), "--dropped", tree.file("a.txt")});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, lines({"a.txt"}));
-    EXPECT_EQ(outcome.err, "kestrand-pick: Cannot list folder " + tree.file("sub/locked") + ": Permission denied\n");
+    EXPECT_EQ(outcome.err, "kestrand-pick: " + tree.file("sub/locked") + ": Permission denied\n");
 }
 
 TEST_F(UnprivilegedFolderIntakeTest, NamesAFolderGivenThatMayBeReadButNotSearched)
@@ -151,6 +151,6 @@ TEST_F(UnprivilegedFolderIntakeTest, NamesAFolderGivenThatMayBeReadButNotSearche
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, "");
     const std::string line =
-        "kestrand-pick: Cannot open the files of folder " + tree.file("sub/noentry") + ": Permission denied\n";
+        "kestrand-pick: " + tree.file("sub/noentry") + ": Permission denied\n";
     EXPECT_EQ(outcome.err, line + line);
 }
