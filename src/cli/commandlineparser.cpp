@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <getopt.h>
+#include <iterator>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -58,6 +60,20 @@ const option longOptions[] = {{"mode", required_argument, nullptr, 'm'},
                               {"deal-reset", no_argument, nullptr, DealResetOption},
                               {"no-index", no_argument, nullptr, NoIndexOption},
                               {nullptr, 0, nullptr, 0}};
+
+// The modes' names as -m takes them: spelled here and nowhere else.
+constexpr std::pair<const char *, ExtractMode> ModeNames[] = {{"line-each", ExtractMode::LineFromEachFile},
+                                                              {"line-all", ExtractMode::LineFromAllFiles},
+                                                              {"word-each", ExtractMode::WordFromEachFile},
+                                                              {"word-all", ExtractMode::WordFromAllFiles}};
+
+std::string nameOf(ExtractMode mode)
+{
+    for (const auto &[name, known] : ModeNames)
+        if (known == mode)
+            return name;
+    return ModeNames[0].first;
+}
 
 std::string withoutTrailingSlashes(std::string folder)
 {
@@ -244,16 +260,17 @@ std::optional<UsageError> CommandLineParser::take(int code, const std::string &v
 
 std::optional<UsageError> CommandLineParser::takeMode(const std::string &value)
 {
-    static const std::map<std::string, ExtractMode> modes = {{"line-each", ExtractMode::LineFromEachFile},
-                                                             {"line-all", ExtractMode::LineFromAllFiles},
-                                                             {"word-each", ExtractMode::WordFromEachFile},
-                                                             {"word-all", ExtractMode::WordFromAllFiles}};
-    const auto found = modes.find(value);
-    if (found == modes.end())
-        return refused("unknown mode '" + value + "' (line-each, line-all, word-each or word-all)");
-    m_options.pick.mode = found->second;
-    m_modeGiven = true;
-    return std::nullopt;
+    for (const auto &[name, mode] : ModeNames) {
+        if (value == name) {
+            m_options.pick.mode = mode;
+            m_modeGiven = true;
+            return std::nullopt;
+        }
+    }
+    std::string choices;
+    for (std::size_t i = 0; i < std::size(ModeNames); ++i)
+        choices += std::string(i == 0 ? "" : i + 1 == std::size(ModeNames) ? " or " : ", ") + ModeNames[i].first;
+    return refused("unknown mode '" + value + "' (" + choices + ")");
 }
 
 std::optional<UsageError> CommandLineParser::takeFormat(const std::string &value)
@@ -373,11 +390,8 @@ std::optional<UsageError> CommandLineParser::checkPartial() const
         if (o.pick.repeat || o.pick.inOrder)
             return refused("--merge writes the partials' lines as they were drawn; -r and --in-order do not apply");
         if (m_modeGiven && o.pick.mode != ExtractMode::LineFromAllFiles)
-            return refused("--merge combines partials of -m line-all runs; -m " +
-                           std::string(o.pick.mode == ExtractMode::LineFromEachFile   ? "line-each"
-                                       : o.pick.mode == ExtractMode::WordFromEachFile ? "word-each"
-                                                                                       : "word-all") +
-                           " does not apply");
+            return refused("--merge combines partials of -m " + nameOf(ExtractMode::LineFromAllFiles) + " runs; -m " +
+                           nameOf(*o.pick.mode) + " does not apply");
     } else if (o.pick.mode != ExtractMode::LineFromAllFiles) {
         return refused("--split, --partition, --partial and --merge work with -m line-all");
     }
