@@ -25,34 +25,36 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <variant>
 
 namespace {
 
-// Why path cannot be cut into byte ranges, or nothing; size is its size when it can.
-std::string whyNotSplittable(const std::string &path, std::uint64_t &size, std::optional<Failure> &failure)
+// The size of path for cutting it into byte ranges, or why it cannot be cut. Throws Failure when it cannot be
+// looked at.
+std::variant<std::uint64_t, UsageError> sizeForSplitting(const std::string &path)
 {
     if (path == "-")
-        return "--split cannot cut standard input: only plain files can be split";
+        return UsageError{"--split cannot cut standard input: only plain files can be split"};
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        failure = Failure::fromErrno(errno, path);
-        return {};
-    }
+    if (descriptor < 0)
+        throw Failure::fromErrno(errno, path);
     struct stat info;
-    std::string why;
     if (::fstat(descriptor, &info) != 0) {
-        failure = Failure::fromErrno(errno, path);
-    } else if (!S_ISREG(info.st_mode)) {
-        why = "--split cannot cut " + path + ": it is not a plain file (a stream, a device or a folder)";
+        const int err = errno;
+        ::close(descriptor);
+        throw Failure::fromErrno(err, path);
+    }
+    std::variant<std::uint64_t, UsageError> measured = std::uint64_t(info.st_size);
+    if (!S_ISREG(info.st_mode)) {
+        measured = UsageError{"--split cannot cut " + path + ": it is not a plain file (a stream, a device or a folder)"};
     } else {
         unsigned char signature[Decompressor::SignatureSize];
         const ssize_t got = ::pread(descriptor, signature, sizeof signature, 0);
         if (got > 0 && Decompressor::recognise(signature, std::size_t(got)))
-            why = "--split cannot cut " + path + ": it is compressed; give it to a run without --split";
-        size = std::uint64_t(info.st_size);
+            measured = UsageError{"--split cannot cut " + path + ": it is compressed; give it to a run without --split"};
     }
     ::close(descriptor);
-    return why;
+    return measured;
 }
 
 std::string randomName()
@@ -76,19 +78,25 @@ void PartialCommand::fail(const std::string &description)
     ++m_failures;
 }
 
+void PartialCommand::fail(const Failure &failure)
+{
+    m_report.fail(failure);
+    ++m_failures;
+}
+
 std::optional<UsageError> PartialCommand::measure(const std::vector<std::string> &paths,
                                                   std::vector<std::uint64_t> &sizes)
 {
     for (const std::string &path : paths) {
         std::uint64_t size = 0;
-        std::optional<Failure> failure;
-        const std::string why = whyNotSplittable(path, size, failure);
-        if (!why.empty())
-            return UsageError{why};
-        // Every partition meets the same failure, so a file that cannot be read counts as empty in all of them.
-        if (failure) {
-            m_report.fail(*failure);
-            ++m_failures;
+        try {
+            std::variant<std::uint64_t, UsageError> measured = sizeForSplitting(path);
+            if (UsageError *why = std::get_if<UsageError>(&measured))
+                return std::move(*why);
+            size = std::get<std::uint64_t>(measured);
+        } catch (const Failure &failure) {
+            // Every partition meets the same failure, so a file that cannot be read counts as empty in all of them.
+            fail(failure);
         }
         sizes.push_back(size);
     }
@@ -219,7 +227,7 @@ int PartialCommand::readWindows(const std::vector<std::string> &paths, const std
                 noteHeader(paths[i], std::move(*outcome.header), sample);
             ++filesRead;
         } catch (const Failure &failure) {
-            fail(failure.description());
+            fail(failure);
         }
     }
     return filesRead;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class Failure;
 class FileList;
 class InputFile;
 class KeyedReservoir;
@@ -53,6 +54,7 @@ private:
     void numberPendingLines(PartialSample &sample) const;
     void noteHeader(const std::string &path, std::string header, PartialSample &sample);
     void fail(const std::string &description);
+    void fail(const Failure &failure);
 
     const CommandOptions &m_options;
     StderrErrorReport &m_report;
