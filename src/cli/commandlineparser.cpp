@@ -286,8 +286,7 @@ std::optional<UsageError> CommandLineParser::takeSeed(const std::string &value)
 {
     const std::optional<std::uint64_t> seed = NumberParser::whole(value);
     if (!seed)
-        return refused("the seed must be a whole number from 0 to " + std::to_string(UINT64_MAX) + ": '" + value +
-                       "'");
+        return refused("the seed must be a whole number from 0 to " + std::to_string(UINT64_MAX) + ": '" + value + "'");
     m_options.seed = seed;
     return std::nullopt;
 }

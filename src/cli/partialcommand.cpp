@@ -46,12 +46,14 @@ std::variant<std::uint64_t, UsageError> sizeForSplitting(const std::string &path
     }
     std::variant<std::uint64_t, UsageError> measured = std::uint64_t(info.st_size);
     if (!S_ISREG(info.st_mode)) {
-        measured = UsageError{"--split cannot cut " + path + ": it is not a plain file (a stream, a device or a folder)"};
+        measured =
+            UsageError{"--split cannot cut " + path + ": it is not a plain file (a stream, a device or a folder)"};
     } else {
         unsigned char signature[Decompressor::SignatureSize];
         const ssize_t got = ::pread(descriptor, signature, sizeof signature, 0);
         if (got > 0 && Decompressor::recognise(signature, std::size_t(got)))
-            measured = UsageError{"--split cannot cut " + path + ": it is compressed; give it to a run without --split"};
+            measured =
+                UsageError{"--split cannot cut " + path + ": it is compressed; give it to a run without --split"};
     }
     ::close(descriptor);
     return measured;
@@ -172,11 +174,11 @@ CommandResult PartialCommand::run(const FileList &files, OutputSink &output)
             return CommandResult::refusedAsUsage(std::move(*why));
     }
     PartialSample sample = describe(sizes);
-    RandomSource random = m_options.seed ? RandomSource::seeded(m_options.partial.partitionSeed(*m_options.seed))
-                                         : RandomSource();
+    RandomSource random =
+        m_options.seed ? RandomSource::seeded(m_options.partial.partitionSeed(*m_options.seed)) : RandomSource();
     KeyedReservoir sampler = m_options.probabilityText.empty()
-                               ? KeyedReservoir::smallestKeys(random, m_options.pick.count)
-                               : KeyedReservoir::withProbability(random, m_options.pick.probability);
+                                 ? KeyedReservoir::smallestKeys(random, m_options.pick.count)
+                                 : KeyedReservoir::withProbability(random, m_options.pick.probability);
     const int filesRead = readWindows(paths, sizes, sampler, sample);
     // Nothing could be read: an existing output keeps what it holds. A range that owns no line still writes its
     // (empty) partial, which the merge expects.

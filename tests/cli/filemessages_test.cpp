@@ -151,7 +151,10 @@ TEST(MessageForms, UsageErrorsEndWithTheHintAndFileFailuresNameTheFile)
           {"--merge", "-m", "word-each", readable},
           2,
           usage + "--merge combines partials of -m line-all runs; -m word-each does not apply\n" + Hint},
-         {"full output device", {"-o", "/dev/full", readable}, 1, "kestrand-pick: /dev/full: No space left on device\n"},
+         {"full output device",
+          {"-o", "/dev/full", readable},
+          1,
+          "kestrand-pick: /dev/full: No space left on device\n"},
          {"output in a missing folder",
           {"-o", inputs.file("gone/out.txt"), readable},
           1,
@@ -185,8 +188,8 @@ TEST(MessageForms, EveryNumericOptionRefusesWhatIsNotAPlainNumber)
             std::vector<std::string> arguments = options;
             arguments.push_back(value);
             arguments.push_back(readable);
-            cases.push_back({"refused value", arguments, 2,
-                             "kestrand-pick: " + message + ": '" + value + "'\n" + Hint});
+            cases.push_back(
+                {"refused value", arguments, 2, "kestrand-pick: " + message + ": '" + value + "'\n" + Hint});
         }
     };
     refuse({"-n"}, {"", " 3", "3 ", "+3", "-3", "0x10", "3.0", "1e2"}, "the count must be a whole number");

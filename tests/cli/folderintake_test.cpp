@@ -150,7 +150,6 @@ TEST_F(UnprivilegedFolderIntakeTest, NamesAFolderGivenThatMayBeReadButNotSearche
         pick(scratch, {"--list", "--folder", tree.file("sub/noentry"), "--dropped", tree.file("sub/noentry")});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, "");
-    const std::string line =
-        "kestrand-pick: " + tree.file("sub/noentry") + ": Permission denied\n";
+    const std::string line = "kestrand-pick: " + tree.file("sub/noentry") + ": Permission denied\n";
     EXPECT_EQ(outcome.err, line + line);
 }
