@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "input/bytescanner.h"
 #include "core/littleendian.h"
+#include "text/linerule.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -319,8 +320,7 @@ std::string GzipIndex::fetchLine(int descriptor, const std::string &path, std::u
     }
     if (catcher.toPass > 0)
         failChanged(path);
-    if (!catcher.text.empty() && catcher.text.back() == '\r')
-        catcher.text.pop_back();
+    LineRule::trim(catcher.text);
     return std::move(catcher.text);
 }
 
