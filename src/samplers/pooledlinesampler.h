@@ -39,7 +39,7 @@ private:
     // A counted file, its path the same row of m_paths. entries is 0 once the file dropped out of the draw.
     struct PooledFile
     {
-        InputFile::Identity identity; // as it was when counted
+        FileIdentity identity; // as it was when counted
         std::uint64_t size = 0;       // the bytes counted
         std::uint64_t lineFeeds = 0;
         std::uint64_t entries = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/inputfile.h"
+#include "input/fileidentity.h"
 
 #include <cstdint>
 #include <string>
@@ -21,7 +21,7 @@ struct LineIndex
     };
 
     std::string path;
-    InputFile::Identity identity; // as the file was when counted
+    FileIdentity identity; // as the file was when counted
     std::uint64_t size = 0;       // the bytes counted
     std::uint64_t lineFeeds = 0;
     bool endsWithLineFeed = false;
