@@ -213,9 +213,7 @@ void startAt(z_stream &stream, const GzipIndex::Point &point, int descriptor, co
 
 std::uint64_t GzipIndex::entryCount() const
 {
-    if (m_textSize == 0)
-        return 1;
-    return m_endsWithLineFeed ? m_lineFeeds : m_lineFeeds + 1;
+    return LineRule::lineCount(m_textSize, m_lineFeeds, m_endsWithLineFeed);
 }
 
 std::optional<GzipIndex> GzipIndex::build(int descriptor, const FileIdentity &identity, const std::string &path,

@@ -51,7 +51,7 @@ public:
     std::uint64_t textSize() const { return m_textSize; }
     std::uint64_t lineFeeds() const { return m_lineFeeds; }
     bool endsWithLineFeed() const { return m_endsWithLineFeed; }
-    // As LineIndex::entryCount(): at least one, even for an empty text.
+    // By the line rule (LineRule): at least one, even for an empty text.
     std::uint64_t entryCount() const;
     const std::vector<Point> &points() const { return m_points; }
 
