@@ -3,11 +3,13 @@
 #include "input/bytescanner.h"
 #include "input/inputfile.h"
 #include "draw/randomsource.h"
+#include "text/linerule.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 constexpr std::size_t BufferSize = 256 * 1024;
@@ -53,36 +55,55 @@ SpilledText LineReservoir::startText() const
     return SpilledText(m_memoryHeld < MemoryBudget ? m_lineMemory : std::min(m_lineMemory, SmallLineMemory));
 }
 
+// Lines and places are picked by the very same draws: both go through here, so the pick of one is the pick of the
+// other draw for draw.
+template <typename Pick> std::optional<Pick> LineReservoir::keepPick(std::vector<Pick> &picked, Pick &&pick)
+{
+    if (picked.size() < m_capacity) {
+        picked.push_back(std::move(pick));
+        if (picked.size() < m_capacity) {
+            m_nextPick = m_seen;
+        } else {
+            m_weight = 1;
+            drawNextPick();
+        }
+        return std::nullopt;
+    }
+    const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
+    std::optional<Pick> replaced(std::move(picked[std::size_t(slot)]));
+    picked[std::size_t(slot)] = std::move(pick);
+    drawNextPick();
+    return replaced;
+}
+
+template <typename Pick> std::vector<Pick> LineReservoir::shuffledStartingOver(std::vector<Pick> &picked)
+{
+    std::vector<Pick> shuffled = std::move(picked);
+    picked.clear();
+    for (std::size_t i = shuffled.size(); i > 1; --i) {
+        const std::int64_t j = m_random.randomNumberLong(0, std::int64_t(i) - 1);
+        std::swap(shuffled[i - 1], shuffled[std::size_t(j)]);
+    }
+    m_seen = 0;
+    m_nextPick = 0;
+    return shuffled;
+}
+
 void LineReservoir::offer(SpilledText &&text, const std::string &path, std::uint64_t number)
 {
     const std::uint64_t index = m_seen++;
     if (index != m_nextPick)
         return;
     m_memoryHeld += text.memoryUsed();
-    if (m_picked.size() < m_capacity) {
-        m_picked.push_back({std::move(text), path, number, index});
-        if (m_picked.size() < m_capacity) {
-            m_nextPick = m_seen;
-        } else {
-            m_weight = 1;
-            drawNextPick();
-        }
-        return;
-    }
-    const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
-    Line &replaced = m_picked[std::size_t(slot)];
-    m_memoryHeld -= replaced.text.memoryUsed();
-    replaced = {std::move(text), path, number, index};
-    drawNextPick();
+    if (const std::optional<Line> replaced = keepPick(m_picked, Line{std::move(text), path, number, index}))
+        m_memoryHeld -= replaced->text.memoryUsed();
 }
 
 void LineReservoir::endLine(Cursor &cursor)
 {
-    // A CR right before the LF, or at the very end of the file, is no part of the line.
-    const bool carriageReturn = cursor.length > 0 && cursor.lastByte == '\r';
-    const std::uint64_t content = cursor.length - (carriageReturn ? 1 : 0);
-    if (!(m_skipEmpty && content == 0)) {
-        if (cursor.collecting && carriageReturn)
+    const std::uint64_t textLength = LineRule::textLength(cursor.length, cursor.lastByte);
+    if (!(m_skipEmpty && textLength == 0)) {
+        if (cursor.collecting && textLength < cursor.length)
             cursor.text.dropLastByte();
         offer(std::move(cursor.text), cursor.path, cursor.number);
     }
@@ -170,43 +191,17 @@ void LineReservoir::sortInInputOrder(std::vector<Line> &lines)
 
 std::vector<std::uint64_t> LineReservoir::pickPlaces(std::uint64_t lines)
 {
-    // offer() and takeInRandomOrder() with the lines' places for their texts: a draw for draw the same pick.
+    // offer() and takeInRandomOrder() with the lines' places for their texts, every line between picks passed.
     std::vector<std::uint64_t> picked;
     while (m_nextPick < lines) {
         m_seen = m_nextPick + 1;
-        if (picked.size() < m_capacity) {
-            picked.push_back(m_nextPick);
-            if (picked.size() < m_capacity) {
-                m_nextPick = m_seen;
-            } else {
-                m_weight = 1;
-                drawNextPick();
-            }
-            continue;
-        }
-        const std::int64_t slot = m_random.randomNumberLong(0, std::int64_t(m_capacity) - 1);
-        picked[std::size_t(slot)] = m_nextPick;
-        drawNextPick();
+        keepPick(picked, std::uint64_t(m_nextPick));
     }
-    for (std::size_t i = picked.size(); i > 1; --i) {
-        const std::int64_t j = m_random.randomNumberLong(0, std::int64_t(i) - 1);
-        std::swap(picked[i - 1], picked[std::size_t(j)]);
-    }
-    m_seen = 0;
-    m_nextPick = 0;
-    return picked;
+    return shuffledStartingOver(picked);
 }
 
 std::vector<LineReservoir::Line> LineReservoir::takeInRandomOrder()
 {
-    std::vector<Line> picked = std::move(m_picked);
-    for (std::size_t i = picked.size(); i > 1; --i) {
-        const std::int64_t j = m_random.randomNumberLong(0, std::int64_t(i) - 1);
-        std::swap(picked[i - 1], picked[std::size_t(j)]);
-    }
-    m_picked.clear();
     m_memoryHeld = 0;
-    m_seen = 0;
-    m_nextPick = 0;
-    return picked;
+    return shuffledStartingOver(m_picked);
 }

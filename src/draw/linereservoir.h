@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ private:
     // Called when line number seen (0-based among those taking part) ends: takes it when it is the next pick.
     void offer(SpilledText &&text, const std::string &path, std::uint64_t number);
     void drawNextPick();
+    // Keeps pick, the one at m_nextPick (m_seen already past it), among picked: added while fewer than the
+    // capacity are held, else in place of one drawn at random, which is handed back; then draws the next pick.
+    template <typename Pick> std::optional<Pick> keepPick(std::vector<Pick> &picked, Pick &&pick);
+    // picked in random order, picked left empty; the count of lines seen starts over.
+    template <typename Pick> std::vector<Pick> shuffledStartingOver(std::vector<Pick> &picked);
 
     RandomSource &m_random;
     std::uint64_t m_capacity;

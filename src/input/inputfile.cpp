@@ -123,8 +123,9 @@ InputFile::InputFile(const std::string &path, Accept accept) : m_path(path)
     // are read to their end.
     if (!stream && info.st_size > 0)
         m_readLimit = std::uint64_t(info.st_size);
-    m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), stream ? 0 : std::uint64_t(info.st_size),
-                  std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
+    m_identity = FileIdentity::ofStat(info);
+    if (stream)
+        m_identity.size = 0;
     // Read-ahead advice only pays on files larger than one read; most listed files are small.
     if (!stream && info.st_size > 1024 * 1024)
         ::posix_fadvise(m_descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -140,8 +141,7 @@ InputFile::InputFile(int descriptor, std::string name) : m_path(std::move(name))
         ::close(m_descriptor);
         throw Failure::fromErrno(err, m_path);
     }
-    m_identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
-                  std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
+    m_identity = FileIdentity::ofStat(info);
 }
 
 std::uint64_t InputFile::filesOpened()
@@ -332,13 +332,15 @@ void InputFile::failShrank() const
                   m_path, "the file shrank while it was read");
 }
 
-bool InputFile::holdsAtLeast(const Identity &counted, std::uint64_t size) const
+bool InputFile::holdsAtLeast(const FileIdentity &counted, std::uint64_t size) const
 {
-    struct stat info;
-    if (::fstat(m_descriptor, &info) != 0)
-        return false;
-    return std::uint64_t(info.st_dev) == counted.device && std::uint64_t(info.st_ino) == counted.inode &&
-           std::uint64_t(info.st_size) >= size;
+    const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(m_descriptor);
+    return now && now->sameFile(counted) && now->size >= size;
+}
+
+bool InputFile::unchanged() const
+{
+    return !m_sequential && m_identity.stillDescribes(m_descriptor);
 }
 
 bool InputFile::stillListed() const

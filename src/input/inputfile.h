@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/decompressor.h"
+#include "input/fileidentity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,17 +21,6 @@ class ReadAheadThread;
 class InputFile
 {
 public:
-    // What tells one version of a file from another: a changed file differs in one of these.
-    struct Identity
-    {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::uint64_t size = 0;
-        std::int64_t modifiedSeconds = 0;
-        std::int64_t modifiedNanoseconds = 0;
-        bool operator==(const Identity &) const = default;
-    };
-
     enum class Accept { RegularFiles, Streams };
 
     explicit InputFile(const std::string &path, Accept accept = Accept::RegularFiles);
@@ -42,8 +32,9 @@ public:
     InputFile &operator=(const InputFile &) = delete;
 
     const std::string &path() const { return m_path; }
-    // For a sequential file the size is 0: nothing says how many bytes read() will give.
-    const Identity &identity() const { return m_identity; }
+    // As the file was when it was opened. For a sequential file the size is 0: nothing says how many bytes read()
+    // will give.
+    const FileIdentity &identity() const { return m_identity; }
     // Read once from start to end through read(): a stream, or decompressed text.
     bool sequential() const { return m_sequential; }
     // A pipe, FIFO, terminal or device: what it gave cannot be taken back by a shrinking file.
@@ -59,7 +50,10 @@ public:
     std::size_t readAt(char *buffer, std::size_t count, std::uint64_t offset);
 
     // Whether this open file is the counted one, still holding at least size bytes.
-    bool holdsAtLeast(const Identity &counted, std::uint64_t size) const;
+    bool holdsAtLeast(const FileIdentity &counted, std::uint64_t size) const;
+    // Whether the file is still the version that was opened; never for a sequential file, whose identity does not
+    // say what its text is.
+    bool unchanged() const;
     // Whether the path this was opened by still names a file (a deleted file stays readable while open); always
     // for standard input, which no path names.
     bool stillListed() const;
@@ -91,7 +85,7 @@ private:
 
     std::string m_path;
     int m_descriptor = -1;
-    Identity m_identity;
+    FileIdentity m_identity;
     bool m_ownsDescriptor = true;
     bool m_sequential = false;
     bool m_stream = false;

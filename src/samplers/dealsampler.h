@@ -38,7 +38,7 @@ private:
     struct Source
     {
         std::string path;
-        InputFile::Identity identity;
+        FileIdentity identity;
         bool compressed = false;
         std::size_t firstCard = 0;
         std::vector<std::uint64_t> numbers;

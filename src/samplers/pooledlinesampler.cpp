@@ -49,11 +49,8 @@ void PooledLineSampler::pool(const std::string &path, const LineIndex &index, st
                              bool unopened)
 {
     PooledFile &pooled = m_pool.emplace_back();
-    pooled.identity = index.identity;
-    pooled.size = index.size;
-    pooled.lineFeeds = index.lineFeeds;
+    pooled.count = index;
     pooled.entries = index.entryCount();
-    pooled.endsWithLineFeed = index.endsWithLineFeed;
     pooled.unopened = unopened;
     m_paths.append(path);
     if (file)
@@ -76,15 +73,10 @@ PooledLineSampler::Detail &PooledLineSampler::detailOf(PooledFile &owner)
 LineIndex PooledLineSampler::indexOf(std::size_t at)
 {
     const PooledFile &pooled = m_pool[at];
-    LineIndex index;
-    index.path = std::string(m_paths.textAt(int(at) + 1));
-    index.identity = pooled.identity;
-    index.size = pooled.size;
-    index.lineFeeds = pooled.lineFeeds;
-    index.endsWithLineFeed = pooled.endsWithLineFeed;
+    LineIndex index{pooled.count, std::string(m_paths.textAt(int(at) + 1)), {}};
     if (pooled.detail != NoDetail && !m_details[pooled.detail].checkpoints.empty())
         index.checkpoints = m_details[pooled.detail].checkpoints;
-    else if (pooled.size > 0)
+    else if (pooled.count.size > 0)
         index.checkpoints.push_back({0, 0, LineIndex::NoLineFeed});
     return index;
 }
@@ -94,18 +86,15 @@ bool PooledLineSampler::openSaved(std::size_t at)
     PooledFile &owner = m_pool[at];
     owner.unopened = false;
     auto file = std::make_shared<InputFile>(std::string(m_paths.textAt(int(at) + 1)));
-    if (file->identity() == owner.identity && !file->sequential()) {
+    if (file->identity() == owner.count.identity && !file->sequential()) {
         detailOf(owner).file = std::move(file);
         return true;
     }
     // Changed since its count was saved: counted now, and the pick drawn again over the lines as they are.
     const std::optional<LineIndex> index = m_cache->count(m_counter, *file, {});
     m_pooled -= owner.entries;
-    owner.identity = index->identity;
-    owner.size = index->size;
-    owner.lineFeeds = index->lineFeeds;
+    owner.count = *index;
     owner.entries = index->entryCount();
-    owner.endsWithLineFeed = index->endsWithLineFeed;
     Detail &detail = detailOf(owner);
     detail.file = std::move(file);
     detail.checkpoints.clear();

@@ -17,7 +17,7 @@
 // A file appended to, renamed or replaced meanwhile thus gives the line it held when it was read. Should
 // descriptors run short, the files past the limit are closed after counting and opened again only for the pick,
 // which then takes them only if they are still the same file holding at least the bytes counted.
-// A file costs the pool its path in one list and a record of some eighty bytes: a run over a hundred thousand
+// A file costs the pool its path in one list and a record of some ninety bytes: a run over a hundred thousand
 // files stays in a few megabytes. What only some files need (an open descriptor, the checkpoints of a file of
 // several blocks, the line drawn from a stream) is kept beside them.
 class PooledLineSampler : public Sampler
@@ -36,16 +36,14 @@ public:
 private:
     static constexpr std::uint32_t NoDetail = UINT32_MAX;
 
-    // A counted file, its path the same row of m_paths. entries is 0 once the file dropped out of the draw.
+    // A counted file, its path the same row of m_paths: its index without the path and the checkpoints, which
+    // are kept apart. entries is 0 once the file dropped out of the draw.
     struct PooledFile
     {
-        InputFile::Identity identity; // as it was when counted
-        std::uint64_t size = 0;       // the bytes counted
-        std::uint64_t lineFeeds = 0;
+        LineCount count;
         std::uint64_t entries = 0;
         std::uint32_t detail = NoDetail; // in m_details
-        bool endsWithLineFeed = false;
-        bool unopened = false; // counted by its saved count: opened only when picked
+        bool unopened = false;           // counted by its saved count: opened only when picked
     };
     // The open file (empty when it had to be closed after counting), the checkpoints of a file of more than one
     // block, or the line drawn while a stream was read (which cannot be read again).

@@ -9,6 +9,7 @@
 #include "draw/randomsource.h"
 #include "samplers/runpacer.h"
 #include "draw/wordpicker.h"
+#include "text/linerule.h"
 #include "text/wordsplitter.h"
 
 #include <algorithm>
@@ -39,8 +40,7 @@ bool WordSampler::read(const std::shared_ptr<InputFile> &file, const std::string
     // The header is written once it is whole, before any word of its file.
     const auto endHeader = [&] {
         inHeader = false;
-        if (!header.empty() && header.back() == '\r')
-            header.pop_back();
+        LineRule::trim(header);
         m_headerDiffers = m_context.rows.addHeader(path, std::move(header));
     };
     const auto takeChunk = [&](std::string_view chunk) {

@@ -3,12 +3,12 @@
 #include "core/failure.h"
 #include "input/bytescanner.h"
 #include "core/littleendian.h"
+#include "text/linerule.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -213,24 +213,20 @@ void startAt(z_stream &stream, const GzipIndex::Point &point, int descriptor, co
 
 std::uint64_t GzipIndex::entryCount() const
 {
-    if (m_textSize == 0)
-        return 1;
-    return m_endsWithLineFeed ? m_lineFeeds : m_lineFeeds + 1;
+    return LineRule::lineCount(m_textSize, m_lineFeeds, m_endsWithLineFeed);
 }
 
-std::optional<GzipIndex> GzipIndex::build(int descriptor, const std::string &path, const ReadProgress &progress)
+std::optional<GzipIndex> GzipIndex::build(int descriptor, const FileIdentity &identity, const std::string &path,
+                                          const ReadProgress &progress)
 {
-    return build(descriptor, path, progress, Spacing());
+    return build(descriptor, identity, path, progress, Spacing());
 }
 
-std::optional<GzipIndex> GzipIndex::build(int descriptor, const std::string &path, const ReadProgress &progress,
-                                          Spacing spacing)
+std::optional<GzipIndex> GzipIndex::build(int descriptor, const FileIdentity &identity, const std::string &path,
+                                          const ReadProgress &progress, Spacing spacing)
 {
     GzipIndex index;
-    struct stat info;
-    if (::fstat(descriptor, &info) != 0)
-        throw Failure::fromErrno(errno, path);
-    index.m_stamp = FileStamp::ofStat(info).value_or(FileStamp{});
+    index.m_identity = identity;
     index.m_points.push_back(Point{});
     Inflater inflater(false);
     z_stream &stream = inflater.stream;
@@ -319,8 +315,7 @@ std::string GzipIndex::fetchLine(int descriptor, const std::string &path, std::u
     }
     if (catcher.toPass > 0)
         failChanged(path);
-    if (!catcher.text.empty() && catcher.text.back() == '\r')
-        catcher.text.pop_back();
+    LineRule::trim(catcher.text);
     return std::move(catcher.text);
 }
 
@@ -329,9 +324,8 @@ std::string GzipIndex::fetchLine(const std::string &path, std::uint64_t line) co
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         throw Failure::fromErrno(errno, path);
-    struct stat info;
     try {
-        if (::fstat(descriptor, &info) != 0 || FileStamp::ofStat(info) != m_stamp)
+        if (!m_identity.stillDescribes(descriptor))
             failChanged(path);
         std::string text = fetchLine(descriptor, path, line);
         ::close(descriptor);
@@ -345,7 +339,7 @@ std::string GzipIndex::fetchLine(const std::string &path, std::uint64_t line) co
 std::string GzipIndex::format() const
 {
     std::string out(Header);
-    out += m_stamp.text() + "\n";
+    out += m_identity.text() + "\n";
     LittleEndian::append(out, m_textSize, 8);
     LittleEndian::append(out, m_lineFeeds, 8);
     LittleEndian::append(out, m_endsWithLineFeed ? 1 : 0, 1);
@@ -367,13 +361,13 @@ std::optional<GzipIndex> GzipIndex::parse(std::string_view bytes)
         return std::nullopt;
     bytes.remove_prefix(Header.size());
     GzipIndex index;
-    const std::size_t stampEnd = bytes.find('\n');
-    const std::optional<FileStamp> stamp =
-        stampEnd == std::string_view::npos ? std::nullopt : FileStamp::parse(std::string(bytes.substr(0, stampEnd)));
-    if (!stamp)
+    const std::size_t identityEnd = bytes.find('\n');
+    const std::optional<FileIdentity> identity =
+        identityEnd == std::string_view::npos ? std::nullopt : FileIdentity::parse(bytes.substr(0, identityEnd));
+    if (!identity)
         return std::nullopt;
-    index.m_stamp = *stamp;
-    bytes.remove_prefix(stampEnd + 1);
+    index.m_identity = *identity;
+    bytes.remove_prefix(identityEnd + 1);
     std::uint64_t ends = 0, count = 0;
     if (!take(bytes, index.m_textSize, 8) || !take(bytes, index.m_lineFeeds, 8) || !take(bytes, ends, 1) ||
         !take(bytes, count, 8) || ends > 1 || count == 0 || count > bytes.size() / 29)

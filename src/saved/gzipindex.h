@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/filestamp.h"
+#include "input/fileidentity.h"
 #include "input/readprogress.h"
 
 #include <cstdint>
@@ -38,18 +38,20 @@ public:
         std::string window; // the text before, compressed; empty at the start of the file
     };
 
-    // Reads the gzip file at descriptor from its start through and notes the points; progress is told the
-    // compressed bytes read. Nothing when progress asked to stop. Throws Failure (with path) on damaged data.
-    static std::optional<GzipIndex> build(int descriptor, const std::string &path, const ReadProgress &progress,
-                                          Spacing spacing);
-    static std::optional<GzipIndex> build(int descriptor, const std::string &path, const ReadProgress &progress = {});
+    // Reads the gzip file at descriptor, of identity as it was opened, from its start through and notes the points;
+    // progress is told the compressed bytes read. Nothing when progress asked to stop. Throws Failure (with path)
+    // on damaged data.
+    static std::optional<GzipIndex> build(int descriptor, const FileIdentity &identity, const std::string &path,
+                                          const ReadProgress &progress, Spacing spacing);
+    static std::optional<GzipIndex> build(int descriptor, const FileIdentity &identity, const std::string &path,
+                                          const ReadProgress &progress = {});
 
-    // The version of the file the index describes, as it was when the reading started.
-    const FileStamp &stamp() const { return m_stamp; }
+    // The version of the file the index describes.
+    const FileIdentity &identity() const { return m_identity; }
     std::uint64_t textSize() const { return m_textSize; }
     std::uint64_t lineFeeds() const { return m_lineFeeds; }
     bool endsWithLineFeed() const { return m_endsWithLineFeed; }
-    // As LineIndex::entryCount(): at least one, even for an empty text.
+    // By the line rule (LineRule): at least one, even for an empty text.
     std::uint64_t entryCount() const;
     const std::vector<Point> &points() const { return m_points; }
 
@@ -64,7 +66,7 @@ public:
     static std::optional<GzipIndex> parse(std::string_view bytes);
 
 private:
-    FileStamp m_stamp;
+    FileIdentity m_identity;
     std::uint64_t m_textSize = 0;
     std::uint64_t m_lineFeeds = 0;
     bool m_endsWithLineFeed = false;

@@ -38,7 +38,7 @@ bool numbersIn(std::string_view text, std::vector<std::uint64_t> &numbers)
 }
 
 // The saved entries' order, by which a file's entry is looked up: device, then inode.
-template <typename A, typename B> bool beforeInFileOrder(const A &a, const B &b)
+bool beforeInFileOrder(const FileIdentity &a, const FileIdentity &b)
 {
     return a.device != b.device ? a.device < b.device : a.inode < b.inode;
 }
@@ -62,32 +62,14 @@ std::size_t LineCountCache::KeyHash::operator()(const Key &key) const
 
 LineCountCache::LineCountCache(std::string file) : m_file(std::move(file)) {}
 
-FileStamp LineCountCache::Entry::stamp() const
-{
-    return FileStamp{device,
-                     inode,
-                     size,
-                     modifiedSeconds,
-                     std::int64_t(modifiedNanoseconds),
-                     changedSeconds,
-                     std::int64_t(changedNanoseconds)};
-}
-
-bool LineCountCache::Table::add(const FileStamp &stamp, std::uint64_t lineFeeds, bool endsWithLineFeed,
+bool LineCountCache::Table::add(const FileIdentity &identity, std::uint64_t lineFeeds, bool endsWithLineFeed,
                                 const std::uint64_t *fileCounts, std::size_t countCount)
 {
-    constexpr std::int64_t Second = 1000000000;
-    if (stamp.modifiedNanoseconds < 0 || stamp.modifiedNanoseconds >= Second || stamp.changedNanoseconds < 0 ||
-        stamp.changedNanoseconds >= Second || countCount > UINT16_MAX || counts.size() + countCount > UINT32_MAX)
+    static_assert(sizeof(Entry) <= 64, "a repeat run over a large tree holds an entry for each of its files");
+    if (countCount > UINT16_MAX || counts.size() + countCount > UINT32_MAX)
         return false;
     Entry entry;
-    entry.device = stamp.device;
-    entry.inode = stamp.inode;
-    entry.size = stamp.size;
-    entry.modifiedSeconds = stamp.modifiedSeconds;
-    entry.modifiedNanoseconds = std::uint32_t(stamp.modifiedNanoseconds);
-    entry.changedSeconds = stamp.changedSeconds;
-    entry.changedNanoseconds = std::uint32_t(stamp.changedNanoseconds);
+    entry.identity = identity;
     entry.lineFeeds = lineFeeds;
     entry.endsWithLineFeed = endsWithLineFeed;
     entry.countsAt = std::uint32_t(counts.size());
@@ -121,14 +103,14 @@ LineCountCache::Table LineCountCache::readTable() const
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        // The stamp's seven numbers, then the count, the ending and the list.
-        FileStamp stamp;
+        // The identity's seven numbers, then the count, the ending and the list.
+        const std::optional<FileIdentity> identity = FileIdentity::take(line);
         std::uint64_t lineFeeds = 0, ends = 0;
-        if (!takeNumber(line, stamp.device) || !takeNumber(line, stamp.inode) || !takeNumber(line, stamp.size) ||
-            !takeNumber(line, stamp.modifiedSeconds) || !takeNumber(line, stamp.modifiedNanoseconds) ||
-            !takeNumber(line, stamp.changedSeconds) || !takeNumber(line, stamp.changedNanoseconds) ||
-            !takeNumber(line, lineFeeds) || !takeNumber(line, ends) || ends > 1 || !numbersIn(line, counts) ||
-            !table.add(stamp, lineFeeds, ends == 1, counts.data(), counts.size()))
+        if (!identity || line.empty() || line.front() != ' ')
+            return {};
+        line.remove_prefix(1);
+        if (!takeNumber(line, lineFeeds) || !takeNumber(line, ends) || ends > 1 || !numbersIn(line, counts) ||
+            !table.add(*identity, lineFeeds, ends == 1, counts.data(), counts.size()))
             return {};
     }
     return table;
@@ -141,40 +123,43 @@ void LineCountCache::loadOnce()
     m_loaded = true;
     m_saved = readTable();
     // Stable: of two entries of one file (which only a hand edit leaves) the first written is found, as before.
-    std::stable_sort(m_saved.entries.begin(), m_saved.entries.end(), beforeInFileOrder<Entry, Entry>);
+    std::stable_sort(m_saved.entries.begin(), m_saved.entries.end(),
+                     [](const Entry &a, const Entry &b) { return beforeInFileOrder(a.identity, b.identity); });
 }
 
-std::optional<LineIndex> LineCountCache::find(const FileStamp &stamp)
+std::optional<LineIndex> LineCountCache::find(const FileIdentity &identity)
 {
     loadOnce();
     const std::vector<Entry> &entries = m_saved.entries;
-    const auto found = std::lower_bound(entries.begin(), entries.end(), stamp, beforeInFileOrder<Entry, FileStamp>);
-    if (found == entries.end() || !(found->stamp() == stamp))
+    const auto found =
+        std::lower_bound(entries.begin(), entries.end(), identity,
+                         [](const Entry &entry, const FileIdentity &key) { return beforeInFileOrder(entry.identity, key); });
+    if (found == entries.end() || !(found->identity == identity))
         return std::nullopt;
     const Entry &entry = *found;
     LineIndex index;
-    index.identity = {stamp.device, stamp.inode, stamp.size, stamp.modifiedSeconds, stamp.modifiedNanoseconds};
-    index.size = stamp.size;
+    index.identity = identity;
+    index.size = identity.size;
     index.lineFeeds = entry.lineFeeds;
     index.endsWithLineFeed = entry.endsWithLineFeed;
-    if (stamp.size > 0)
+    if (identity.size > 0)
         index.checkpoints.push_back({0, 0, LineIndex::NoLineFeed});
     for (std::size_t i = 0; i < entry.countCount; ++i)
         index.checkpoints.push_back({std::uint64_t(i + 1) * LineCounter::BufferSize, m_saved.counts[entry.countsAt + i],
                                      LineIndex::NoLineFeed});
-    const std::uint64_t blocks = (stamp.size + LineCounter::BufferSize - 1) / LineCounter::BufferSize;
-    if (index.checkpoints.size() != blocks || entry.lineFeeds > stamp.size)
+    const std::uint64_t blocks = (identity.size + LineCounter::BufferSize - 1) / LineCounter::BufferSize;
+    if (index.checkpoints.size() != blocks || entry.lineFeeds > identity.size)
         return std::nullopt;
     return index;
 }
 
-void LineCountCache::remember(const FileStamp &stamp, const LineIndex &index)
+void LineCountCache::remember(const LineIndex &index)
 {
     // Found again by a later run, not this one: a file listed twice in one run is counted twice.
     std::vector<std::uint64_t> counts;
     for (std::size_t i = 1; i < index.checkpoints.size(); ++i)
         counts.push_back(index.checkpoints[i].lineFeedsBefore);
-    m_news.add(stamp, index.lineFeeds, index.endsWithLineFeed, counts.data(), counts.size());
+    m_news.add(index.identity, index.lineFeeds, index.endsWithLineFeed, counts.data(), counts.size());
 }
 
 void LineCountCache::save()
@@ -184,10 +169,10 @@ void LineCountCache::save()
     std::string text(Header);
     std::unordered_set<Key, KeyHash> written;
     const auto add = [&](const Table &table, const Entry &entry) {
-        const Key key{entry.device, entry.inode};
+        const Key key{entry.identity.device, entry.identity.inode};
         if (written.size() >= MostFiles || !written.insert(key).second)
             return;
-        text += entry.stamp().text() + " " + std::to_string(entry.lineFeeds) + (entry.endsWithLineFeed ? " 1 " : " 0 ");
+        text += entry.identity.text() + " " + std::to_string(entry.lineFeeds) + (entry.endsWithLineFeed ? " 1 " : " 0 ");
         for (std::size_t i = 0; i < entry.countCount; ++i) {
             if (i > 0)
                 text += ',';

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/filestamp.h"
+#include "input/fileidentity.h"
 #include "text/lineindex.h"
 
 #include <cstddef>
@@ -9,9 +9,9 @@
 #include <vector>
 
 // The line counts of many files in one file of the cache folder, so that a repeat run over a tree of thousands
-// of files costs a stat call per file rather than a read. A count is found by the file's stamp alone (device,
+// of files costs a stat call per file rather than a read. A count is found by the file's identity alone (device,
 // inode, size, modification and change time), which any write to the file changes. Each line of the file is
-// one file's stamp, its line feeds, whether it ends with one, and the line feeds before each further
+// one file's identity, its line feeds, whether it ends with one, and the line feeds before each further
 // checkpoint, so a line is located with one block read as with a fresh count.
 //     kestrand line counts 1
 //     DEVICE INODE SIZE MTIME MTIME_NS CTIME CTIME_NS LINE_FEEDS ENDS_WITH_LINE_FEED C1,C2,... (or -)
@@ -24,9 +24,10 @@ public:
 
     explicit LineCountCache(std::string file);
 
-    // The saved count of the file so stamped; nothing when there is none or it is of another version of it.
-    std::optional<LineIndex> find(const FileStamp &stamp);
-    void remember(const FileStamp &stamp, const LineIndex &index);
+    // The saved count of the file of this identity; nothing when there is none or it is of another version of it.
+    std::optional<LineIndex> find(const FileIdentity &identity);
+    // Keeps the count index, of the file of index.identity.
+    void remember(const LineIndex &index);
     // Whether remember() added anything since the last save.
     bool hasNews() const { return !m_news.entries.empty(); }
     // Writes what was remembered together with what the file holds now (other runs may have written it since it
@@ -37,19 +38,11 @@ private:
     // One file's count in 64 bytes: a repeat run over a large tree holds one for each of its files.
     struct Entry
     {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::uint64_t size = 0;
-        std::int64_t modifiedSeconds = 0;
-        std::int64_t changedSeconds = 0;
-        std::uint32_t modifiedNanoseconds = 0;
-        std::uint32_t changedNanoseconds = 0;
+        FileIdentity identity;
         std::uint64_t lineFeeds = 0;
         std::uint32_t countsAt = 0; // in its table's counts
         std::uint16_t countCount = 0;
         bool endsWithLineFeed = false;
-
-        FileStamp stamp() const;
     };
     // Entries and, one after another, the line feeds before their checkpoints 1, 2, ...
     struct Table
@@ -57,8 +50,8 @@ private:
         std::vector<Entry> entries;
         std::vector<std::uint64_t> counts;
 
-        // False when the stamp or the counts do not fit an entry.
-        bool add(const FileStamp &stamp, std::uint64_t lineFeeds, bool endsWithLineFeed, const std::uint64_t *counts,
+        // False when the counts do not fit an entry.
+        bool add(const FileIdentity &identity, std::uint64_t lineFeeds, bool endsWithLineFeed, const std::uint64_t *counts,
                  std::size_t countCount);
     };
     struct Key

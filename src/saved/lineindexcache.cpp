@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 struct LineIndexCache::Saved
@@ -134,8 +133,9 @@ std::string LineIndexCache::indexFile(const std::string &path) const
     return cacheFile("index", SmallFile::realPath(path));
 }
 
-std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, const FileStamp &stamp, char *buffer)
+std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, char *buffer)
 {
+    const FileIdentity &identity = file.identity();
     const std::string realPath = SmallFile::realPath(file.path());
     std::optional<std::string> text;
     try {
@@ -144,34 +144,33 @@ std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, 
         return std::nullopt;
     }
     std::optional<LineIndexFile::Saved> saved = text ? LineIndexFile::parse(*text) : std::nullopt;
-    if (!saved || saved->realPath != realPath || !saved->stamp.sameFile(stamp) || saved->stamp.size > stamp.size ||
-        saved->stamp.size < LineIndexFile::FingerprintSize)
+    if (!saved || saved->realPath != realPath || !saved->identity.sameFile(identity) ||
+        saved->identity.size > identity.size || saved->identity.size < LineIndexFile::FingerprintSize)
         return std::nullopt;
-    const bool complete = saved->stamp == stamp;
-    // The same size with another stamp is an edit in place, whatever the fingerprints say.
-    if (!complete && saved->stamp.size == stamp.size)
+    const bool complete = saved->identity == identity;
+    // The same size with another identity is an edit in place, whatever the fingerprints say.
+    if (!complete && saved->identity.size == identity.size)
         return std::nullopt;
     if (fingerprintOf(file, 0, buffer) != saved->head ||
-        fingerprintOf(file, saved->stamp.size - LineIndexFile::FingerprintSize, buffer) != saved->tail)
+        fingerprintOf(file, saved->identity.size - LineIndexFile::FingerprintSize, buffer) != saved->tail)
         return std::nullopt;
     Saved found{std::move(saved->index), complete};
     found.index.path = file.path();
-    found.index.identity = file.identity();
+    found.index.identity = identity;
     return found;
 }
 
 std::optional<LineIndex> LineIndexCache::loadSaved(InputFile &file)
 {
-    const std::optional<FileStamp> stamp = FileStamp::of(file);
-    if (!stamp)
+    if (file.sequential())
         return std::nullopt;
-    if (stamp->size < m_indexedSize) {
-        std::optional<LineIndex> index = m_counts.find(*stamp);
+    if (file.identity().size < m_indexedSize) {
+        std::optional<LineIndex> index = m_counts.find(file.identity());
         if (index)
             index->path = file.path();
         return index;
     }
-    std::optional<Saved> saved = loadIndex(file, *stamp, fingerprintBuffer());
+    std::optional<Saved> saved = loadIndex(file, fingerprintBuffer());
     if (!saved || !saved->complete)
         return std::nullopt;
     return std::move(saved->index);
@@ -179,10 +178,10 @@ std::optional<LineIndex> LineIndexCache::loadSaved(InputFile &file)
 
 std::optional<LineIndex> LineIndexCache::loadByPath(const std::string &path)
 {
-    const std::optional<FileStamp> stamp = FileStamp::ofPath(path);
-    if (!stamp || stamp->size >= m_indexedSize)
+    const std::optional<FileIdentity> identity = FileIdentity::ofPath(path);
+    if (!identity || identity->size >= m_indexedSize)
         return std::nullopt;
-    std::optional<LineIndex> index = m_counts.find(*stamp);
+    std::optional<LineIndex> index = m_counts.find(*identity);
     if (index)
         index->path = path;
     return index;
@@ -190,45 +189,45 @@ std::optional<LineIndex> LineIndexCache::loadByPath(const std::string &path)
 
 std::optional<LineIndex> LineIndexCache::count(LineCounter &counter, InputFile &file, const ReadProgress &progress)
 {
-    const std::optional<FileStamp> stamp = FileStamp::of(file);
-    if (!stamp)
+    if (file.sequential())
         return counter.count(file, progress);
     std::optional<LineIndex> index;
-    if (stamp->size < m_indexedSize) {
+    if (file.identity().size < m_indexedSize) {
         if ((index = loadSaved(file)))
             return index;
         index = counter.count(file, progress);
     } else {
         // The counter's buffer, whose first pages the pick reads into next anyway, takes the fingerprints' reads.
-        std::optional<Saved> saved = loadIndex(file, *stamp, counter.lendBuffer());
+        std::optional<Saved> saved = loadIndex(file, counter.lendBuffer());
         if (saved && saved->complete)
             return std::move(saved->index);
         index = saved ? counter.countOnward(file, std::move(saved->index), progress) : counter.count(file, progress);
     }
     if (index)
-        save(file, *stamp, *index);
+        save(file, *index);
     return index;
 }
 
-void LineIndexCache::save(InputFile &file, const FileStamp &stampBefore, const LineIndex &index)
+void LineIndexCache::save(InputFile &file, const LineIndex &index)
 {
-    const std::optional<FileStamp> now = FileStamp::of(file);
-    if (!now || !(*now == stampBefore) || index.size != stampBefore.size || !LineIndexFile::fits(index))
+    const FileIdentity &identity = file.identity();
+    if (!(index.identity == identity) || index.size != identity.size || !LineIndexFile::fits(index) ||
+        !file.unchanged())
         return;
-    if (stampBefore.size < m_indexedSize)
-        m_counts.remember(stampBefore, index);
+    if (identity.size < m_indexedSize)
+        m_counts.remember(index);
     else
-        saveIndex(file, stampBefore, index);
+        saveIndex(file, index);
 }
 
-void LineIndexCache::saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index)
+void LineIndexCache::saveIndex(InputFile &file, const LineIndex &index)
 {
     const std::optional<std::uint64_t> head = fingerprintOf(file, 0, fingerprintBuffer());
     const std::optional<std::uint64_t> tail =
-        fingerprintOf(file, stamp.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
+        fingerprintOf(file, index.identity.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
     if (!head || !tail)
         return;
-    LineIndexFile::Saved saved{SmallFile::realPath(file.path()), stamp, *head, *tail, {}};
+    LineIndexFile::Saved saved{SmallFile::realPath(file.path()), index.identity, *head, *tail, {}};
     saved.index.size = index.size;
     saved.index.lineFeeds = index.lineFeeds;
     saved.index.endsWithLineFeed = index.endsWithLineFeed;
@@ -271,18 +270,16 @@ std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, cons
                                                    GzipBuild build)
 {
     const Descriptor file(path);
-    struct stat info;
+    const std::optional<FileIdentity> identity = FileIdentity::ofDescriptor(file.get());
     unsigned char magic[2] = {0, 0};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        std::uint64_t(info.st_size) < m_gzipIndexedSize || ::pread(file.get(), magic, 2, 0) != 2 || magic[0] != 0x1f ||
-        magic[1] != 0x8b)
+    if (!identity || identity->size < m_gzipIndexedSize || ::pread(file.get(), magic, 2, 0) != 2 ||
+        magic[0] != 0x1f || magic[1] != 0x8b)
         return std::nullopt;
-    const FileStamp stamp = *FileStamp::ofStat(info);
     const std::string realPath = SmallFile::realPath(path);
-    if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), realPath, stamp))
+    if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), realPath, *identity))
         return saved;
     if (build == GzipBuild::WhenSeenBefore) {
-        const std::string seen = "kestrand gzip seen 1\n" + stamp.text() + "\n";
+        const std::string seen = "kestrand gzip seen 1\n" + identity->text() + "\n";
         std::optional<std::string> noted;
         try {
             noted = SmallFile::read(cacheFile("gzip", realPath));
@@ -293,14 +290,14 @@ std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, cons
             return std::nullopt;
         }
     }
-    std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, progress);
+    std::optional<GzipIndex> index = GzipIndex::build(file.get(), *identity, path, progress);
     if (index)
         saveGzipIndex(file.get(), realPath, *index);
     return index;
 }
 
 std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std::string &realPath,
-                                                       const FileStamp &stamp)
+                                                       const FileIdentity &identity)
 {
     std::optional<std::string> text;
     try {
@@ -310,7 +307,7 @@ std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std
     }
     const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0, fingerprintBuffer());
     const std::optional<std::uint64_t> tail =
-        fingerprintOf(descriptor, stamp.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
+        fingerprintOf(descriptor, identity.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
     if (!text || !head || !tail)
         return std::nullopt;
     const std::string header = gzipHeader(realPath, *head, *tail);
@@ -324,19 +321,18 @@ std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std
         return std::nullopt;
     std::optional<GzipIndex> index =
         GzipIndex::parse(std::string_view(*text).substr(header.size(), text->size() - header.size() - EndSize));
-    if (!index || !(index->stamp() == stamp))
+    if (!index || !(index->identity() == identity))
         return std::nullopt;
     return index;
 }
 
 void LineIndexCache::saveGzipIndex(int descriptor, const std::string &realPath, const GzipIndex &index)
 {
-    struct stat info;
-    if (::fstat(descriptor, &info) != 0 || FileStamp::ofStat(info) != index.stamp())
+    if (!index.identity().stillDescribes(descriptor))
         return;
     const std::optional<std::uint64_t> head = fingerprintOf(descriptor, 0, fingerprintBuffer());
     const std::optional<std::uint64_t> tail =
-        fingerprintOf(descriptor, index.stamp().size - LineIndexFile::FingerprintSize, fingerprintBuffer());
+        fingerprintOf(descriptor, index.identity().size - LineIndexFile::FingerprintSize, fingerprintBuffer());
     if (!head || !tail)
         return;
     std::string text = gzipHeader(realPath, *head, *tail) + index.format();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/filestamp.h"
+#include "input/fileidentity.h"
 #include "saved/gzipindex.h"
 #include "saved/linecountcache.h"
 #include "text/lineindex.h"
@@ -17,9 +17,9 @@ class LineCounter;
 
 // Saved line indexes, so that a repeat pick from an unchanged file reads one block instead of the whole file.
 // A regular file of indexedSize bytes or more gets an index file of its own in the cache folder, checked
-// against the file's stamp (FileStamp) and a fingerprint of its first and last 64 KiB; a file that only grew at
+// against the file's identity (FileIdentity) and a fingerprint of its first and last 64 KiB; a file that only grew at
 // its end (the old last 64 KiB still where they were) has its index extended over the new text. Smaller files
-// share one file of counts (LineCountCache), checked against the stamp alone. Anything else is counted afresh.
+// share one file of counts (LineCountCache), checked against the identity alone. Anything else is counted afresh.
 // Every write goes through ReplacingTextFile under the folder's lock; a damaged or foreign file is ignored and
 // rewritten; a folder that cannot be written costs only the speed. Streams and compressed files are counted
 // as before.
@@ -44,17 +44,17 @@ public:
     std::optional<LineIndex> count(LineCounter &counter, InputFile &file, const ReadProgress &progress = {});
     // A saved index that still describes file exactly; nothing otherwise.
     std::optional<LineIndex> loadSaved(InputFile &file);
-    // The saved count of the small file path names, by its stamp alone, without opening it: how a run over many
+    // The saved count of the small file path names, by its identity alone, without opening it: how a run over many
     // files totals their lines. The file is opened later only if a line of it is picked, and must then still
     // have the index's identity (InputFile::identity()), else it is counted again.
     std::optional<LineIndex> loadByPath(const std::string &path);
-    // Keeps index, the count of file taken while its stamp was stampBefore; nothing is saved if the file changed
-    // since. Index files are written at once, counts of small files by saveCounts().
-    void save(InputFile &file, const FileStamp &stampBefore, const LineIndex &index);
+    // Keeps index, the count of file as it was opened; nothing is saved if the file changed since. Index files are
+    // written at once, counts of small files by saveCounts().
+    void save(InputFile &file, const LineIndex &index);
     void saveCounts();
 
     // For a gzip file of gzipIndexedSize compressed bytes or more: its saved access points when they still
-    // describe it (its stamp, and a fingerprint of its first and last 64 KiB), else points found now in one pass
+    // describe it (its identity, and a fingerprint of its first and last 64 KiB), else points found now in one pass
     // (progress is told the compressed bytes) and saved. A line is then GzipIndex::fetchLine(path, line).
     // Nothing for any other file, or when progress asked to stop; damaged data fails as reading it would.
     // Finding the points costs about 2.6 times a plain read: with WhenSeenBefore they are found only when the same
@@ -74,9 +74,9 @@ private:
     // A saved index of file at most as long as it is now, whose bytes are still there; complete when the file
     // did not change at all.
     // buffer (LineCounter::PieceSize bytes) takes the fingerprints' reads.
-    std::optional<Saved> loadIndex(InputFile &file, const FileStamp &stamp, char *buffer);
-    void saveIndex(InputFile &file, const FileStamp &stamp, const LineIndex &index);
-    std::optional<GzipIndex> loadGzipIndex(int descriptor, const std::string &realPath, const FileStamp &stamp);
+    std::optional<Saved> loadIndex(InputFile &file, char *buffer);
+    void saveIndex(InputFile &file, const LineIndex &index);
+    std::optional<GzipIndex> loadGzipIndex(int descriptor, const std::string &realPath, const FileIdentity &identity);
     void saveGzipIndex(int descriptor, const std::string &realPath, const GzipIndex &index);
     // The file of the cache folder that holds what is saved of kind for the file at realPath.
     std::string cacheFile(std::string_view kind, const std::string &realPath) const;

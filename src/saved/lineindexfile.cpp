@@ -81,7 +81,7 @@ std::string LineIndexFile::format(const Saved &saved)
 {
     std::string text(Header);
     text += "path " + escaped(saved.realPath) + "\n";
-    text += "stamp " + saved.stamp.text() + "\n";
+    text += "stamp " + saved.identity.text() + "\n";
     text += "head " + TextHash::hexText(saved.head) + "\ntail " + TextHash::hexText(saved.tail) + "\n";
     text += "lines " + std::to_string(saved.index.lineFeeds) + " " + (saved.index.endsWithLineFeed ? "1" : "0") + " " +
             std::to_string(saved.index.checkpoints.size()) + "\n";
@@ -103,10 +103,10 @@ std::optional<LineIndexFile::Saved> LineIndexFile::parse(std::string_view text)
     if (!takeLine(text, "path ", path) || !takeLine(text, "stamp ", stamp) || !takeLine(text, "head ", head) ||
         !takeLine(text, "tail ", tail) || !takeLine(text, "lines ", lines))
         return std::nullopt;
-    std::optional<FileStamp> parsedStamp = FileStamp::parse(stamp);
+    const std::optional<FileIdentity> identity = FileIdentity::parse(stamp);
     unsigned long long lineFeeds = 0, count = 0;
     int ends = 0, used = 0;
-    if (!parsedStamp || !hexIn(head, saved.head) || !hexIn(tail, saved.tail) ||
+    if (!identity || !hexIn(head, saved.head) || !hexIn(tail, saved.tail) ||
         std::sscanf(lines.c_str(), "%llu %d %llu%n", &lineFeeds, &ends, &count, &used) != 3 ||
         std::size_t(used) != lines.size() || count > text.size() / 8)
         return std::nullopt;
@@ -121,8 +121,8 @@ std::optional<LineIndexFile::Saved> LineIndexFile::parse(std::string_view text)
     if (!takeLine(text, "end ", end) || !text.empty() || end != TextHash::hexText(checksum))
         return std::nullopt;
     saved.realPath = unescaped(path);
-    saved.stamp = *parsedStamp;
-    saved.index.size = saved.stamp.size;
+    saved.identity = *identity;
+    saved.index.size = saved.identity.size;
     saved.index.lineFeeds = lineFeeds;
     saved.index.endsWithLineFeed = ends == 1;
     saved.index.checkpoints.reserve(std::size_t(count));

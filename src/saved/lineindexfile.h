@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/filestamp.h"
+#include "input/fileidentity.h"
 #include "text/lineindex.h"
 
 #include <optional>
@@ -26,7 +26,7 @@ public:
     struct Saved
     {
         std::string realPath;
-        FileStamp stamp;
+        FileIdentity identity;
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
         LineIndex index; // path and identity left empty; checkpoints without their first line feeds

@@ -2,6 +2,7 @@
 
 #include "input/bytescanner.h"
 #include "input/inputfile.h"
+#include "text/linerule.h"
 
 #include <algorithm>
 #include <new>
@@ -240,9 +241,7 @@ LineCounter::Located LineCounter::locateLines(InputFile &file, const LineIndex &
             line + 1 <= index.lineFeeds ? sweepToLineFeed(file, index, line + 1, sweep) : index.size;
         if (end < start)
             file.failChanged();
-        std::uint64_t length = end - start;
-        if (length > 0 && byteAt(file, end - 1) == '\r')
-            --length;
+        const std::uint64_t length = LineRule::textLength(end - start, [&] { return byteAt(file, end - 1); });
         located.spans.push_back({start, length});
         if (length <= heldUpTo && m_loadedSize != 0 && start >= m_loadedOffset &&
             start + length <= m_loadedOffset + m_loadedSize) {
@@ -262,10 +261,7 @@ LineCounter::Span LineCounter::locateInLoaded(InputFile &file, const LineIndex &
     const std::uint64_t end = line + 1 <= index.lineFeeds ? findLineFeed(file, index, line + 1) : index.size;
     if (end < start)
         file.failChanged();
-    std::uint64_t length = end - start;
-    if (length > 0 && byteAt(file, end - 1) == '\r')
-        --length;
-    return {start, length};
+    return {start, LineRule::textLength(end - start, [&] { return byteAt(file, end - 1); })};
 }
 
 std::optional<std::string> LineCounter::heldLine(const LineIndex &index, std::uint64_t line) const
@@ -277,10 +273,7 @@ std::optional<std::string> LineCounter::heldLine(const LineIndex &index, std::ui
     const std::size_t size = std::size_t(index.size);
     const std::size_t start = line == 0 ? 0 : ByteScanner::findNthLineFeed(buffer, size, line) + 1;
     const std::size_t end = start + ByteScanner::findNthLineFeed(buffer + start, size - start, 1);
-    std::string text(buffer + start, std::min(end, size) - start);
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
-    return text;
+    return std::string(LineRule::text(std::string_view(buffer + start, std::min(end, size) - start)));
 }
 
 std::string LineCounter::fetchLine(InputFile &file, const LineIndex &index, std::uint64_t line)

@@ -95,7 +95,7 @@ private:
     // Set when the last counted file fit in one buffer: fetching from it then needs no second read.
     std::optional<LineIndex::Checkpoint> m_wholeFile;
     std::string m_wholePath;
-    InputFile::Identity m_wholeIdentity;
+    FileIdentity m_wholeIdentity;
     // The block of the file being located that the buffer holds, while locating.
     std::uint64_t m_loadedOffset = 0;
     std::size_t m_loadedSize = 0;

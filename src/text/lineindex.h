@@ -1,13 +1,13 @@
 #pragma once
 
-#include "input/inputfile.h"
+#include "text/linecount.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // What one counting pass learned about a file's lines: enough to find any line again without holding the file.
-struct LineIndex
+struct LineIndex : LineCount
 {
     static constexpr std::uint64_t NoLineFeed = UINT64_MAX;
 
@@ -21,17 +21,5 @@ struct LineIndex
     };
 
     std::string path;
-    InputFile::Identity identity; // as the file was when counted
-    std::uint64_t size = 0;       // the bytes counted
-    std::uint64_t lineFeeds = 0;
-    bool endsWithLineFeed = false;
     std::vector<Checkpoint> checkpoints;
-
-    // The number of entries the line reader gives: at least one, even for an empty file.
-    std::uint64_t entryCount() const
-    {
-        if (size == 0)
-            return 1;
-        return endsWithLineFeed ? lineFeeds : lineFeeds + 1;
-    }
 };

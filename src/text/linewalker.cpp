@@ -1,6 +1,7 @@
 #include "text/linewalker.h"
 
 #include "input/inputfile.h"
+#include "text/linerule.h"
 
 #include <memory>
 #include <string>
@@ -25,9 +26,7 @@ bool LineWalker::walk(InputFile &file, const Visitor &visit, const ReadProgress 
                 carried.append(line);
                 line = carried;
             }
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            if (!visit(line, number++))
+            if (!visit(LineRule::text(line), number++))
                 return true;
             carried.clear();
             rest.remove_prefix(end + 1);
@@ -37,11 +36,7 @@ bool LineWalker::walk(InputFile &file, const Visitor &visit, const ReadProgress 
         if (progress && !progress(got))
             return false;
     }
-    if (open || !any) {
-        std::string_view line = carried;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        visit(line, number);
-    }
+    if (open || !any)
+        visit(LineRule::text(carried), number);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "input/bytescanner.h"
 #include "input/inputfile.h"
+#include "text/linerule.h"
 #include "text/linetaker.h"
 
 #include <algorithm>
@@ -71,12 +72,12 @@ void RangeLineReader::beginLine(LineTaker &sampler)
 
 void RangeLineReader::endLine(LineTaker &sampler)
 {
-    const bool carriageReturn = m_line.length > 0 && m_line.lastByte == '\r';
-    if (m_line.collecting && carriageReturn)
-        m_line.text.pop_back();
+    const std::uint64_t textLength = LineRule::textLength(m_line.length, m_line.lastByte);
+    if (m_line.collecting)
+        m_line.text.resize(std::size_t(textLength));
     if (m_line.isHeader)
         m_outcome.header = std::move(m_line.text);
-    else if (m_skipEmpty && m_line.length - (carriageReturn ? 1 : 0) == 0)
+    else if (m_skipEmpty && textLength == 0)
         ; // takes no part
     else if (m_line.collecting)
         sampler.take(std::move(m_line.text), m_line.place);

@@ -1,6 +1,7 @@
 #include "text/textfilereader.h"
 
 #include "input/inputfile.h"
+#include "text/linerule.h"
 
 #include <cstring>
 #include <new>
@@ -40,10 +41,7 @@ EntryList TextFileReader::readFileLines(const std::string &path)
     while (start < size) {
         const void *found = std::memchr(bytes.data() + start, '\n', size - start);
         const std::size_t end = found ? std::size_t(static_cast<const char *>(found) - bytes.data()) : size;
-        std::size_t lineEnd = end;
-        if (lineEnd > start && bytes[lineEnd - 1] == '\r')
-            --lineEnd;
-        spans.emplace_back(start, lineEnd - start);
+        spans.emplace_back(start, LineRule::text(std::string_view(bytes).substr(start, end - start)).size());
         start = end + 1;
     }
     if (spans.empty())

@@ -1,4 +1,5 @@
 #include "core/failure.h"
+#include "input/fileidentity.h"
 #include "saved/gzipindex.h"
 #include "fakes/tempfolder.h"
 
@@ -61,6 +62,7 @@ public:
     explicit Descriptor(const std::string &path) : m_fd(::open(path.c_str(), O_RDONLY)) {}
     ~Descriptor() { ::close(m_fd); }
     int get() const { return m_fd; }
+    FileIdentity identity() const { return *FileIdentity::ofDescriptor(m_fd); }
 
 private:
     int m_fd;
@@ -110,7 +112,7 @@ TEST(GzipIndex, FindsEveryLineFromThePointBeforeIt)
     for (const Case &c : cases) {
         const std::string path = temp.write(std::string(c.name) + ".gz", c.bytes);
         Descriptor file(path);
-        const std::optional<GzipIndex> index = GzipIndex::build(file.get(), path, {}, {64 * 1024, 64 * 1024, 1.0});
+        const std::optional<GzipIndex> index = GzipIndex::build(file.get(), file.identity(), path, {}, {64 * 1024, 64 * 1024, 1.0});
         ASSERT_TRUE(index) << c.name;
         EXPECT_EQ(index->textSize(), c.text.size()) << c.name;
         if (c.text.size() > 1024 * 1024) {
@@ -143,7 +145,7 @@ TEST(GzipIndex, StaysUnderTwoPercentOfTheCompressedFile)
     const std::string bytes = gzipped(temp, "noise", text);
     const std::string path = temp.write("noise.gz", bytes);
     Descriptor file(path);
-    const std::optional<GzipIndex> index = GzipIndex::build(file.get(), path);
+    const std::optional<GzipIndex> index = GzipIndex::build(file.get(), file.identity(), path);
     ASSERT_TRUE(index);
     EXPECT_GE(index->points().size(), 3u);
     EXPECT_LT(double(index->format().size()), 0.02 * double(bytes.size()));
@@ -165,7 +167,7 @@ TEST(GzipIndex, DamagedDataFails)
         const std::string path = temp.write("damaged.gz", damaged);
         Descriptor file(path);
         try {
-            GzipIndex::build(file.get(), path);
+            GzipIndex::build(file.get(), file.identity(), path);
             FAIL() << "no failure";
         } catch (const Failure &failure) {
             EXPECT_NE(failure.description().find(path), std::string::npos);

@@ -1,5 +1,5 @@
 #include "core/failure.h"
-#include "input/filestamp.h"
+#include "input/fileidentity.h"
 #include "input/inputfile.h"
 #include "text/linecounter.h"
 #include "saved/lineindexcache.h"
@@ -250,7 +250,7 @@ TEST(LineIndexCache, FingerprintsCatchAnEditTheStampMisses)
         const std::string indexFile = indexes.indexFile(path);
         std::optional<LineIndexFile::Saved> saved = LineIndexFile::parse(TempFolder::read(indexFile));
         ASSERT_TRUE(saved);
-        saved->stamp = *FileStamp::ofPath(path);
+        saved->identity = *FileIdentity::ofPath(path);
         std::ofstream(indexFile, std::ios::binary | std::ios::trunc) << LineIndexFile::format(*saved);
         InputFile file(path);
         EXPECT_FALSE(indexes.loadSaved(file)) << (atTheEnd ? "at the end" : "at the start");
