@@ -1,6 +1,7 @@
 #include "cli/commandlineparser.h"
 
 #include "cli/numberparser.h"
+#include "platform/userfolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -140,8 +141,9 @@ std::string CommandLineParser::usage()
            "name may start with '-'. Files, folders and dropped paths join the list in command-line order.\n"
            "Failures are reported on standard error. Exit status: 0 nothing failed, 1 something failed,\n"
            "2 usage error or no files.\n"
-           "Deals are kept in $XDG_STATE_HOME/kestrand (~/.local/state/kestrand), line indexes and counts in\n"
-           "$XDG_CACHE_HOME/kestrand (~/.cache/kestrand); removing those folders forgets them.\n";
+           "Deals are kept in " +
+           UserFolders::stateFolderRule() + ", line indexes and counts in\n" + UserFolders::cacheFolderRule() +
+           "; removing those folders forgets them.\n";
 }
 
 std::variant<CommandOptions, UsageError> CommandLineParser::parse(int argc, char **argv)

@@ -1,5 +1,22 @@
 #include "input/framechecksums.h"
 
+#include <new>
+#include <xxhash.h>
+
+FrameChecksums::FrameChecksums() : m_hash(XXH64_createState())
+{
+    if (!m_hash)
+        throw std::bad_alloc();
+    XXH64_reset(m_hash.get(), 0);
+}
+
+FrameChecksums::~FrameChecksums() = default;
+
+void FrameChecksums::FreeHashState::operator()(XXH64_state_s *state) const
+{
+    XXH64_freeState(state);
+}
+
 void FrameChecksums::noteFrameEnd(std::uint64_t textEnd, std::optional<std::uint32_t> checksum)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -27,16 +44,16 @@ bool FrameChecksums::verify(const char *text, std::size_t size)
     // end right where they stop (an empty frame too) is checked now, not at the next call, which may not come.
     for (std::optional<FrameEnd> end = nextEnd(); end && end->textEnd <= m_verified + (size - at); end = nextEnd()) {
         const std::size_t take = std::size_t(end->textEnd - m_verified);
-        m_hash.add(text + at, take);
+        XXH64_update(m_hash.get(), text + at, take);
         at += take;
         m_verified += take;
-        const bool whole = !end->checksum || std::uint32_t(m_hash.digest()) == *end->checksum;
+        const bool whole = !end->checksum || std::uint32_t(XXH64_digest(m_hash.get())) == *end->checksum;
         dropNextEnd();
-        m_hash = Xxh64();
+        XXH64_reset(m_hash.get(), 0);
         if (!whole)
             return false;
     }
-    m_hash.add(text + at, size - at);
+    XXH64_update(m_hash.get(), text + at, size - at);
     m_verified += size - at;
     return true;
 }

@@ -21,4 +21,12 @@ public:
     static int regularFileAttributes(const std::string &name);
     // The attributes of a path whose kind is already known (for a link: the kind of what it points to).
     static int attributesOf(const std::string &path, bool isLink, bool isFolder, bool isRegular);
+
+    // The folder a path names its file in ("." for a bare name, "/" at the root) and the name in it.
+    static std::string folderOf(const std::string &path);
+    static std::string nameOf(const std::string &path);
+    // The program may reach path for mode (R_OK, W_OK, X_OK) with its effective ids; errno tells why not.
+    static bool canAccess(const std::string &path, int mode);
+    // Makes the names in folder durable; a folder that cannot be synced is left as it is.
+    static void syncFolder(const std::string &folder);
 };

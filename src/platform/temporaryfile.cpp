@@ -1,32 +1,13 @@
 #include "platform/temporaryfile.h"
 
 #include "core/failure.h"
+#include "platform/temporaryname.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
-
-namespace {
-
-// A folder that cannot take an unnamed file (an older kernel or file system) gets a named one, unlinked at once.
-int openUnnamed(const std::string &folder)
-{
-    int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
-    if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return descriptor;
-    std::string pattern = folder + "/kestrand-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor >= 0)
-        ::unlink(name.data());
-    return descriptor;
-}
-
-} // namespace
 
 TemporaryFile::TemporaryFile() : m_folder(folder())
 {
@@ -43,11 +24,27 @@ TemporaryFile::~TemporaryFile()
 
 std::string TemporaryFile::folder()
 {
+    // A relative $TMPDIR would put the files wherever the run happens to be started; it is ignored, as the XDG
+    // folders' variables are.
     const char *set = std::getenv("TMPDIR");
-    std::string folder = set && *set ? set : "/tmp";
+    std::string folder = set && *set == '/' ? set : "/tmp";
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
+}
+
+int TemporaryFile::openUnnamed(const std::string &folder)
+{
+    // O_EXCL: the file can never be given a name afterwards.
+    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
+    if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return descriptor;
+    // A folder that cannot take an unnamed file (an older kernel or file system) gets a named one, unlinked at once.
+    std::string name;
+    const int named = TemporaryName::createFile(folder + "/.kestrand-", O_RDWR | O_CLOEXEC, 0600, name);
+    if (named >= 0)
+        ::unlink(name.c_str());
+    return named;
 }
 
 void TemporaryFile::fail(int err) const

@@ -19,25 +19,57 @@ std::string homeFolder()
     return "/";
 }
 
-std::string folderFrom(const char *variable, const char *fallbackUnderHome)
+// A base folder: the variable naming it, and where it is under the home folder when the variable does not.
+struct BaseFolder
 {
-    const char *value = std::getenv(variable);
-    std::string base = value != nullptr && value[0] == '/' ? std::string(value) : homeFolder() + fallbackUnderHome;
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return (base == "/" ? std::string() : base) + "/kestrand";
+    const char *variable;
+    const char *underHome;
+};
+
+constexpr BaseFolder State{"XDG_STATE_HOME", "/.local/state"};
+constexpr BaseFolder Cache{"XDG_CACHE_HOME", "/.cache"};
+
+// folder without its trailing '/', and empty for the root, so that a name joins it with one '/'.
+std::string joinable(std::string folder)
+{
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string programFolderIn(const BaseFolder &base)
+{
+    const char *value = std::getenv(base.variable);
+    const std::string folder =
+        value != nullptr && value[0] == '/' ? joinable(value) : joinable(homeFolder()) + base.underHome;
+    return folder + "/kestrand";
+}
+
+std::string ruleOf(const BaseFolder &base)
+{
+    return std::string("$") + base.variable + "/kestrand (~" + base.underHome + "/kestrand)";
 }
 
 } // namespace
 
 std::string UserFolders::stateFolder()
 {
-    return folderFrom("XDG_STATE_HOME", "/.local/state");
+    return programFolderIn(State);
 }
 
 std::string UserFolders::cacheFolder()
 {
-    return folderFrom("XDG_CACHE_HOME", "/.cache");
+    return programFolderIn(Cache);
+}
+
+std::string UserFolders::stateFolderRule()
+{
+    return ruleOf(State);
+}
+
+std::string UserFolders::cacheFolderRule()
+{
+    return ruleOf(Cache);
 }
 
 void UserFolders::makeFolder(const std::string &folder)

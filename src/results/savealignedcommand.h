@@ -1,25 +1,15 @@
 #pragma once
 
-#include "platform/services.h"
+#include "results/saveresultscommand.h"
 
-#include <string>
-
-class ErrorReport;
-class ResultList;
-
-// The "Save Results As Text File" button.
-class SaveAlignedCommand
+// The "Save Results As Text File" button: the rows as aligned text, after the program's own question whether to
+// replace an existing file.
+class SaveAlignedCommand : public SaveResultsCommand
 {
 public:
-    static constexpr const char *SaveDialogFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|";
-
     // location is the place the error report names for the command's failures: the caller's.
     SaveAlignedCommand(const Services &services, ErrorReport &report, ResultList &results, std::string location);
-    void run();
 
-private:
-    const Services &m_services;
-    ErrorReport &m_report;
-    std::string m_location;
-    ResultList &m_results;
+protected:
+    void write(const ListviewTable &rows, const std::string &path) override;
 };

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "platform/services.h"
+#include "results/saveresultscommand.h"
 
-#include <string>
-
-class ErrorReport;
-class ResultList;
-
-// The "Save As Comma Delimited" button.
-class SaveCommaCommand
+// The "Save As Comma Delimited" button: the rows comma-delimited. The writer asks before overwriting, so the
+// question comes while the busy pointer already shows.
+class SaveCommaCommand : public SaveResultsCommand
 {
 public:
     // location is the place the error report names for the command's failures: the caller's.
     SaveCommaCommand(const Services &services, ErrorReport &report, ResultList &results, std::string location);
-    void run();
 
-private:
-    const Services &m_services;
-    ErrorReport &m_report;
-    std::string m_location;
-    ResultList &m_results;
+protected:
+    void write(const ListviewTable &rows, const std::string &path) override;
 };

@@ -53,6 +53,7 @@ echo "== package fields"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package version is not $version"
 # The gzip library is loaded when a gzip file is first read, where the shared-library scan cannot see it.
 dpkg-deb -f "$deb" Depends | grep -qw libisal2 || fail "the package does not depend on libisal2"
+dpkg-deb -f "$deb" Depends | grep -qw libxxhash0 || fail "the package does not depend on libxxhash0"
 
 echo "== lintian"
 # Info tags are shown for the record; errors and warnings fail. Running as root only earns a note on stderr.
