@@ -2,16 +2,16 @@
 
 #include "cli/sampleoutput.h"
 #include "core/failure.h"
+#include "draw/keyedreservoir.h"
+#include "draw/randomsource.h"
+#include "filelist/filelist.h"
 #include "input/bytescanner.h"
 #include "input/decompressor.h"
 #include "input/inputfile.h"
-#include "draw/keyedreservoir.h"
 #include "partial/partialmerger.h"
 #include "partial/partialsample.h"
-#include "draw/randomsource.h"
 #include "text/rangelinereader.h"
 #include "text/splitrange.h"
-#include "filelist/filelist.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -165,8 +165,8 @@ int PartialCommand::run(const FileList &files)
     PartialSample sample = describe(sizes);
     RandomSource random = m_request.seed ? RandomSource::seeded(m_request.partitionSeed()) : RandomSource();
     KeyedReservoir sampler = m_request.probability.empty()
-                               ? KeyedReservoir::smallestKeys(random, m_request.count)
-                               : KeyedReservoir::withProbability(random, m_request.probabilityValue);
+                                 ? KeyedReservoir::smallestKeys(random, m_request.count)
+                                 : KeyedReservoir::withProbability(random, m_request.probabilityValue);
     const int filesRead = readWindows(paths, sizes, sampler, sample);
     // Nothing could be read: an existing output keeps what it holds. A range that owns no line still writes its
     // (empty) partial, which the merge expects.
@@ -199,9 +199,9 @@ int PartialCommand::readWindows(const std::vector<std::string> &paths, const std
         range.emplace(*m_request.splitPart, m_request.splitParts, sizes);
     int filesRead = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        SplitRange::Window window{0, std::numeric_limits<std::uint64_t>::max()};
+        ByteRange window = ByteRange::wholeFile();
         if (range) {
-            const std::optional<SplitRange::Window> owned = range->windowOf(i);
+            const std::optional<ByteRange> owned = range->bytesOf(i);
             if (!owned)
                 continue;
             window = *owned;
@@ -210,8 +210,8 @@ int PartialCommand::readWindows(const std::vector<std::string> &paths, const std
             InputFile file(paths[i], InputFile::Accept::Streams);
             if (split && file.identity().size != sizes[i])
                 file.failChanged();
-            sampler.setWindow(m_windows.size());
-            m_windows.push_back({i, paths[i], window.from, split ? window.to : 0, file.identity().size, 0});
+            sampler.setSource(m_windows.size());
+            m_windows.push_back({i, paths[i], window.begin, split ? window.end : 0, file.identity().size, 0});
             RangeLineReader::Outcome outcome = reader.read(file, window, sampler);
             m_windows.back().lines = outcome.lines;
             if (outcome.header)
@@ -230,13 +230,13 @@ void PartialCommand::keepLines(KeyedReservoir &sampler, PartialSample &sample) c
     sample.seen = sampler.seen();
     for (const ReadWindow &window : m_windows)
         if (split && (window.from > 0 || window.to < window.size))
-            sample.windows.push_back({window.file, window.path, window.from, window.to, window.lines});
+            sample.ranges.push_back({window.file, window.path, {window.from, window.to}, window.lines});
     for (KeyedReservoir::Line &kept : sampler.takeLines()) {
         PartialSample::Line line;
         line.key = kept.key;
         line.text = std::move(kept.text);
         if (m_request.withSource) {
-            const ReadWindow &window = m_windows[kept.window];
+            const ReadWindow &window = m_windows[kept.source];
             line.path = window.path;
             if (window.from == 0)
                 line.number = kept.place + 1;

@@ -17,12 +17,12 @@ public:
     const PartialSample &first() const { return m_samples.front(); }
 
     // The merged partial, keeping at most count lines (count at most the partials' K); pending line numbers are
-    // worked out wherever the windows before them are all there.
+    // worked out wherever the ranges before them are all there.
     PartialSample merged(std::uint64_t count) const;
     // Headers that differ from the first partial's, one note each.
     std::vector<std::string> headerNotes() const;
 
-    // Gives every pending line whose earlier windows are all known its number; returns the paths of those left
+    // Gives every pending line whose earlier ranges are all known its number; returns the paths of those left
     // pending.
     static std::vector<std::string> resolveNumbers(PartialSample &sample);
 
