@@ -2,31 +2,10 @@
 
 #include "cli/sampleoutput.h"
 #include "core/failure.h"
-#include "input/inputfile.h"
+#include "filelist/filelist.h"
+#include "partial/partialfile.h"
 #include "partial/partialmerger.h"
 #include "partial/partialsample.h"
-#include "partial/partialtext.h"
-#include "filelist/filelist.h"
-
-#include <stdexcept>
-
-namespace {
-
-std::string readWhole(const std::string &path)
-{
-    InputFile file(path, InputFile::Accept::Streams);
-    std::string text;
-    std::size_t got = 0;
-    do {
-        const std::size_t at = text.size();
-        text.resize(at + 1024 * 1024);
-        got = file.read(text.data() + at, 1024 * 1024);
-        text.resize(at + got);
-    } while (got > 0);
-    return text;
-}
-
-} // namespace
 
 MergeCommand::MergeCommand(const PartialRequest &request) : m_request(request) {}
 
@@ -61,18 +40,14 @@ int MergeCommand::run(const FileList &files)
         const std::string name = path == "-" ? "standard input" : path;
         std::vector<PartialSample> samples;
         try {
-            samples = PartialText::read(readWhole(path));
+            samples = PartialFile::read(path, name);
         } catch (const Failure &failure) {
             SampleOutput::printError(failure.description() + "; nothing was written");
             return 1;
-        } catch (const std::runtime_error &damage) {
-            SampleOutput::printError(name + ": " + damage.what() + "; nothing was written");
-            return 1;
         }
         for (PartialSample &sample : samples) {
-            const std::string misfit = merger.add(std::move(sample), name);
-            if (!misfit.empty()) {
-                SampleOutput::printError(misfit + "; nothing was written");
+            if (const std::optional<std::string> misfit = merger.add(std::move(sample), name)) {
+                SampleOutput::printError(*misfit + "; nothing was written");
                 return 2;
             }
         }

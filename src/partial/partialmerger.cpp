@@ -25,7 +25,7 @@ std::uint64_t firstRange(const PartialSample &sample)
 
 } // namespace
 
-std::string PartialMerger::checkWhole(const PartialSample &sample)
+std::optional<std::string> PartialMerger::checkWhole(const PartialSample &sample)
 {
     if (sample.covers.empty())
         return "it names no partition";
@@ -42,10 +42,10 @@ std::string PartialMerger::checkWhole(const PartialSample &sample)
         if (sample.splitParts != 0 && cover.rfind("split ", 0) == 0 &&
             std::stoull(cover.substr(6)) >= sample.splitParts)
             return "it names range " + cover.substr(6) + " of a split into " + std::to_string(sample.splitParts);
-    return {};
+    return std::nullopt;
 }
 
-std::string PartialMerger::checkFit(const PartialSample &sample) const
+std::optional<std::string> PartialMerger::checkFit(const PartialSample &sample) const
 {
     const PartialSample &first = m_samples.front();
     const auto option = [](const PartialSample &s) {
@@ -65,19 +65,19 @@ std::string PartialMerger::checkFit(const PartialSample &sample) const
         for (const std::string &cover : sample.covers)
             if (std::find(m_samples[i].covers.begin(), m_samples[i].covers.end(), cover) != m_samples[i].covers.end())
                 return "it holds " + cover + ", which " + m_names[i] + " holds too";
-    return {};
+    return std::nullopt;
 }
 
-std::string PartialMerger::add(PartialSample sample, const std::string &name)
+std::optional<std::string> PartialMerger::add(PartialSample sample, const std::string &name)
 {
-    std::string reason = checkWhole(sample);
-    if (reason.empty() && !m_samples.empty())
+    std::optional<std::string> reason = checkWhole(sample);
+    if (!reason && !m_samples.empty())
         reason = checkFit(sample);
-    if (!reason.empty())
-        return name + ": " + reason;
+    if (reason)
+        return name + ": " + *reason;
     m_samples.push_back(std::move(sample));
     m_names.push_back(name);
-    return {};
+    return std::nullopt;
 }
 
 std::vector<std::string> PartialMerger::headerNotes() const

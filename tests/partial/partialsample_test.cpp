@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -184,7 +185,7 @@ std::vector<int> mergedPicks(std::uint64_t seed, std::uint64_t count, const std:
     for (std::size_t p = 0; p < sizes.size(); ++p) {
         EXPECT_EQ(merger.add(samplePartition(seed * 16 + p, count, base, sizes[p]),
                              std::string("p").append(std::to_string(p))),
-                  "");
+                  std::nullopt);
         base += sizes[p];
     }
     std::vector<int> picks;
@@ -361,8 +362,11 @@ TEST(PartialMergerTest, PartialsThatDoNotFitAreRefusedNamingTheFile)
     };
     for (const auto &c : cases) {
         PartialMerger merger;
-        ASSERT_EQ(merger.add(make(2, "split 0"), "a.partial"), "");
-        EXPECT_EQ(merger.add(c.sample, "b.partial").rfind(c.reason, 0), 0u) << merger.add(c.sample, "b.partial");
+        ASSERT_EQ(merger.add(make(2, "split 0"), "a.partial"), std::nullopt);
+        const std::optional<std::string> misfit = merger.add(c.sample, "b.partial");
+        ASSERT_TRUE(misfit) << c.reason;
+        EXPECT_EQ(misfit->rfind(c.reason, 0), 0u) << *misfit;
+        EXPECT_EQ(merger.merged(2).covers, std::vector<std::string>{"split 0"}) << "a misfit is left out";
     }
 }
 
