@@ -1,16 +1,19 @@
 #include "run/extractionrun.h"
 
 #include "core/numberedprocedure.h"
+#include "filelist/filelist.h"
+#include "input/inputfile.h"
+#include "partial/partialoptions.h"
+#include "partial/partialsampler.h"
+#include "partial/splitinputs.h"
 #include "samplers/allfileslinesampler.h"
 #include "samplers/dealsampler.h"
 #include "samplers/eachfilelinesampler.h"
-#include "input/inputfile.h"
 #include "samplers/keyedlinesampler.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pooledlinesampler.h"
 #include "samplers/rowsink.h"
 #include "samplers/wordsampler.h"
-#include "filelist/filelist.h"
 
 namespace {
 
@@ -42,6 +45,23 @@ std::unique_ptr<Sampler> makeSampler(ExtractMode mode, const SamplerContext &con
 
 } // namespace
 
+class ExtractionRun::Going
+{
+public:
+    explicit Going(ExtractionRun &run) : m_run(run) { m_run.m_running = true; }
+    // However the run ends, a failure that breaks it off must not leave Start refusing for good.
+    ~Going()
+    {
+        m_run.m_pacer.end();
+        m_run.m_running = false;
+    }
+    Going(const Going &) = delete;
+    Going &operator=(const Going &) = delete;
+
+private:
+    ExtractionRun &m_run;
+};
+
 ExtractionRun::ExtractionRun(ErrorReport &report, std::string location)
     : m_report(report), m_location(std::move(location))
 {
@@ -60,17 +80,7 @@ RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOption
         outcome.noFiles = true;
         return outcome;
     }
-    // However the run ends, a failure that breaks it off must not leave Start refusing for good.
-    struct EndOfRun
-    {
-        ExtractionRun &run;
-        ~EndOfRun()
-        {
-            run.m_pacer.end();
-            run.m_running = false;
-        }
-    } endOfRun{*this};
-    m_running = true;
+    const Going going(*this);
     NumberedProcedure procedure(m_report, m_location);
     m_pacer.begin(std::move(pass), files.count());
     PickedRows picked(rows, options.withSource, outcome);
@@ -87,6 +97,50 @@ RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOption
     return outcome;
 }
 
+PartialOutcome ExtractionRun::drawPartial(FileList &files, const PartialOptions &options, RandomSource &random,
+                                          RunPacer::Pass pass)
+{
+    if (m_running)
+        return {};
+    PartialOutcome outcome;
+    if (files.count() == 0) {
+        outcome.run.noFiles = true;
+        return outcome;
+    }
+    const Going going(*this);
+    NumberedProcedure procedure(m_report, m_location);
+    m_pacer.begin(std::move(pass), files.count());
+    // The partials' draw is line-all's: its steps, and streams read as they come (standard input too) unless split.
+    PickOptions loop;
+    loop.mode = ExtractMode::LineFromAllFiles;
+    loop.acceptStreams = true;
+    const RunSteps steps = RunSteps::of(*loop.mode);
+    std::optional<SplitInputs> split;
+    if (options.splitParts != 0) {
+        split.emplace(listedPaths(files, steps, procedure), procedure, steps.read);
+        if (split->refusal()) {
+            outcome.refusal = split->refusal();
+            return outcome;
+        }
+    }
+    PartialSampler sampler(random, options, split ? &*split : nullptr, steps);
+    takeFiles(files, sampler, loop, procedure, outcome.run);
+    if (m_pacer.stopRequested())
+        return outcome;
+    sampler.endRun(procedure);
+    outcome.sample = sampler.takeSample();
+    return outcome;
+}
+
+std::vector<std::string> ExtractionRun::listedPaths(FileList &files, const RunSteps &steps,
+                                                    NumberedProcedure &procedure)
+{
+    std::vector<std::string> paths(std::size_t(files.count()));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        procedure.run(steps.lookUp, [&] { paths[i] = files.textAt(int(i) + 1); });
+    return paths;
+}
+
 void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const PickOptions &options,
                               NumberedProcedure &procedure, RunOutcome &outcome)
 {
@@ -97,6 +151,8 @@ void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const PickOptio
         procedure.run(steps.pass, [&] { m_pacer.startFile(); });
         if (m_pacer.stopRequested())
             break;
+        if (!sampler.wantsFile(std::size_t(i - 1)))
+            continue;
         // A file that cannot be looked up or read contributes nothing, and nothing of an earlier file is reused
         // for it: its one failure is reported and the run goes on with the next file.
         if (!takeFile(files, i, sampler, options, procedure, outcome)) {
