@@ -91,7 +91,7 @@ RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOption
     const SamplerContext context{random,    options,     picked,  m_pacer, RunSteps::of(*options.mode),
                                  &m_report, &m_location, &outcome};
     const std::unique_ptr<Sampler> sampler = makeSampler(*options.mode, context);
-    takeFiles(files, *sampler, options, procedure, outcome);
+    takeFiles(files, *sampler, context.steps, options.acceptStreams, procedure, outcome);
     if (!m_pacer.stopRequested())
         sampler->endRun(procedure);
     return outcome;
@@ -110,11 +110,8 @@ PartialOutcome ExtractionRun::drawPartial(FileList &files, const PartialOptions 
     const Going going(*this);
     NumberedProcedure procedure(m_report, m_location);
     m_pacer.begin(std::move(pass), files.count());
-    // The partials' draw is line-all's: its steps, and streams read as they come (standard input too) unless split.
-    PickOptions loop;
-    loop.mode = ExtractMode::LineFromAllFiles;
-    loop.acceptStreams = true;
-    const RunSteps steps = RunSteps::of(*loop.mode);
+    // The partials' draw is line-all's, and reads streams as they come (standard input too) unless split.
+    const RunSteps steps = RunSteps::of(ExtractMode::LineFromAllFiles);
     std::optional<SplitInputs> split;
     if (options.splitParts != 0) {
         split.emplace(listedPaths(files, steps, procedure), procedure, steps.read);
@@ -124,7 +121,7 @@ PartialOutcome ExtractionRun::drawPartial(FileList &files, const PartialOptions 
         }
     }
     PartialSampler sampler(random, options, split ? &*split : nullptr, steps);
-    takeFiles(files, sampler, loop, procedure, outcome.run);
+    takeFiles(files, sampler, steps, true, procedure, outcome.run);
     if (m_pacer.stopRequested())
         return outcome;
     sampler.endRun(procedure);
@@ -141,10 +138,9 @@ std::vector<std::string> ExtractionRun::listedPaths(FileList &files, const RunSt
     return paths;
 }
 
-void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const PickOptions &options,
+void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const RunSteps &steps, bool acceptStreams,
                               NumberedProcedure &procedure, RunOutcome &outcome)
 {
-    const RunSteps steps = RunSteps::of(*options.mode);
     // Rows added to the list meanwhile are not this run's; rows removed meanwhile fail their look-up.
     const int count = files.count();
     for (int i = 1; i <= count; ++i) {
@@ -155,7 +151,7 @@ void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const PickOptio
             continue;
         // A file that cannot be looked up or read contributes nothing, and nothing of an earlier file is reused
         // for it: its one failure is reported and the run goes on with the next file.
-        if (!takeFile(files, i, sampler, options, procedure, outcome)) {
+        if (!takeFile(files, i, sampler, steps, acceptStreams, procedure, outcome)) {
             ++outcome.filesFailed;
             continue;
         }
@@ -168,10 +164,9 @@ void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const PickOptio
     }
 }
 
-bool ExtractionRun::takeFile(FileList &files, int i, Sampler &sampler, const PickOptions &options,
+bool ExtractionRun::takeFile(FileList &files, int i, Sampler &sampler, const RunSteps &steps, bool acceptStreams,
                              NumberedProcedure &procedure, RunOutcome &outcome)
 {
-    const RunSteps steps = RunSteps::of(*options.mode);
     std::string path;
     if (!procedure.run(steps.lookUp, [&] { path = files.textAt(i); }))
         return false;
@@ -181,8 +176,8 @@ bool ExtractionRun::takeFile(FileList &files, int i, Sampler &sampler, const Pic
             ++outcome.filesRead;
             return;
         }
-        const auto file = std::make_shared<InputFile>(path, options.acceptStreams ? InputFile::Accept::Streams
-                                                                                  : InputFile::Accept::RegularFiles);
+        const auto file = std::make_shared<InputFile>(path, acceptStreams ? InputFile::Accept::Streams
+                                                                          : InputFile::Accept::RegularFiles);
         if (sampler.read(file, path, progress))
             ++outcome.filesRead;
     });

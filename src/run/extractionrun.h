@@ -16,6 +16,7 @@ class NumberedProcedure;
 class RandomSource;
 struct PartialOptions;
 class RowSink;
+struct RunSteps;
 class Sampler;
 
 // The extraction run behind "Start Extracting Line Or Word" and kestrand-pick: inputs -> units -> a sampler per
@@ -55,12 +56,13 @@ private:
     class Going;
     // The listed paths in list order; a path that cannot be looked up (reported) is empty.
     std::vector<std::string> listedPaths(FileList &files, const RunSteps &steps, NumberedProcedure &procedure);
-    // The one loop over the listed files.
-    void takeFiles(FileList &files, Sampler &sampler, const PickOptions &options, NumberedProcedure &procedure,
-                   RunOutcome &outcome);
+    // The one loop over the listed files, its failures reported as steps; acceptStreams: "-", FIFOs and terminals
+    // are read as streams.
+    void takeFiles(FileList &files, Sampler &sampler, const RunSteps &steps, bool acceptStreams,
+                   NumberedProcedure &procedure, RunOutcome &outcome);
     // Opens and reads the listed file at row i; false when it failed (and was reported).
-    bool takeFile(FileList &files, int i, Sampler &sampler, const PickOptions &options, NumberedProcedure &procedure,
-                  RunOutcome &outcome);
+    bool takeFile(FileList &files, int i, Sampler &sampler, const RunSteps &steps, bool acceptStreams,
+                  NumberedProcedure &procedure, RunOutcome &outcome);
 
     ErrorReport &m_report;
     std::string m_location;
