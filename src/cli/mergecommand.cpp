@@ -4,29 +4,12 @@
 #include "cli/sampleoutput.h"
 #include "cli/stderrerrorreport.h"
 #include "core/failure.h"
-#include "input/inputfile.h"
+#include "filelist/filelist.h"
+#include "partial/partialfile.h"
 #include "partial/partialmerger.h"
 #include "partial/partialsample.h"
-#include "partial/partialtext.h"
-#include "filelist/filelist.h"
-
-#include <stdexcept>
 
 namespace {
-
-std::string readWhole(const std::string &path)
-{
-    InputFile file(path, InputFile::Accept::Streams);
-    std::string text;
-    std::size_t got = 0;
-    do {
-        const std::size_t at = text.size();
-        text.resize(at + 1024 * 1024);
-        got = file.read(text.data() + at, 1024 * 1024);
-        text.resize(at + got);
-    } while (got > 0);
-    return text;
-}
 
 constexpr const char *NothingWritten = "; nothing was written";
 
@@ -65,18 +48,14 @@ CommandResult MergeCommand::run(const FileList &files, OutputSink &output)
         const std::string name = path == "-" ? "standard input" : path;
         std::vector<PartialSample> samples;
         try {
-            samples = PartialText::read(readWhole(path));
+            samples = PartialFile::read(path, name);
         } catch (const Failure &failure) {
             m_report.fail(StderrErrorReport::describe(failure) + NothingWritten);
             return CommandResult::abandoned();
-        } catch (const std::runtime_error &damage) {
-            m_report.fail(name + ": " + damage.what() + NothingWritten);
-            return CommandResult::abandoned();
         }
         for (PartialSample &sample : samples) {
-            const std::string misfit = merger.add(std::move(sample), name);
-            if (!misfit.empty()) {
-                m_report.fail(misfit + NothingWritten);
+            if (const std::optional<std::string> misfit = merger.add(std::move(sample), name)) {
+                m_report.fail(*misfit + NothingWritten);
                 return CommandResult::refusedInputs();
             }
         }

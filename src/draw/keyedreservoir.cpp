@@ -77,12 +77,12 @@ void KeyedReservoir::take(std::string &&text, std::uint64_t place)
 {
     ++m_seen;
     if (m_probability > 0) {
-        m_kept.push_back({0, std::move(text), m_window, place});
+        m_kept.push_back({0, std::move(text), m_source, place});
         drawNextJump();
         return;
     }
     if (m_kept.size() < m_count) {
-        m_kept.push_back({drawBelow(0), std::move(text), m_window, place});
+        m_kept.push_back({drawBelow(0), std::move(text), m_source, place});
         std::push_heap(m_kept.begin(), m_kept.end(), byKey);
         if (m_kept.size() == m_count)
             drawNextJump();
@@ -90,7 +90,7 @@ void KeyedReservoir::take(std::string &&text, std::uint64_t place)
     }
     const std::uint64_t key = drawBelow(m_kept.front().key);
     std::pop_heap(m_kept.begin(), m_kept.end(), byKey);
-    m_kept.back() = {key, std::move(text), m_window, place};
+    m_kept.back() = {key, std::move(text), m_source, place};
     std::push_heap(m_kept.begin(), m_kept.end(), byKey);
     drawNextJump();
 }

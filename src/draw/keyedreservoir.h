@@ -21,14 +21,14 @@ public:
     {
         std::uint64_t key = 0; // 0 for lines kept by probability
         std::string text;
-        std::size_t window = 0; // the window it was read in, as setWindow() named it
+        std::size_t source = 0; // what it was read from (a file, a range of one), as setSource() named it
         std::uint64_t place = 0;
     };
 
     static KeyedReservoir smallestKeys(RandomSource &random, std::uint64_t count);
     static KeyedReservoir withProbability(RandomSource &random, double probability);
 
-    void setWindow(std::size_t window) { m_window = window; }
+    void setSource(std::size_t source) { m_source = source; }
     std::uint64_t linesToPass() const override { return m_toPass; }
     void pass(std::uint64_t lines) override;
     void take(std::string &&text, std::uint64_t place) override;
@@ -52,5 +52,5 @@ private:
     std::vector<Line> m_kept; // a max-heap by key when keeping keys
     std::uint64_t m_toPass = 0;
     std::uint64_t m_seen = 0;
-    std::size_t m_window = 0;
+    std::size_t m_source = 0;
 };

@@ -44,7 +44,7 @@ std::uint64_t RepeatDraws::drawNextLine()
 
 void RepeatDraws::take(std::string &&text, std::uint64_t place)
 {
-    const auto held = std::make_shared<const Held>(Held{std::move(text), m_window, place});
+    const auto held = std::make_shared<const Held>(Held{std::move(text), m_source, place});
     const std::uint64_t line = m_seen++;
     while (!m_waiting.empty() && m_waiting.front().first == line) {
         std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
@@ -62,6 +62,6 @@ std::vector<KeyedReservoir::Line> RepeatDraws::takeLines()
         return lines;
     lines.reserve(m_slots.size());
     for (const std::shared_ptr<const Held> &held : m_slots)
-        lines.push_back({0, held->text, held->window, held->place});
+        lines.push_back({0, held->text, held->source, held->place});
     return lines;
 }

@@ -21,7 +21,7 @@ class RepeatDraws : public LineTaker
 public:
     RepeatDraws(RandomSource &random, std::uint64_t count);
 
-    void setWindow(std::size_t window) { m_window = window; }
+    void setSource(std::size_t source) { m_source = source; }
     std::uint64_t linesToPass() const override;
     void pass(std::uint64_t lines) override;
     void take(std::string &&text, std::uint64_t place) override;
@@ -33,7 +33,7 @@ private:
     struct Held
     {
         std::string text;
-        std::size_t window = 0;
+        std::size_t source = 0;
         std::uint64_t place = 0;
     };
     // A reservoir waiting for the line numbered next (0-based among those taking part).
@@ -45,5 +45,5 @@ private:
     std::vector<std::shared_ptr<const Held>> m_slots;
     std::vector<Waiting> m_waiting; // a min-heap by line
     std::uint64_t m_seen = 0;
-    std::size_t m_window = 0;
+    std::size_t m_source = 0;
 };

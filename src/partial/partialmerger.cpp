@@ -25,7 +25,7 @@ std::uint64_t firstRange(const PartialSample &sample)
 
 } // namespace
 
-std::string PartialMerger::checkWhole(const PartialSample &sample)
+std::optional<std::string> PartialMerger::checkWhole(const PartialSample &sample)
 {
     if (sample.covers.empty())
         return "it names no partition";
@@ -42,10 +42,10 @@ std::string PartialMerger::checkWhole(const PartialSample &sample)
         if (sample.splitParts != 0 && cover.rfind("split ", 0) == 0 &&
             std::stoull(cover.substr(6)) >= sample.splitParts)
             return "it names range " + cover.substr(6) + " of a split into " + std::to_string(sample.splitParts);
-    return {};
+    return std::nullopt;
 }
 
-std::string PartialMerger::checkFit(const PartialSample &sample) const
+std::optional<std::string> PartialMerger::checkFit(const PartialSample &sample) const
 {
     const PartialSample &first = m_samples.front();
     const auto option = [](const PartialSample &s) {
@@ -65,19 +65,19 @@ std::string PartialMerger::checkFit(const PartialSample &sample) const
         for (const std::string &cover : sample.covers)
             if (std::find(m_samples[i].covers.begin(), m_samples[i].covers.end(), cover) != m_samples[i].covers.end())
                 return "it holds " + cover + ", which " + m_names[i] + " holds too";
-    return {};
+    return std::nullopt;
 }
 
-std::string PartialMerger::add(PartialSample sample, const std::string &name)
+std::optional<std::string> PartialMerger::add(PartialSample sample, const std::string &name)
 {
-    std::string reason = checkWhole(sample);
-    if (reason.empty() && !m_samples.empty())
+    std::optional<std::string> reason = checkWhole(sample);
+    if (!reason && !m_samples.empty())
         reason = checkFit(sample);
-    if (!reason.empty())
-        return name + ": " + reason;
+    if (reason)
+        return name + ": " + *reason;
     m_samples.push_back(std::move(sample));
     m_names.push_back(name);
-    return {};
+    return std::nullopt;
 }
 
 std::vector<std::string> PartialMerger::headerNotes() const
@@ -107,16 +107,16 @@ PartialSample PartialMerger::merged(std::uint64_t count) const
                      [](const PartialSample *a, const PartialSample *b) { return firstRange(*a) < firstRange(*b); });
     PartialSample result = *order.front();
     result.covers.clear();
-    result.windows.clear();
+    result.ranges.clear();
     result.lines.clear();
     result.seen = 0;
     result.hasHeader = false;
     for (const PartialSample *sample : order) {
         result.covers.insert(result.covers.end(), sample->covers.begin(), sample->covers.end());
         result.seen += sample->seen;
-        for (const PartialSample::Window &window : sample->windows)
-            if (std::find(result.windows.begin(), result.windows.end(), window) == result.windows.end())
-                result.windows.push_back(window);
+        for (const PartialSample::ReadRange &range : sample->ranges)
+            if (std::find(result.ranges.begin(), result.ranges.end(), range) == result.ranges.end())
+                result.ranges.push_back(range);
         result.lines.insert(result.lines.end(), sample->lines.begin(), sample->lines.end());
         if (sample->hasHeader && !result.hasHeader) {
             result.hasHeader = true;
@@ -136,28 +136,28 @@ PartialSample PartialMerger::merged(std::uint64_t count) const
 
 std::vector<std::string> PartialMerger::resolveNumbers(PartialSample &sample)
 {
-    std::map<std::uint64_t, std::vector<const PartialSample::Window *>> byFile;
-    for (const PartialSample::Window &window : sample.windows)
-        byFile[window.file].push_back(&window);
-    for (auto &[file, windows] : byFile)
-        std::sort(windows.begin(), windows.end(), [](auto *a, auto *b) { return a->from < b->from; });
+    std::map<std::uint64_t, std::vector<const PartialSample::ReadRange *>> byFile;
+    for (const PartialSample::ReadRange &range : sample.ranges)
+        byFile[range.file].push_back(&range);
+    for (auto &[file, ranges] : byFile)
+        std::sort(ranges.begin(), ranges.end(), [](auto *a, auto *b) { return a->bytes.begin < b->bytes.begin; });
     std::set<std::string> pending;
     for (PartialSample::Line &line : sample.lines) {
         if (!sample.withSource || line.number != 0)
             continue;
-        // The lines before the window are those of the windows that tile the file from its start up to it.
+        // The lines before the range are those of the ranges that tile the file from its start up to it.
         std::uint64_t before = 0;
         std::uint64_t reached = 0;
         bool found = false;
-        for (const PartialSample::Window *window : byFile[line.file]) {
-            if (window->from != reached)
+        for (const PartialSample::ReadRange *range : byFile[line.file]) {
+            if (range->bytes.begin != reached)
                 break;
-            if (window->from == line.from) {
+            if (range->bytes.begin == line.from) {
                 found = true;
                 break;
             }
-            before += window->lines;
-            reached = window->to;
+            before += range->lines;
+            reached = range->bytes.end;
         }
         if (found)
             line.number = before + line.place + 1;

@@ -2,6 +2,7 @@
 
 #include "partial/partialsample.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,24 +12,26 @@
 class PartialMerger
 {
 public:
-    // Takes one partial read from name; returns why it does not fit (naming name), or nothing.
-    std::string add(PartialSample sample, const std::string &name);
+    // Takes one partial read from name when it fits; else leaves it out and returns why not, naming name.
+    std::optional<std::string> add(PartialSample sample, const std::string &name);
     bool empty() const { return m_samples.empty(); }
     const PartialSample &first() const { return m_samples.front(); }
 
     // The merged partial, keeping at most count lines (count at most the partials' K); pending line numbers are
-    // worked out wherever the windows before them are all there.
+    // worked out wherever the ranges before them are all there.
     PartialSample merged(std::uint64_t count) const;
     // Headers that differ from the first partial's, one note each.
     std::vector<std::string> headerNotes() const;
 
-    // Gives every pending line whose earlier windows are all known its number; returns the paths of those left
+    // Gives every pending line whose earlier ranges are all known its number; returns the paths of those left
     // pending.
     static std::vector<std::string> resolveNumbers(PartialSample &sample);
 
 private:
-    static std::string checkWhole(const PartialSample &sample);
-    std::string checkFit(const PartialSample &sample) const;
+    // Why the partial is not one a run could have left, or nothing.
+    static std::optional<std::string> checkWhole(const PartialSample &sample);
+    // Why the partial does not go with those taken so far, or nothing.
+    std::optional<std::string> checkFit(const PartialSample &sample) const;
 
     std::vector<PartialSample> m_samples;
     std::vector<std::string> m_names;

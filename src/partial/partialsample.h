@@ -1,13 +1,15 @@
 #pragma once
 
+#include "text/byterange.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // What one partition's run leaves for a merge: the lines it kept (with their keys when it keeps the K smallest), how
-// many lines took part, and what must agree for two partials to merge. A line read in a window that starts inside
-// its file knows its number only relative to the window; the windows' line counts let a merge that holds the
-// windows before it work out the real number.
+// many lines took part, and what must agree for two partials to merge. A line read in a range that starts inside
+// its file knows its number only relative to the range; the ranges' line counts let a merge that holds the ranges
+// before it work out the real number.
 struct PartialSample
 {
     struct Line
@@ -16,21 +18,22 @@ struct PartialSample
         std::string text;
         std::string path;         // with sources only
         std::uint64_t number = 0; // 1-based line of its file; 0 while pending
-        // A pending number: the line's 0-based place in the window of file (0-based in list order) from byte from.
+        // A pending number: the line's 0-based place in the range of file (0-based in list order) that begins at
+        // byte from.
         std::uint64_t file = 0;
         std::uint64_t from = 0;
         std::uint64_t place = 0;
     };
 
-    // A window that is not a whole file: where it lies and how many lines start in it.
-    struct Window
+    // A range read that is not a whole file: which file (0-based in list order), where in it, and how many lines
+    // start in it.
+    struct ReadRange
     {
         std::uint64_t file = 0;
         std::string path;
-        std::uint64_t from = 0;
-        std::uint64_t to = 0;
+        ByteRange bytes;
         std::uint64_t lines = 0;
-        bool operator==(const Window &) const = default;
+        bool operator==(const ReadRange &) const = default;
     };
 
     // What a merge checks for fit.
@@ -48,6 +51,6 @@ struct PartialSample
     bool hasHeader = false;
     std::string headerText;
     std::string headerPath;
-    std::vector<Window> windows;
+    std::vector<ReadRange> ranges;
     std::vector<Line> lines; // by key for K, in input order for a probability
 };

@@ -160,9 +160,10 @@ std::string PartialText::write(const PartialSample &sample)
     add("seen " + std::to_string(sample.seen));
     if (sample.hasHeader)
         add("header " + escape(sample.headerPath) + " " + escape(sample.headerText));
-    for (const PartialSample::Window &window : sample.windows)
-        add("window " + std::to_string(window.file) + " " + escape(window.path) + " " + std::to_string(window.from) +
-            " " + std::to_string(window.to) + " " + std::to_string(window.lines));
+    for (const PartialSample::ReadRange &range : sample.ranges)
+        add("window " + std::to_string(range.file) + " " + escape(range.path) + " " +
+            std::to_string(range.bytes.begin) + " " + std::to_string(range.bytes.end) + " " +
+            std::to_string(range.lines));
     for (const PartialSample::Line &line : sample.lines) {
         std::string record =
             "line " + (sample.probability.empty() ? TextHash::hexText(line.key) : std::string("-")) + " ";
@@ -200,8 +201,8 @@ void readRecord(const std::vector<std::string_view> &fields, PartialSample &samp
         sample.headerText = unescape(fields[2]);
     } else if (kind == "window") {
         expectFields(fields, 6);
-        sample.windows.push_back(
-            {number(fields[1]), unescape(fields[2]), number(fields[3]), number(fields[4]), number(fields[5])});
+        sample.ranges.push_back(
+            {number(fields[1]), unescape(fields[2]), {number(fields[3]), number(fields[4])}, number(fields[5])});
     } else if (kind == "line") {
         expectFields(fields, sample.withSource ? 5 : 3);
         PartialSample::Line line;

@@ -14,7 +14,8 @@
 //   cover split 3                              one per partition this partial holds
 //   seen LINES                                 lines that took part
 //   header =PATH =TEXT                         with --header
-//   window FILE =PATH FROM TO LINES            a window that is not a whole file
+//   window FILE =PATH FROM TO LINES            a range read that is not a whole file (the record keeps its name:
+//                                              version 1's partials are stored already)
 //   line KEY =TEXT                             or: line KEY =PATH NUMBER =TEXT, or line KEY =PATH @FILE:FROM:PLACE
 //   =TEXT end RECORDS CHECKSUM
 // A field =... is the bytes after '=', with \\ for a backslash and \xhh for a space, a control byte, DEL or a byte

@@ -1,16 +1,19 @@
 #include "run/extractionrun.h"
 
 #include "core/numberedprocedure.h"
+#include "filelist/filelist.h"
+#include "input/inputfile.h"
+#include "partial/partialoptions.h"
+#include "partial/partialsampler.h"
+#include "partial/splitinputs.h"
 #include "samplers/allfileslinesampler.h"
 #include "samplers/dealsampler.h"
 #include "samplers/eachfilelinesampler.h"
-#include "input/inputfile.h"
 #include "samplers/keyedlinesampler.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pooledlinesampler.h"
 #include "samplers/rowsink.h"
 #include "samplers/wordsampler.h"
-#include "filelist/filelist.h"
 
 namespace {
 
@@ -42,6 +45,23 @@ std::unique_ptr<Sampler> makeSampler(ExtractMode mode, const SamplerContext &con
 
 } // namespace
 
+class ExtractionRun::Going
+{
+public:
+    explicit Going(ExtractionRun &run) : m_run(run) { m_run.m_running = true; }
+    // However the run ends, a failure that breaks it off must not leave Start refusing for good.
+    ~Going()
+    {
+        m_run.m_pacer.end();
+        m_run.m_running = false;
+    }
+    Going(const Going &) = delete;
+    Going &operator=(const Going &) = delete;
+
+private:
+    ExtractionRun &m_run;
+};
+
 ExtractionRun::ExtractionRun(ErrorReport &report, std::string location)
     : m_report(report), m_location(std::move(location))
 {
@@ -60,17 +80,7 @@ RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOption
         outcome.noFiles = true;
         return outcome;
     }
-    // However the run ends, a failure that breaks it off must not leave Start refusing for good.
-    struct EndOfRun
-    {
-        ExtractionRun &run;
-        ~EndOfRun()
-        {
-            run.m_pacer.end();
-            run.m_running = false;
-        }
-    } endOfRun{*this};
-    m_running = true;
+    const Going going(*this);
     NumberedProcedure procedure(m_report, m_location);
     m_pacer.begin(std::move(pass), files.count());
     PickedRows picked(rows, options.withSource, outcome);
@@ -81,25 +91,67 @@ RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOption
     const SamplerContext context{random,    options,     picked,  m_pacer, RunSteps::of(*options.mode),
                                  &m_report, &m_location, &outcome};
     const std::unique_ptr<Sampler> sampler = makeSampler(*options.mode, context);
-    takeFiles(files, *sampler, options, procedure, outcome);
+    takeFiles(files, *sampler, context.steps, options.acceptStreams, procedure, outcome);
     if (!m_pacer.stopRequested())
         sampler->endRun(procedure);
     return outcome;
 }
 
-void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const PickOptions &options,
+PartialOutcome ExtractionRun::drawPartial(FileList &files, const PartialOptions &options, RandomSource &random,
+                                          RunPacer::Pass pass)
+{
+    if (m_running)
+        return {};
+    PartialOutcome outcome;
+    if (files.count() == 0) {
+        outcome.run.noFiles = true;
+        return outcome;
+    }
+    const Going going(*this);
+    NumberedProcedure procedure(m_report, m_location);
+    m_pacer.begin(std::move(pass), files.count());
+    // The partials' draw is line-all's, and reads streams as they come (standard input too) unless split.
+    const RunSteps steps = RunSteps::of(ExtractMode::LineFromAllFiles);
+    std::optional<SplitInputs> split;
+    if (options.splitParts != 0) {
+        split.emplace(listedPaths(files, steps, procedure), procedure, steps.read);
+        if (split->refusal()) {
+            outcome.refusal = split->refusal();
+            return outcome;
+        }
+    }
+    PartialSampler sampler(random, options, split ? &*split : nullptr, steps);
+    takeFiles(files, sampler, steps, true, procedure, outcome.run);
+    if (m_pacer.stopRequested())
+        return outcome;
+    sampler.endRun(procedure);
+    outcome.sample = sampler.takeSample();
+    return outcome;
+}
+
+std::vector<std::string> ExtractionRun::listedPaths(FileList &files, const RunSteps &steps,
+                                                    NumberedProcedure &procedure)
+{
+    std::vector<std::string> paths(std::size_t(files.count()));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        procedure.run(steps.lookUp, [&] { paths[i] = files.textAt(int(i) + 1); });
+    return paths;
+}
+
+void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const RunSteps &steps, bool acceptStreams,
                               NumberedProcedure &procedure, RunOutcome &outcome)
 {
-    const RunSteps steps = RunSteps::of(*options.mode);
     // Rows added to the list meanwhile are not this run's; rows removed meanwhile fail their look-up.
     const int count = files.count();
     for (int i = 1; i <= count; ++i) {
         procedure.run(steps.pass, [&] { m_pacer.startFile(); });
         if (m_pacer.stopRequested())
             break;
+        if (!sampler.wantsFile(std::size_t(i - 1)))
+            continue;
         // A file that cannot be looked up or read contributes nothing, and nothing of an earlier file is reused
         // for it: its one failure is reported and the run goes on with the next file.
-        if (!takeFile(files, i, sampler, options, procedure, outcome)) {
+        if (!takeFile(files, i, sampler, steps, acceptStreams, procedure, outcome)) {
             ++outcome.filesFailed;
             continue;
         }
@@ -112,10 +164,9 @@ void ExtractionRun::takeFiles(FileList &files, Sampler &sampler, const PickOptio
     }
 }
 
-bool ExtractionRun::takeFile(FileList &files, int i, Sampler &sampler, const PickOptions &options,
+bool ExtractionRun::takeFile(FileList &files, int i, Sampler &sampler, const RunSteps &steps, bool acceptStreams,
                              NumberedProcedure &procedure, RunOutcome &outcome)
 {
-    const RunSteps steps = RunSteps::of(*options.mode);
     std::string path;
     if (!procedure.run(steps.lookUp, [&] { path = files.textAt(i); }))
         return false;
@@ -125,8 +176,8 @@ bool ExtractionRun::takeFile(FileList &files, int i, Sampler &sampler, const Pic
             ++outcome.filesRead;
             return;
         }
-        const auto file = std::make_shared<InputFile>(path, options.acceptStreams ? InputFile::Accept::Streams
-                                                                                  : InputFile::Accept::RegularFiles);
+        const auto file = std::make_shared<InputFile>(path, acceptStreams ? InputFile::Accept::Streams
+                                                                          : InputFile::Accept::RegularFiles);
         if (sampler.read(file, path, progress))
             ++outcome.filesRead;
     });

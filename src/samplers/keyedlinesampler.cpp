@@ -2,15 +2,14 @@
 
 #include "core/failure.h"
 #include "core/numberedprocedure.h"
+#include "draw/randomsource.h"
 #include "input/inputfile.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
-#include "draw/randomsource.h"
 #include "samplers/runpacer.h"
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <optional>
 
 KeyedLineSampler::KeyedLineSampler(const SamplerContext &context, Unit unit)
@@ -56,7 +55,8 @@ class KeptLinesAsTheyCome : public LineTaker
 public:
     static constexpr std::size_t Part = 1024;
 
-    KeptLinesAsTheyCome(KeyedReservoir &kept, const std::function<void()> &handOver) : m_kept(kept), m_handOver(handOver)
+    KeptLinesAsTheyCome(KeyedReservoir &kept, const std::function<void()> &handOver)
+        : m_kept(kept), m_handOver(handOver)
     {
     }
     std::uint64_t linesToPass() const override { return m_kept.linesToPass(); }
@@ -86,17 +86,17 @@ bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::s
     if (handsOverPerFile())
         startDraws();
     if (m_repeat)
-        m_repeat->setWindow(m_paths.size());
+        m_repeat->setSource(m_paths.size());
     else
-        m_keyed->setWindow(m_paths.size());
+        m_keyed->setSource(m_paths.size());
     m_paths.push_back(path);
-    const SplitRange::Window whole{0, std::numeric_limits<std::uint64_t>::max()};
     const bool asTheyCome = m_context.options.probability > 0 && !m_context.options.repeat;
     const std::function<void()> handOverPart = [this] { handOver(); };
     std::optional<KeptLinesAsTheyCome> streamed;
     if (asTheyCome)
         streamed.emplace(*m_keyed, handOverPart);
-    RangeLineReader::Outcome outcome = m_reader.read(*file, whole, streamed ? *streamed : draws(), progress);
+    RangeLineReader::Outcome outcome =
+        m_reader.read(*file, ByteRange::wholeFile(), streamed ? *streamed : draws(), progress);
     if (outcome.stopped)
         return false;
     if (outcome.header)
@@ -136,10 +136,10 @@ void KeyedLineSampler::handOver()
     std::vector<KeyedReservoir::Line> lines = m_repeat ? m_repeat->takeLines() : m_keyed->takeLines();
     if (m_context.options.inOrder)
         std::sort(lines.begin(), lines.end(), [](const KeyedReservoir::Line &a, const KeyedReservoir::Line &b) {
-            return a.window != b.window ? a.window < b.window : a.place < b.place;
+            return a.source != b.source ? a.source < b.source : a.place < b.place;
         });
     for (KeyedReservoir::Line &line : lines)
-        m_context.rows.addLine(std::move(line.text), m_paths[line.window], line.place + 1);
+        m_context.rows.addLine(std::move(line.text), m_paths[line.source], line.place + 1);
 }
 
 void KeyedLineSampler::repeatWithoutEnd()
@@ -150,7 +150,7 @@ void KeyedLineSampler::repeatWithoutEnd()
     const std::int64_t last = std::int64_t(lines.size()) - 1;
     for (std::uint64_t drawn = 1;; ++drawn) {
         const KeyedReservoir::Line &line = lines[std::size_t(m_context.random.randomNumberLong(0, last))];
-        m_context.rows.addLine(line.text, m_paths[line.window], line.place + 1);
+        m_context.rows.addLine(line.text, m_paths[line.source], line.place + 1);
         if (drawn % 1024 == 0 && !m_context.pacer.keepGoing())
             return;
     }

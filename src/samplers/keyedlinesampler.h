@@ -1,9 +1,9 @@
 #pragma once
 
 #include "draw/keyedreservoir.h"
-#include "text/rangelinereader.h"
 #include "draw/repeatdraws.h"
 #include "samplers/sampler.h"
+#include "text/rangelinereader.h"
 
 #include <optional>
 #include <string>
@@ -40,6 +40,6 @@ private:
     RangeLineReader m_reader;
     std::optional<KeyedReservoir> m_keyed;
     std::optional<RepeatDraws> m_repeat;
-    std::vector<std::string> m_paths; // of the files read, by window
+    std::vector<std::string> m_paths; // of the files read, by source
     std::string m_headerDiffers;
 };

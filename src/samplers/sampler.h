@@ -3,6 +3,7 @@
 #include "input/readprogress.h"
 #include "samplers/runsteps.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,10 @@ public:
     // file was not read in whole. Throws Failure when the file cannot be read.
     virtual bool read(const std::shared_ptr<InputFile> &file, const std::string &path,
                       const ReadProgress &progress) = 0;
+    // Asked as the listed file at index (0-based in list order) comes up, before its path is looked up; the file
+    // read next, if any, is this one. False when none of its lines can take part (a split range owns none of its
+    // bytes): it is then neither opened nor counted.
+    virtual bool wantsFile(std::size_t /*index*/) { return true; }
     // Asked before the listed path is opened: true when the sampler took the file by what it saved of it (a line
     // count found by the file's stamp), so that it is opened only if one of its lines is picked.
     virtual bool takeUnopened(const std::string & /*path*/) { return false; }

@@ -15,6 +15,6 @@ public:
     // lines (at most linesToPass()) went by.
     virtual void pass(std::uint64_t lines) = 0;
     // The next line taking part, when linesToPass() is 0; place is its 0-based number among the lines of the
-    // window being read.
+    // range being read.
     virtual void take(std::string &&text, std::uint64_t place) = 0;
 };

@@ -65,7 +65,7 @@ void RangeLineReader::beginLine(LineTaker &sampler)
 {
     m_line = OpenLine();
     m_line.place = m_outcome.lines++;
-    m_line.isHeader = m_header && m_line.place == 0 && m_window.from == 0;
+    m_line.isHeader = m_header && m_line.place == 0 && m_range.begin == 0;
     m_line.collecting = m_line.isHeader || sampler.linesToPass() == 0;
     m_inLine = true;
 }
@@ -89,10 +89,10 @@ void RangeLineReader::endLine(LineTaker &sampler)
 bool RangeLineReader::jumpOverPassedLines(LineTaker &sampler)
 {
     const std::uint64_t toPass = sampler.linesToPass();
-    const bool headerDue = m_header && m_window.from == 0 && m_outcome.lines == 0;
+    const bool headerDue = m_header && m_range.begin == 0 && m_outcome.lines == 0;
     if (toPass == 0 || m_skipEmpty || headerDue)
         return false;
-    // Only line feeds before the window's end end lines of this range.
+    // Only line feeds before the range's end end lines of this range.
     const char *buffer = m_buffer.get();
     const std::size_t end = std::size_t(std::min<std::uint64_t>(m_got, m_to - m_bufferStart));
     const std::size_t found = ByteScanner::findNthLineFeed(buffer + m_at, end - m_at, toPass);
@@ -130,19 +130,19 @@ void RangeLineReader::readLinePart(LineTaker &sampler)
     }
 }
 
-RangeLineReader::Outcome RangeLineReader::read(InputFile &file, SplitRange::Window window, LineTaker &sampler,
+RangeLineReader::Outcome RangeLineReader::read(InputFile &file, ByteRange range, LineTaker &sampler,
                                                const ReadProgress &progress)
 {
     m_outcome = Outcome();
     m_progress = progress;
-    m_window = window;
+    m_range = range;
     m_inLine = false;
     const bool sequential = file.sequential();
     m_end = sequential ? std::numeric_limits<std::uint64_t>::max() : file.identity().size;
-    m_to = sequential ? std::numeric_limits<std::uint64_t>::max() : window.to;
-    if (!findFirstLine(file, window.from) || m_outcome.stopped)
+    m_to = sequential ? std::numeric_limits<std::uint64_t>::max() : range.end;
+    if (!findFirstLine(file, range.begin) || m_outcome.stopped)
         return m_outcome;
-    const bool anyByte = m_got > 0 || window.from > 0;
+    const bool anyByte = m_got > 0 || range.begin > 0;
     for (;;) {
         if (atEnd()) {
             fetch(file);

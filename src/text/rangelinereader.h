@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/readprogress.h"
-#include "text/splitrange.h"
+#include "text/byterange.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,16 +11,16 @@
 class InputFile;
 class LineTaker;
 
-// Reads the lines that start in a window of a file and hands those taking part to a sampler, by the line rule of
-// the line modes (a line ends at LF; a CR right before it or at the file's very end is dropped; a final line break
-// adds no line; an empty file is one empty line). A window that starts inside a line leaves that line to the range
-// before; the last line is read past the window's end to its line break.
+// Reads the lines that start in a byte range of a file and hands those taking part to a sampler, by the line rule
+// of the line modes (a line ends at LF; a CR right before it or at the file's very end is dropped; a final line
+// break adds no line; an empty file is one empty line). A range that starts inside a line leaves that line to the
+// range before; the last line is read past the range's end to its line break.
 class RangeLineReader
 {
 public:
     struct Outcome
     {
-        std::uint64_t lines = 0; // every line that starts in the window, empty ones and the header too
+        std::uint64_t lines = 0; // every line that starts in the range, empty ones and the header too
         std::optional<std::string> header;
         bool stopped = false; // progress asked to stop: the lines so far were handed over, the rest were not
     };
@@ -29,10 +29,9 @@ public:
     RangeLineReader(bool skipEmpty, bool header);
     ~RangeLineReader();
 
-    // A sequential file (a stream, compressed text) can only be read whole: its window must start at 0 and is
-    // read to the end.
-    // progress is told the bytes of each read.
-    Outcome read(InputFile &file, SplitRange::Window window, LineTaker &sampler, const ReadProgress &progress = {});
+    // A sequential file (a stream, compressed text) can only be read whole: its range must start at 0 and is
+    // read to the end. progress is told the bytes of each read.
+    Outcome read(InputFile &file, ByteRange range, LineTaker &sampler, const ReadProgress &progress = {});
 
 private:
     // The line being read: its bytes so far, and its text when the sampler or the header wants it.
@@ -46,7 +45,7 @@ private:
         std::string text;
     };
 
-    // Far from the next wanted line: jumps over whole lines by counting line feeds, within the window, and says
+    // Far from the next wanted line: jumps over whole lines by counting line feeds, within the range, and says
     // whether it moved.
     bool jumpOverPassedLines(LineTaker &sampler);
     void beginLine(LineTaker &sampler);
@@ -69,8 +68,8 @@ private:
     std::size_t m_at = 0;
     std::uint64_t m_end = 0; // where a regular file's reading stops: its size when opened
     // The read under way.
-    SplitRange::Window m_window;
-    std::uint64_t m_to = 0;
+    ByteRange m_range;
+    std::uint64_t m_to = 0; // where lines stop starting: the range's end, or never for a sequential file
     Outcome m_outcome;
     OpenLine m_line;
     bool m_inLine = false;

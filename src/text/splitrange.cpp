@@ -22,18 +22,18 @@ SplitRange::SplitRange(std::uint64_t part, std::uint64_t parts, std::vector<std:
     m_upper = part + 1 == parts ? (unsigned __int128)m_total + 1 : cutAt(part + 1, parts, m_total);
 }
 
-std::optional<SplitRange::Window> SplitRange::windowOf(std::size_t file) const
+std::optional<ByteRange> SplitRange::bytesOf(std::size_t file) const
 {
     const std::uint64_t start = m_starts[file];
     const std::uint64_t size = m_sizes[file];
     if (size == 0) {
         if (start >= m_lower && start < m_upper)
-            return Window{0, 1};
+            return ByteRange{0, 1};
         return std::nullopt;
     }
     const std::uint64_t from = std::max(start, m_lower);
     const unsigned __int128 to = std::min<unsigned __int128>(m_upper, (unsigned __int128)start + size);
     if (from >= to)
         return std::nullopt;
-    return Window{from - start, std::uint64_t(to - start)};
+    return ByteRange{from - start, std::uint64_t(to - start)};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/byterange.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -10,20 +12,13 @@
 class SplitRange
 {
 public:
-    // Where the lines this range owns start inside one file: local offsets from (included) to (excluded). For an
-    // empty file the window is [0, 1): its one line starts at 0.
-    struct Window
-    {
-        std::uint64_t from = 0;
-        std::uint64_t to = 0;
-    };
-
     // part counts from 0 and is below parts; sizes are the listed files' sizes in list order.
     SplitRange(std::uint64_t part, std::uint64_t parts, std::vector<std::uint64_t> sizes);
 
     std::uint64_t total() const { return m_total; }
-    // The window of file (0-based in list order), or nothing when no line of it is this range's.
-    std::optional<Window> windowOf(std::size_t file) const;
+    // Where the lines this range owns start inside file (0-based in list order), as offsets into that file, or
+    // nothing when no line of it is this range's. For an empty file the bytes are [0, 1): its one line starts at 0.
+    std::optional<ByteRange> bytesOf(std::size_t file) const;
 
 private:
     std::vector<std::uint64_t> m_sizes;

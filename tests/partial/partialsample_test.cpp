@@ -1,18 +1,19 @@
-#include "input/inputfile.h"
 #include "draw/keyedreservoir.h"
-#include "text/linetaker.h"
+#include "draw/randomsource.h"
+#include "fakes/tempfolder.h"
+#include "input/inputfile.h"
 #include "partial/partialmerger.h"
 #include "partial/partialtext.h"
-#include "draw/randomsource.h"
+#include "text/linetaker.h"
 #include "text/rangelinereader.h"
 #include "text/splitrange.h"
-#include "fakes/tempfolder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -55,7 +56,7 @@ public:
     }
     struct Taken
     {
-        std::uint64_t index; // among the lines taking part in the window
+        std::uint64_t index; // among the lines taking part in the range
         std::string text;
         std::uint64_t place;
     };
@@ -115,14 +116,14 @@ TEST(SplitRangeTest, TheRangesHoldEveryLineExactlyOnceForEveryNumberOfRanges)
                 for (std::uint64_t part = 0; part < parts; ++part) {
                     const SplitRange range(part, parts, sizes);
                     for (std::size_t f = 0; f < paths.size(); ++f) {
-                        const auto window = range.windowOf(f);
-                        if (!window)
+                        const auto bytes = range.bytesOf(f);
+                        if (!bytes)
                             continue;
                         InputFile file(paths[f]);
                         PatternSampler sampler(gaps);
                         RangeLineReader reader(skipEmpty, false);
-                        const RangeLineReader::Outcome outcome = reader.read(file, *window, sampler);
-                        // The places of a window count on from the lines of the ranges before it.
+                        const RangeLineReader::Outcome outcome = reader.read(file, *bytes, sampler);
+                        // The places of a range count on from the lines of the ranges before it.
                         const std::uint64_t before = lineCounts[f];
                         lineCounts[f] += outcome.lines;
                         const std::vector<std::string> expected = linesOf(EdgeFiles[f]);
@@ -184,7 +185,7 @@ std::vector<int> mergedPicks(std::uint64_t seed, std::uint64_t count, const std:
     for (std::size_t p = 0; p < sizes.size(); ++p) {
         EXPECT_EQ(merger.add(samplePartition(seed * 16 + p, count, base, sizes[p]),
                              std::string("p").append(std::to_string(p))),
-                  "");
+                  std::nullopt);
         base += sizes[p];
     }
     std::vector<int> picks;
@@ -273,7 +274,7 @@ TEST(PartialTextTest, AnyBytesComeBackAndConcatenatedPartialsReadApart)
     first.hasHeader = true;
     first.headerText = "name,value\\x41";
     first.headerPath = "dir with space/h.csv";
-    first.windows = {{1, "a b.txt", 10, 20, 3}};
+    first.ranges = {{1, "a b.txt", {10, 20}, 3}};
     const std::string nasty = std::string("tab\there CR\r LF\n NUL") + '\0' + " \xff\xfe bad, caf\xc3\xa9 \\ \x7f";
     first.lines = {lineOf(1, nasty, "a b.txt", 0, 1, 10, 2), lineOf(2, "", "p\nq", 7), lineOf(3, "\\x20", "x", 1),
                    lineOf(9, " ", "x", 2)};
@@ -361,18 +362,21 @@ TEST(PartialMergerTest, PartialsThatDoNotFitAreRefusedNamingTheFile)
     };
     for (const auto &c : cases) {
         PartialMerger merger;
-        ASSERT_EQ(merger.add(make(2, "split 0"), "a.partial"), "");
-        EXPECT_EQ(merger.add(c.sample, "b.partial").rfind(c.reason, 0), 0u) << merger.add(c.sample, "b.partial");
+        ASSERT_EQ(merger.add(make(2, "split 0"), "a.partial"), std::nullopt);
+        const std::optional<std::string> misfit = merger.add(c.sample, "b.partial");
+        ASSERT_TRUE(misfit) << c.reason;
+        EXPECT_EQ(misfit->rfind(c.reason, 0), 0u) << *misfit;
+        EXPECT_EQ(merger.merged(2).covers, std::vector<std::string>{"split 0"}) << "a misfit is left out";
     }
 }
 
-// A line read in a window inside its file gets its number once the windows before it are merged in.
-TEST(PartialMergerTest, PendingLineNumbersAreWorkedOutFromTheWindowsBefore)
+// A line read in a range inside its file gets its number once the ranges before it are merged in.
+TEST(PartialMergerTest, PendingLineNumbersAreWorkedOutFromTheRangesBefore)
 {
     PartialSample sample;
     sample.withSource = true;
-    sample.windows = {
-        {0, "big", 0, 100, 7}, {0, "big", 250, 400, 4}, {0, "big", 100, 250, 11}, {2, "other", 50, 90, 3}};
+    sample.ranges = {
+        {0, "big", {0, 100}, 7}, {0, "big", {250, 400}, 4}, {0, "big", {100, 250}, 11}, {2, "other", {50, 90}, 3}};
     sample.lines = {lineOf(1, "a", "big", 0, 0, 250, 2), lineOf(2, "b", "big", 5),
                     lineOf(3, "c", "other", 0, 2, 50, 0)};
     EXPECT_EQ(PartialMerger::resolveNumbers(sample), std::vector<std::string>{"other"});

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What a line-all draw for a distributed sample is asked for: which lines take part (all listed files, or the
+// lines that start in one of N byte ranges of them taken together), what is kept of them, and what the partial
+// says of itself so that a merge can check that partials fit together.
+struct PartialOptions
+{
+    // --split I/N: range splitPart (from 0) of splitParts; splitParts 0 reads the whole files.
+    std::uint64_t splitPart = 0;
+    std::uint64_t splitParts = 0;
+    // The partition a draw of whole files names; without one it is named at random, so that giving the same
+    // partial twice to a merge is caught.
+    std::optional<std::uint64_t> partition;
+
+    // The K lines with the smallest random keys, or, when probability is given, each line on its own with that
+    // chance: probability as written (it is stored so in the partial, where it must read back the same) and its
+    // value.
+    std::uint64_t count = 1;
+    std::string probability;
+    double probabilityValue = 0;
+    bool skipEmpty = false;
+    bool withSource = false;
+    bool header = false;
+
+    // The kept lines become rows straight from this run, with no merge to work out their numbers: a line read in
+    // a range that starts inside its file gets its number by counting the lines before the range.
+    bool numberLines = false;
+};

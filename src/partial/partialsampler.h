@@ -1,0 +1,64 @@
+#pragma once
+
+#include "draw/keyedreservoir.h"
+#include "partial/partialoptions.h"
+#include "partial/partialsample.h"
+#include "samplers/runsteps.h"
+#include "samplers/sampler.h"
+#include "text/byterange.h"
+#include "text/rangelinereader.h"
+#include "text/splitrange.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class RandomSource;
+class SplitInputs;
+
+// The draw of one partition of a distributed sample, plugged into the run's loop like every mode's sampler: the
+// lines of the whole listed files, or with a split only those that start in its byte range of them, go by once
+// through the range reader into a keyed draw (the K smallest keys, or each line by its probability). What it keeps,
+// with where each line was read and how many lines took part, becomes a partial sample a merge can combine with
+// the other partitions'.
+class PartialSampler : public Sampler
+{
+public:
+    // split: the listed files as measured for a split, or none when the whole files are read.
+    PartialSampler(RandomSource &random, const PartialOptions &options, const SplitInputs *split, RunSteps steps);
+
+    bool wantsFile(std::size_t index) override;
+    bool read(const std::shared_ptr<InputFile> &file, const std::string &path, const ReadProgress &progress) override;
+    // A header that differs from the first one is reported; the file's lines still take part.
+    void endFile(NumberedProcedure &procedure) override;
+    // Makes the sample whole: its lines with their sources, numbered here when asked.
+    void endRun(NumberedProcedure &procedure) override;
+
+    // The sample once endRun() made it; nothing before, or when its lines' numbers could not be counted.
+    std::optional<PartialSample> takeSample() { return std::move(m_made); }
+
+private:
+    // The options, the partition's name and the split as a merge checks them.
+    PartialSample describe(const SplitInputs *split) const;
+    void noteHeader(const std::string &path, std::string header);
+    // The kept lines into m_sample, with their sources, and the ranges a merge needs to number them.
+    void keepLines();
+    // Whether the range read is a part of its file, not the whole.
+    bool partOfFile(const PartialSample::ReadRange &range) const;
+
+    PartialOptions m_options;
+    RunSteps m_steps;
+    KeyedReservoir m_kept;
+    RangeLineReader m_reader;
+    std::optional<SplitRange> m_split;
+    std::vector<std::uint64_t> m_sizes;
+    std::vector<bool> m_failed;
+    // The listed file under way, and what of it this partition reads.
+    std::size_t m_file = 0;
+    ByteRange m_bytes = ByteRange::wholeFile();
+    // The ranges read, as the kept lines name their sources.
+    std::vector<PartialSample::ReadRange> m_read;
+    std::string m_headerDiffers;
+    PartialSample m_sample;
+    std::optional<PartialSample> m_made;
+};
