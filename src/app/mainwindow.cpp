@@ -38,6 +38,8 @@ namespace {
 constexpr int ColumnWidthTwips = 7000;
 } // namespace
 
+const char *const MainWindow::FolderWalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
+
 MainWindow::MainWindow(const std::string &programFolder) : MainWindow(nullptr, programFolder, InjectedTag{}) {}
 
 MainWindow::MainWindow(const Services &services, const std::string &programFolder)
@@ -50,7 +52,7 @@ MainWindow::MainWindow(const Services *injected, const std::string &programFolde
       m_services(injected ? *injected : m_qtServices->services()), m_pointer(*this), m_report(*m_services.messages),
       m_modes(*m_services.settings), m_run(m_report, location("PushButton7_Click")),
       m_addFiles(m_services, m_report, m_files, location("PushButton1_Click")),
-      m_addFolder(m_services, m_report, m_files, location("PushButton4_Click")),
+      m_addFolder(m_services, m_report, m_files, location("PushButton4_Click"), FolderWalkLocation),
       m_samples(m_services, m_report, m_files, location("PushButton11_Click")),
       m_saveAligned(m_services, m_report, m_results, location("PushButton6_Click")),
       m_saveComma(m_services, m_report, m_results, location("PushButton2_Click")),

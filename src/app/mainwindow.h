@@ -49,6 +49,8 @@ public:
     // The place the error report names for a failure in one of the window's procedures, such as
     // "PushButton7_Click".
     static std::string location(const std::string &procedure);
+    // The place it names for a failure of the folder walk behind "Add All File(s) In Folder" and a dropped folder.
+    static const char *const FolderWalkLocation;
 
     // The running program: real dialogs, settings file, clipboard and event loop.
     explicit MainWindow(const std::string &programFolder);

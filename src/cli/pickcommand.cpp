@@ -405,7 +405,7 @@ void PickCommand::takeIntakes(ErrorReport &report, FileList &files) const
 {
     // The walk needs nothing of a window: no chooser, no prompt, no events to let through.
     const Services none;
-    AddFolderCommand intake(none, report, files, Location);
+    AddFolderCommand intake(none, report, files, Location, Location);
     // Unlike the window, the command line names every folder it cannot walk.
     intake.setReportsUnreadableFolders(true);
     for (const Intake &taken : m_intakes) {

@@ -50,6 +50,21 @@ TEST_F(Form1Reports, AFailureThatEscapesAClickIsReported)
     EXPECT_TRUE(form.option(3)->isChecked()) << "the window goes on with the choice";
 }
 
+TEST_F(Form1Reports, AFolderWalkThatFailsBeforeItsFirstListingIsReportedAtTheWalksOwnPlace)
+{
+    TempFolder dropped;
+    dropped.write("sub/inner.txt", "x");
+    // The walk's first pass, before the dropped folder is entered, fails.
+    fakes.pump.actions[1] = [] { throw Failure(Failure::OutOfMemory, "Out of memory"); };
+    form.dropPaths({dropped.path()});
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.shown[0].title, "Application Error");
+    EXPECT_EQ(fakes.messages.shown[0].text.rfind(
+                  "Out of memory\r\nin DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 at line 114\r\r", 0),
+              0u)
+        << fakes.messages.shown[0].text;
+}
+
 TEST_F(Form1Reports, ARunBrokenOffByAFailureIsReportedAndTheNextStartRuns)
 {
     const std::string missing = program.file("missing.txt");
