@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
+#include "app/screenplacement.h"
 #include "core/productinfo.h"
 #include "platform/replacingtextfile.h"
 
@@ -44,7 +45,7 @@ int main(int argc, char **argv)
     const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
     MainWindow window(QFile::encodeName(programFolder).toStdString());
     window.formLoad();
-    window.centreOnScreen();
+    ScreenPlacement::centreOnScreen(window);
     window.show();
     // What the toolkit left of the command line names files and folders to list.
     window.addCommandLinePaths(CommandLine::paths(argc, argv, QFile::encodeName(QDir::currentPath()).toStdString()));

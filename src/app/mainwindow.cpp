@@ -6,37 +6,26 @@
 #include "app/reportview.h"
 #include "app/windowshortcuts.h"
 #include "core/applicationtitle.h"
-#include "core/failure.h"
 #include "core/numberedprocedure.h"
 #include "core/productinfo.h"
-#include "core/truthvalue.h"
 #include "platform/filesystem.h"
 #include "qt/qtservices.h"
-#include "results/clipboardtext.h"
-#include "results/listviewtable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QLocale>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 namespace {
 constexpr int ColumnWidthTwips = 7000;
 } // namespace
+
+const char *const MainWindow::FolderWalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
 
 MainWindow::MainWindow(const std::string &programFolder) : MainWindow(nullptr, programFolder, InjectedTag{}) {}
 
@@ -48,13 +37,16 @@ MainWindow::MainWindow(const Services &services, const std::string &programFolde
 MainWindow::MainWindow(const Services *injected, const std::string &programFolder, InjectedTag)
     : QWidget(nullptr), m_qtServices(injected ? nullptr : std::make_unique<QtServices>(this)),
       m_services(injected ? *injected : m_qtServices->services()), m_pointer(*this), m_report(*m_services.messages),
-      m_modes(*m_services.settings), m_run(m_report, location("PushButton7_Click")),
       m_addFiles(m_services, m_report, m_files, location("PushButton1_Click")),
-      m_addFolder(m_services, m_report, m_files, location("PushButton4_Click")),
+      m_addFolder(m_services, m_report, m_files, location("PushButton4_Click"), FolderWalkLocation),
       m_samples(m_services, m_report, m_files, location("PushButton11_Click")),
       m_saveAligned(m_services, m_report, m_results, location("PushButton6_Click")),
       m_saveComma(m_services, m_report, m_results, location("PushButton2_Click")),
-      m_copyToClipboard(m_services, m_report, m_results, location("PushButton8_Click")), m_drag(m_files)
+      m_copyToClipboard(m_services, m_report, m_results, location("PushButton8_Click")),
+      m_pointerFollower(*this, m_pointer), m_settingsBinding(*m_services.settings, m_controls),
+      m_runPresentation(*this, m_controls, m_services, m_report, m_pointer, location("PushButton7_Click")),
+      m_fileGestures(m_controls, m_services, m_pointer, m_files),
+      m_resultGestures(m_controls, m_services, m_pointer, m_results)
 {
     m_services.pointer = &m_pointer;
     m_services.programFolder = programFolder;
@@ -68,14 +60,17 @@ MainWindow::MainWindow(const Services *injected, const std::string &programFolde
     setMinimumSize(size());
     setFont(WindowControls::windowFont(9));
     WindowControls::paintBackground(this, Qt::white);
-    m_controls.create(this, this);
+    m_controls.create(this, &m_pointerFollower);
+    m_pointerFollower.setOptionFrame(m_controls.optionFrame());
     WindowShortcuts::attach(this, m_controls);
-    m_controls.resultListView->setKeyGestures(true);
-    m_controls.fileListView->setListModel(&m_fileModel);
-    m_controls.resultListView->setListModel(&m_resultModel);
-    connectControls();
-    m_layout.capture(this, fileListView(), resultListView());
-    showOptions();
+    m_controls.resultListView()->setKeyGestures(true);
+    m_controls.fileListView()->setListModel(&m_fileModel);
+    m_controls.resultListView()->setListModel(&m_resultModel);
+    connectButtons();
+    connectFileList();
+    connectResultList();
+    m_layout.capture(this, m_controls.fileListView(), m_controls.resultListView());
+    m_settingsBinding.showOptions();
     m_pointer.setPointerMode(IMousePointer::Default);
 }
 
@@ -108,30 +103,44 @@ template <typename Handler> void MainWindow::handleEvent(Handler &&handler)
     }
 }
 
-void MainWindow::connectControls()
+void MainWindow::connectButtons()
 {
-    const std::pair<int, void (MainWindow::*)()> buttons[] = {
-        {1, &MainWindow::addFiles},    {2, &MainWindow::saveCommaDelimited}, {3, &MainWindow::clearFileList},
-        {4, &MainWindow::addFolder},   {6, &MainWindow::saveAlignedText},    {7, &MainWindow::startExtraction},
-        {8, &MainWindow::copyResults}, {9, &MainWindow::clearResults},       {11, &MainWindow::loadSamples}};
-    for (const auto &[number, handler] : buttons) {
-        connect(pushButton(number), &QPushButton::clicked, this,
+    const std::pair<QPushButton *, void (MainWindow::*)()> buttons[] = {
+        {m_controls.addFilesButton(), &MainWindow::addFiles},
+        {m_controls.saveCommaButton(), &MainWindow::saveCommaDelimited},
+        {m_controls.clearFilesButton(), &MainWindow::clearFileList},
+        {m_controls.addFolderButton(), &MainWindow::addFolder},
+        {m_controls.saveTextButton(), &MainWindow::saveAlignedText},
+        {m_controls.startButton(), &MainWindow::startExtraction},
+        {m_controls.copyResultsButton(), &MainWindow::copyResults},
+        {m_controls.clearResultsButton(), &MainWindow::clearResults},
+        {m_controls.loadSamplesButton(), &MainWindow::loadSamples}};
+    for (const auto &[button, handler] : buttons) {
+        connect(button, &QPushButton::clicked, this,
                 [this, handler = handler] { handleEvent([&] { (this->*handler)(); }); });
     }
-    for (int i = 1; i <= 4; ++i)
-        connect(option(i), &QRadioButton::clicked, this, [this, i] { handleEvent([&] { chooseOption(i); }); });
-    for (QCheckBox *box : {noRepeatBox(), skipEmptyBox()})
+    int option = 0;
+    for (QRadioButton *button : m_controls.options())
+        connect(button, &QRadioButton::clicked, this,
+                [this, option = ++option] { handleEvent([&] { chooseOption(option); }); });
+    for (QCheckBox *box : {m_controls.noRepeatBox(), m_controls.skipEmptyBox()})
         connect(box, &QCheckBox::clicked, this, [this] { handleEvent([&] { storeChecks(); }); });
+    connect(m_runPresentation.stopKey(), &QShortcut::activated, this,
+            [this] { handleEvent([&] { stopExtraction(); }); });
+}
 
-    FileListView *files = fileListView();
-    connect(files, &ReportView::doubleClickedAnywhere, this, [this] { handleEvent([&] { removeFileRow(); }); });
+void MainWindow::connectFileList()
+{
+    FileListView *files = m_controls.fileListView();
+    connect(files, &ReportView::doubleClickedAnywhere, this,
+            [this] { handleEvent([&] { m_fileGestures.removeRow(); }); });
     connect(files, &FileListView::keyPressed, this,
-            [this](int keyCode) { handleEvent([&] { pressKeyInFileList(keyCode); }); });
-    connect(files, &FileListView::mousePressed, this, [this] { handleEvent([&] { pressOnFileList(); }); });
-    connect(files, &FileListView::rowClicked, this, [this] { handleEvent([&] { clickFileRow(); }); });
+            [this](int keyCode) { handleEvent([&] { m_fileGestures.pressKey(keyCode); }); });
+    connect(files, &FileListView::mousePressed, this, [this] { handleEvent([&] { m_fileGestures.press(); }); });
+    connect(files, &FileListView::rowClicked, this, [this] { handleEvent([&] { m_fileGestures.clickRow(); }); });
     connect(files, &ReportView::mouseMoved, this,
-            [this](const QPoint &pos) { handleEvent([&] { moveOverFileList(pos); }); });
-    connect(files, &FileListView::mouseReleased, this, [this] { handleEvent([&] { releaseOnFileList(); }); });
+            [this](const QPoint &pos) { handleEvent([&] { m_fileGestures.moveOver(pos); }); });
+    connect(files, &FileListView::mouseReleased, this, [this] { handleEvent([&] { m_fileGestures.release(); }); });
     // The intake runs after the drop has finished, so the desktop's drag is not held while folders are walked.
     connect(
         files, &FileListView::pathsDropped, this,
@@ -143,44 +152,17 @@ void MainWindow::connectControls()
             handleEvent([&] { dropPaths(paths); });
         },
         Qt::QueuedConnection);
-
-    connect(resultListView(), &ReportView::doubleClickedAnywhere, this,
-            [this] { handleEvent([&] { removeResultRow(); }); });
-    connect(resultListView(), &ReportView::mouseMoved, this, [this] { handleEvent([&] { moveOverResults(); }); });
-    connect(resultListView(), &ReportView::deletePressed, this,
-            [this] { handleEvent([&] { removeShownResultRow(); }); });
-    connect(resultListView(), &ReportView::copyPressed, this, [this] { handleEvent([&] { copySelectedResults(); }); });
-
-    // Escape stops a run; it is taken only while one goes on.
-    m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_stopKey->setEnabled(false);
-    connect(m_stopKey, &QShortcut::activated, this, [this] { handleEvent([&] { stopExtraction(); }); });
 }
 
-void MainWindow::centreOnScreen()
+void MainWindow::connectResultList()
 {
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // Before the window is first shown its frame is not known yet: a title bar is allowed for.
-    QMargins frame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0);
-    if (isVisible() && frameGeometry() != geometry())
-        frame = QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    placeWithin(screen->availableGeometry(), frame);
-}
-
-void MainWindow::placeWithin(const QRect &available, const QMargins &frame)
-{
-    // Shrunk where the design does not fit (a small screen, a large scale factor), never below what the controls
-    // need; the frame's top-left corner never lies above or left of the area, whatever is cut off at its bottom.
-    const QSize room = available.size().shrunkBy(frame);
-    const QSize size = WindowLayout::DesignSize.boundedTo(room).expandedTo(WindowLayout::smallestSize());
-    setMinimumSize(size);
-    resize(size);
-    const QSize framed = size.grownBy(frame);
-    move(available.left() + std::max(0, (available.width() - framed.width()) / 2),
-         available.top() + std::max(0, (available.height() - framed.height()) / 2));
+    ReportView *results = m_controls.resultListView();
+    connect(results, &ReportView::doubleClickedAnywhere, this,
+            [this] { handleEvent([&] { m_resultGestures.removeRow(); }); });
+    connect(results, &ReportView::mouseMoved, this, [this] { handleEvent([&] { m_resultGestures.moveOver(); }); });
+    connect(results, &ReportView::deletePressed, this,
+            [this] { handleEvent([&] { m_resultGestures.removeShownRow(); }); });
+    connect(results, &ReportView::copyPressed, this, [this] { handleEvent([&] { m_resultGestures.copySelected(); }); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -199,7 +181,7 @@ void MainWindow::formLoad()
     proc.run(100, [&] {
         const std::string skinFile = folder + "/x/o.cjs";
         if (FileSystem::isExistingFile(skinFile))
-            applySkin(skinFile);
+            m_skin.apply(*this, m_controls, skinFile);
     });
 
     bool handPointerPresent = false;
@@ -221,33 +203,15 @@ void MainWindow::formLoad()
     });
 
     proc.run(128, [&] { m_files.setColumnCaption("Text File(s)"); });
-    proc.run(130, [&] { fileListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
+    proc.run(130, [&] { m_controls.fileListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
     proc.run(132, [&] { m_results.setColumnCaption("Results"); });
-    proc.run(134, [&] { resultListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
+    proc.run(134, [&] { m_controls.resultListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
 
-    proc.run(136, [&] { restoreOption(1, "1"); });
-    proc.run(138, [&] { restoreOption(2, "0"); });
-    proc.run(140, [&] { restoreOption(3, "0"); });
-    proc.run(142, [&] { restoreOption(4, "0"); });
-    proc.run(144, [&] { restoreChecks(); });
-}
-
-void MainWindow::applySkin(const std::string &skinFile)
-{
-    // The window, the frame and the option buttons take the face colour of the user's buttons.
-    const QColor face = palette().color(QPalette::Button);
-    WindowControls::paintBackground(this, face);
-    WindowControls::paintBackground(optionFrame(), face);
-    for (int i = 1; i <= 4; ++i)
-        WindowControls::paintBackground(option(i), face);
-    for (QCheckBox *box : {noRepeatBox(), skipEmptyBox()})
-        WindowControls::paintBackground(box, face);
-
-    QFile file(QFile::decodeName(QByteArray::fromStdString(skinFile)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(Failure::PathFileAccessError, "Path/File access error: " + skinFile);
-    setStyleSheet(QString::fromUtf8(file.readAll()));
-    m_skinApplied = true;
+    proc.run(136, [&] { m_settingsBinding.restoreOption(1, "1"); });
+    proc.run(138, [&] { m_settingsBinding.restoreOption(2, "0"); });
+    proc.run(140, [&] { m_settingsBinding.restoreOption(3, "0"); });
+    proc.run(142, [&] { m_settingsBinding.restoreOption(4, "0"); });
+    proc.run(144, [&] { m_settingsBinding.restoreChecks(); });
 }
 
 void MainWindow::buildSampleCatalogue()
@@ -255,82 +219,7 @@ void MainWindow::buildSampleCatalogue()
     m_samples.buildSampleCatalogue();
 }
 
-void MainWindow::restoreOption(int option, const char *defaultValue)
-{
-    const std::string stored =
-        m_services.settings->readSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection,
-                                         "Option" + std::to_string(option), defaultValue);
-    const bool on = TruthValue::fromText(stored);
-    const bool turnedOn = m_modes.setOption(option, on);
-    showOptions();
-    // Turning an option on is handled as the user's click on it, which stores all four states again.
-    if (turnedOn)
-        chooseOption(option);
-}
-
-void MainWindow::showOptions()
-{
-    for (int i = 1; i <= 4; ++i) {
-        QRadioButton *button = option(i);
-        // The exclusive group would refuse to turn its last selected button off; start-up may have to.
-        button->setAutoExclusive(false);
-        button->setChecked(m_modes.isSelected(i));
-        button->setAutoExclusive(true);
-    }
-    const std::optional<ExtractMode> mode = m_modes.selectedMode();
-    noRepeatBox()->setEnabled(mode == ExtractMode::LineFromEachFile || mode == ExtractMode::LineFromAllFiles);
-}
-
-void MainWindow::restoreChecks()
-{
-    const auto stored = [this](const char *key) {
-        return TruthValue::fromText(m_services.settings->readSetting(ProductInfo::SettingsApplication,
-                                                                     ProductInfo::SettingsSection, key, "False"));
-    };
-    noRepeatBox()->setChecked(stored("NoRepeat"));
-    skipEmptyBox()->setChecked(stored("SkipEmpty"));
-}
-
-void MainWindow::storeChecks()
-{
-    m_services.settings->writeSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, "NoRepeat",
-                                      TruthValue::toText(noRepeatBox()->isChecked()));
-    m_services.settings->writeSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, "SkipEmpty",
-                                      TruthValue::toText(skipEmptyBox()->isChecked()));
-    showDealState();
-}
-
-void MainWindow::showDealState()
-{
-    QString caption = QString::fromLatin1(WindowControls::NoRepeatCaption);
-    if (noRepeatBox()->isChecked() && m_lastRunOutcome.dealt)
-        caption += QStringLiteral("\n(%1 of %2 left)").arg(m_lastRunOutcome.dealLeft).arg(m_lastRunOutcome.dealTotal);
-    noRepeatBox()->setText(caption);
-}
-
-// ---- Pointer ----
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove && watched->isWidgetType())
-        followMouseMove(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
-    return QWidget::eventFilter(watched, event);
-}
-
-void MainWindow::followMouseMove(QWidget *widget, QMouseEvent *event)
-{
-    PointerRule::Area area = PointerRule::Area::Background;
-    if (widget == this || widget == optionFrame()) {
-        // A move that a control passed up to its parent belongs to the control, not to the background.
-        if (widget->childAt(event->position().toPoint()))
-            return;
-    } else {
-        area = PointerRule::Area::PushButton;
-    }
-    m_pointer.followMoveOver(area);
-}
-
-// ---- Buttons ----
+// ---- Buttons and options ----
 
 void MainWindow::addFiles()
 {
@@ -363,85 +252,12 @@ void MainWindow::saveAlignedText()
 
 void MainWindow::startExtraction()
 {
-    // A start asked for during the run's own pass of events changes nothing, and the run would refuse it too.
-    if (m_run.running())
-        return;
-    showRunStarted();
-    struct RunEnd
-    {
-        MainWindow &form;
-        ~RunEnd() { form.showRunEnded(); }
-    } runEnd{*this};
-    PickOptions options;
-    // The mode is read once, before any file, so changing the option meanwhile does not touch this run.
-    options.mode = m_modes.selectedMode();
-    options.deal = noRepeatBox()->isChecked() && noRepeatBox()->isEnabled();
-    options.skipEmpty = skipEmptyBox()->isChecked();
-    m_lastRunOutcome =
-        m_run.start(m_files, m_resultRows, options, m_random,
-                    [this](const RunProgress &progress, bool startsFile) { passDuringRun(progress, startsFile); });
-    showDealState();
-    if (!m_lastRunOutcome.noFiles) {
-        m_pointer.setPointerMode(IMousePointer::Default);
-        return;
-    }
-    // The start's one numbered statement of its own; the run's are the run's (RunSteps).
-    constexpr int SayNoFiles = 226;
-    NumberedProcedure(m_report, location("PushButton7_Click")).run(SayNoFiles, [&] {
-        m_services.messages->showMessage("No files added.", IMessageBox::OkOnly, m_services.applicationTitle);
-    });
+    m_runPresentation.start(m_files, m_results, m_settingsBinding.modes());
 }
 
 void MainWindow::stopExtraction()
 {
-    if (m_run.running())
-        m_run.requestStop();
-}
-
-void MainWindow::passDuringRun(const RunProgress &progress, bool startsFile)
-{
-    showRunProgress(progress);
-    if (m_services.pump)
-        m_services.pump->processEvents();
-    if (startsFile && !m_run.stopRequested())
-        m_pointer.setPointerMode(IMousePointer::Busy);
-}
-
-void MainWindow::showRunStarted()
-{
-    // The buttons would do nothing useful while a run goes on; the lists stay live to scroll and read, and the
-    // options choose the next run's mode as ever.
-    m_titleBeforeRun = windowTitle();
-    m_focusBeforeRun = focusWidget();
-    enableButtons(false);
-    m_stopKey->setEnabled(true);
-}
-
-void MainWindow::showRunProgress(const RunProgress &progress)
-{
-    // A run over in a moment shows nothing; a longer one says how far it got, and how to stop it.
-    if (progress.elapsed < std::chrono::milliseconds(500))
-        return;
-    setWindowTitle(QStringLiteral("%1 - file %2 of %3, %4 read - Esc stops")
-                       .arg(QString::fromLatin1(ProductInfo::Name))
-                       .arg(progress.file)
-                       .arg(progress.files)
-                       .arg(QLocale().formattedDataSize(qint64(progress.bytesRead))));
-}
-
-void MainWindow::showRunEnded()
-{
-    m_stopKey->setEnabled(false);
-    enableButtons(true);
-    setWindowTitle(m_titleBeforeRun);
-    if (m_focusBeforeRun)
-        m_focusBeforeRun->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::enableButtons(bool enabled)
-{
-    for (int n : {1, 2, 3, 4, 6, 7, 8, 9, 11})
-        pushButton(n)->setEnabled(enabled);
+    m_runPresentation.stop();
 }
 
 void MainWindow::copyResults()
@@ -462,72 +278,13 @@ void MainWindow::loadSamples()
 
 void MainWindow::chooseOption(int option)
 {
-    m_modes.selectMode(option);
-    showOptions();
+    m_settingsBinding.chooseOption(option);
 }
 
-// ---- File list ----
-
-void MainWindow::removeFileRow()
+void MainWindow::storeChecks()
 {
-    if (m_pointer.isBusy() || m_files.count() == 0)
-        return;
-    const int selected = m_files.selected();
-    if (selected == 0)
-        return;
-    m_files.removeAt(selected);
-}
-
-void MainWindow::removeShownFileRow()
-{
-    // A key acts on what the user sees: a selected row scrolled out of view is brought back, not removed unseen.
-    const int selected = m_files.selected();
-    if (selected != 0 && !fileListView()->isRowShown(selected)) {
-        fileListView()->ensureRowVisible(selected);
-        return;
-    }
-    removeFileRow();
-}
-
-void MainWindow::pressKeyInFileList(int keyCode)
-{
-    constexpr int DeleteKey = 46;
-    if (keyCode == DeleteKey)
-        removeShownFileRow();
-}
-
-void MainWindow::pressOnFileList()
-{
-    // A press carries no entry until it lands on a row (clickFileRow follows then): a drag from empty space must
-    // not move the row an earlier drag left its entry in.
-    m_drag.mouseUp();
-}
-
-void MainWindow::clickFileRow()
-{
-    m_pointer.showDragPointer(*fileListView()->viewport(), m_services.programFolder + "/drag.ico");
-    m_drag.mouseDown();
-    m_drag.itemClick();
-}
-
-void MainWindow::moveOverFileList(const QPoint &viewportPos)
-{
-    m_pointer.followMoveOver(PointerRule::Area::Background);
-    if (!m_drag.dragActive())
-        return;
-    const int hovered = fileListView()->rowAt(viewportPos);
-    if (!m_drag.mouseMove(hovered))
-        return;
-    const int target = DragReorder::autoScrollTarget(viewportPos.y(), fileListView()->viewport()->height(),
-                                                     fileListView()->rowHeight(), hovered, m_files.count());
-    if (target != 0)
-        fileListView()->ensureRowVisible(target);
-}
-
-void MainWindow::releaseOnFileList()
-{
-    m_drag.mouseUp();
-    WindowPointer::endDragPointer(*fileListView()->viewport());
+    m_settingsBinding.storeChecks();
+    m_runPresentation.showDealState();
 }
 
 void MainWindow::dropPaths(const std::vector<std::string> &paths)
@@ -541,46 +298,6 @@ void MainWindow::addCommandLinePaths(std::vector<std::string> paths)
     if (paths.empty())
         return;
     QTimer::singleShot(0, this, [this, paths = std::move(paths)] { handleEvent([&] { dropPaths(paths); }); });
-}
-
-// ---- Results list ----
-
-void MainWindow::removeResultRow()
-{
-    if (m_pointer.isBusy() || m_results.count() == 0)
-        return;
-    const int selected = m_results.selected();
-    if (selected == 0)
-        return;
-    m_results.removeAt(selected);
-}
-
-void MainWindow::removeShownResultRow()
-{
-    // After selecting all rows, Delete removes none of them: it removes one row, the one the user sees selected.
-    const std::vector<int> selected = resultListView()->selectedRows();
-    if (selected.size() != 1)
-        return;
-    if (!resultListView()->isRowShown(selected.front())) {
-        resultListView()->ensureRowVisible(selected.front());
-        return;
-    }
-    removeResultRow();
-}
-
-void MainWindow::copySelectedResults()
-{
-    std::vector<std::vector<std::string>> rows;
-    for (int row : resultListView()->selectedRows())
-        rows.push_back({std::string(m_results.textAt(row))});
-    // The rows are joined as the copy button joins all of them; no message, as with any list's copy key.
-    ClipboardText(m_services.clipboard, m_services.pump)
-        .copyTable(ListviewTable({m_results.columnCaption()}, std::move(rows)));
-}
-
-void MainWindow::moveOverResults()
-{
-    m_pointer.followMoveOver(PointerRule::Area::Background);
 }
 
 // ---- Shutdown ----

@@ -10,16 +10,16 @@
 
 void WindowShortcuts::attach(QWidget *window, const WindowControls &controls)
 {
-    bind(window, controls.pushButton(1), {QKeySequence(Qt::CTRL | Qt::Key_O)});
-    bind(window, controls.pushButton(4), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
-    bind(window, controls.pushButton(7), {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return)});
-    bind(window, controls.pushButton(6), {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    bind(window, controls.pushButton(2), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
-    bind(window, controls.pushButton(8), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    bind(window, controls.addFilesButton(), {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    bind(window, controls.addFolderButton(), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
+    bind(window, controls.startButton(), {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return)});
+    bind(window, controls.saveTextButton(), {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    bind(window, controls.saveCommaButton(), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    bind(window, controls.copyResultsButton(), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
 
-    appendToTip(controls.fileListView, QStringLiteral("Shortcut: Delete removes the selected file."));
-    appendToTip(controls.resultListView, QStringLiteral("Shortcuts: Delete removes the selected row, Ctrl+A selects "
-                                                        "all rows, Ctrl+C copies the selected rows."));
+    appendToTip(controls.fileListView(), QStringLiteral("Shortcut: Delete removes the selected file."));
+    appendToTip(controls.resultListView(), QStringLiteral("Shortcuts: Delete removes the selected row, Ctrl+A selects "
+                                                          "all rows, Ctrl+C copies the selected rows."));
 }
 
 void WindowShortcuts::bind(QWidget *window, QAbstractButton *button, const QList<QKeySequence> &keys)

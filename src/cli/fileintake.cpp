@@ -9,7 +9,7 @@ void FileIntake::take(const std::vector<Entry> &entries, ErrorReport &report, Fi
     // The walk needs nothing of a window: no chooser, no prompt, no events to let through. Standard error shows
     // no procedure names, so none is given.
     const Services none;
-    AddFolderCommand intake(none, report, files, {});
+    AddFolderCommand intake(none, report, files, {}, {});
     // Unlike the window, the command line names every folder it cannot walk.
     intake.setReportsUnreadableFolders(true);
     for (const Entry &entry : entries) {

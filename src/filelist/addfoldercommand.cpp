@@ -46,8 +46,10 @@ template <typename Action> bool runStep(NumberedProcedure *proc, int line, Actio
 }
 } // namespace
 
-AddFolderCommand::AddFolderCommand(const Services &services, ErrorReport &report, FileList &files, std::string location)
-    : m_services(services), m_report(report), m_location(std::move(location)), m_files(files), m_scan(services, report)
+AddFolderCommand::AddFolderCommand(const Services &services, ErrorReport &report, FileList &files, std::string location,
+                                   std::string walkLocation)
+    : m_services(services), m_report(report), m_location(std::move(location)), m_files(files),
+      m_scan(services, report, std::move(walkLocation))
 {
 }
 

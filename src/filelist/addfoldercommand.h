@@ -14,8 +14,10 @@ class NumberedProcedure;
 class AddFolderCommand
 {
 public:
-    // location is the place the error report names for the command's failures: the caller's.
-    AddFolderCommand(const Services &services, ErrorReport &report, FileList &files, std::string location);
+    // location is the place the error report names for the command's failures, walkLocation the one it names for
+    // the folder walk's: both the caller's.
+    AddFolderCommand(const Services &services, ErrorReport &report, FileList &files, std::string location,
+                     std::string walkLocation);
     void run();
     // Every matching file of the tree below folder (no trailing '/'), breadth-first, appended to the list.
     void addFolderTree(const std::string &folder, const std::string &pattern);

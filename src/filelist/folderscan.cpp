@@ -19,8 +19,6 @@
 #include <utility>
 
 namespace {
-constexpr const char *WalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
-
 // The statement numbers the error report gives the walk's steps.
 struct Step
 {
@@ -138,7 +136,10 @@ struct FolderScan::WalkState
     }
 };
 
-FolderScan::FolderScan(const Services &services, ErrorReport &report) : m_services(services), m_report(report) {}
+FolderScan::FolderScan(const Services &services, ErrorReport &report, std::string walkLocation)
+    : m_services(services), m_report(report), m_walkLocation(std::move(walkLocation))
+{
+}
 
 std::string FolderScan::browseForFolder(const std::string &title, const std::string &startFolder)
 {
@@ -171,7 +172,7 @@ void FolderScan::walk(std::vector<std::string> &list, bool recurse, WalkState &s
             ++i;
     }
 
-    NumberedProcedure proc(m_report, WalkLocation);
+    NumberedProcedure proc(m_report, m_walkLocation);
     proc.run(Step::WalkNextLevel, [&] {
         if (recurse && !level.found.empty())
             walk(level.found, true, state);
@@ -234,9 +235,9 @@ std::optional<size_t> FolderScan::handleFailure(int line, const std::string &fol
     // walk, any other trouble only ends that folder's listing. Returns the index of the entry removed, if any.
     const Caught caught = describeCurrentFailure();
     if ((!level.listingStarted || m_reportsUnlistedFolders) && caught.failure)
-        m_report.reportFailure(WalkLocation, line, *caught.failure);
+        m_report.reportFailure(m_walkLocation, line, *caught.failure);
     else if (!level.listingStarted || m_reportsUnlistedFolders)
-        m_report.reportError(WalkLocation, line, caught.description);
+        m_report.reportError(m_walkLocation, line, caught.description);
     if (!level.listingStarted)
         return std::nullopt;
     if (caught.number != Failure::PermissionDenied && caught.number != Failure::PathNotFound)

@@ -15,7 +15,8 @@ class ErrorReport;
 class FolderScan
 {
 public:
-    FolderScan(const Services &services, ErrorReport &report);
+    // walkLocation is the place the error report names for the walk's failures: the caller's.
+    FolderScan(const Services &services, ErrorReport &report, std::string walkLocation);
 
     // The chosen folder without a trailing '/' (the root keeps its own), or empty text when cancelled.
     std::string browseForFolder(const std::string &title, const std::string &startFolder);
@@ -66,6 +67,7 @@ private:
 
     const Services &m_services;
     ErrorReport &m_report;
+    std::string m_walkLocation;
     std::string m_startFolder;
     bool m_reportsUnlistedFolders = false;
 };

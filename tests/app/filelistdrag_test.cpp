@@ -17,13 +17,16 @@ protected:
         QCoreApplication::processEvents();
         for (const char *row : {"A", "B", "C", "D"})
             form.fileList().append(row);
-        form.fileListView()->doItemsLayout();
+        form.controls().fileListView()->doItemsLayout();
     }
 
-    QWidget *viewport() const { return form.fileListView()->viewport(); }
+    QWidget *viewport() const { return form.controls().fileListView()->viewport(); }
     QPoint centreOf(int row)
     {
-        return form.fileListView()->visualRect(form.fileListView()->model()->index(row - 1, 0)).center();
+        return form.controls()
+            .fileListView()
+            ->visualRect(form.controls().fileListView()->model()->index(row - 1, 0))
+            .center();
     }
     void drag(QPoint from, const std::vector<int> &over)
     {
@@ -43,7 +46,7 @@ TEST_F(FileListDragStart, ADragFromEmptySpaceMovesNoRowNotEvenTheOneAnEarlierDra
     ASSERT_EQ(form.fileList().snapshot(), (std::vector<std::string>{"B", "A", "C", "D"}));
 
     const QPoint belowTheRows(20, viewport()->height() - 5);
-    ASSERT_EQ(form.fileListView()->rowAt(belowTheRows), 0);
+    ASSERT_EQ(form.controls().fileListView()->rowAt(belowTheRows), 0);
     drag(belowTheRows, {4, 3});
 
     EXPECT_EQ(form.fileList().snapshot(), (std::vector<std::string>{"B", "A", "C", "D"}));

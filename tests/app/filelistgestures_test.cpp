@@ -27,14 +27,17 @@ protected:
     {
         for (const std::string &row : rows)
             form.fileList().append(row);
-        form.fileListView()->doItemsLayout();
+        form.controls().fileListView()->doItemsLayout();
     }
 
     std::vector<std::string> rows() { return form.fileList().snapshot(); }
-    QWidget *viewport() const { return form.fileListView()->viewport(); }
+    QWidget *viewport() const { return form.controls().fileListView()->viewport(); }
     QPoint centreOf(int row)
     {
-        return form.fileListView()->visualRect(form.fileListView()->model()->index(row - 1, 0)).center();
+        return form.controls()
+            .fileListView()
+            ->visualRect(form.controls().fileListView()->model()->index(row - 1, 0))
+            .center();
     }
     void select(int row) { UserInput::click(viewport(), centreOf(row)); }
 
@@ -48,7 +51,7 @@ TEST_F(FileListGestures, AClickSelectsTheRowAndTheModelSelectionShowsInTheView)
     select(2);
     EXPECT_EQ(form.fileList().selected(), 2);
     form.fileList().setSelected(3);
-    const QModelIndexList shown = form.fileListView()->selectionModel()->selectedRows();
+    const QModelIndexList shown = form.controls().fileListView()->selectionModel()->selectedRows();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.first().row(), 2);
 }
@@ -80,9 +83,9 @@ TEST_F(FileListGestures, TheDeleteKeyRemovesTheSelectedRowAndOtherKeysDoNothing)
     fill({"a", "b", "c"});
     select(2);
     for (int key : {int(Qt::Key_Backspace), int(Qt::Key_Period), int(Qt::Key_X), int(Qt::Key_Escape)})
-        UserInput::key(form.fileListView(), key);
+        UserInput::key(form.controls().fileListView(), key);
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b", "c"}));
-    UserInput::key(form.fileListView(), Qt::Key_Delete);
+    UserInput::key(form.controls().fileListView(), Qt::Key_Delete);
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(FileListView::keyCodeOf(Qt::Key_Delete), 46);
 }
@@ -93,12 +96,12 @@ TEST_F(FileListGestures, WhileBusyRemovingAndClearingAreRefused)
     select(1);
     form.setPointerMode(IMousePointer::Busy);
     UserInput::doubleClick(viewport(), centreOf(1));
-    UserInput::key(form.fileListView(), Qt::Key_Delete);
-    form.pushButton(3)->click();
+    UserInput::key(form.controls().fileListView(), Qt::Key_Delete);
+    form.controls().clearFilesButton()->click();
     EXPECT_EQ(rows(), (std::vector<std::string>{"a", "b"}));
 
     form.setPointerMode(IMousePointer::Default);
-    form.pushButton(3)->click();
+    form.controls().clearFilesButton()->click();
     EXPECT_EQ(form.fileList().count(), 0);
     EXPECT_EQ(form.fileList().selected(), 0);
     EXPECT_TRUE(fakes.messages.shown.empty());
@@ -132,8 +135,8 @@ TEST_P(FileListDrag, HeldButtonMovesTheEntryByExchangingTexts)
 
     EXPECT_EQ(rows(), c.after);
     EXPECT_EQ(form.fileList().selected(), c.selected);
-    ASSERT_EQ(form.fileListView()->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(form.fileListView()->selectionModel()->selectedRows().first().row(), c.selected - 1);
+    ASSERT_EQ(form.controls().fileListView()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(form.controls().fileListView()->selectionModel()->selectedRows().first().row(), c.selected - 1);
     EXPECT_FALSE(form.dragReorder().dragActive());
     EXPECT_FALSE(viewport()->testAttribute(Qt::WA_SetCursor)) << "released: the window's pointer again";
 }
@@ -173,13 +176,13 @@ TEST_F(FileListGestures, AutoScrollFollowsThePointerNearTheListsOwnEdges)
     for (int i = 1; i <= 60; ++i)
         many.push_back("row " + std::to_string(i));
     fill(many);
-    QScrollBar *bar = form.fileListView()->verticalScrollBar();
+    QScrollBar *bar = form.controls().fileListView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    const int rowHeight = form.fileListView()->rowHeight();
+    const int rowHeight = form.controls().fileListView()->rowHeight();
 
     // Press on the first row, then drag to the last row that is fully shown, near the bottom edge.
     UserInput::press(viewport(), centreOf(1));
-    int bottomRow = form.fileListView()->rowAt(QPoint(5, viewport()->height() - rowHeight / 2));
+    int bottomRow = form.controls().fileListView()->rowAt(QPoint(5, viewport()->height() - rowHeight / 2));
     ASSERT_GT(bottomRow, 1);
     QPoint nearBottom(10, viewport()->height() - rowHeight / 2);
     UserInput::move(viewport(), nearBottom, Qt::LeftButton);
@@ -188,7 +191,7 @@ TEST_F(FileListGestures, AutoScrollFollowsThePointerNearTheListsOwnEdges)
 
     // In the middle of the list nothing scrolls, wherever the window stands on the screen.
     form.move(form.pos() + QPoint(0, 300));
-    const int middleRow = form.fileListView()->rowAt(QPoint(10, viewport()->height() / 2));
+    const int middleRow = form.controls().fileListView()->rowAt(QPoint(10, viewport()->height() / 2));
     UserInput::move(viewport(), QPoint(10, viewport()->height() / 2), Qt::LeftButton);
     EXPECT_EQ(form.fileList().selected(), middleRow);
     EXPECT_EQ(bar->value(), scrolled);

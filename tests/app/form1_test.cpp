@@ -37,9 +37,11 @@ std::vector<std::string> optionsWritten(const MemorySettingsStore &settings)
 int checkedOption(MainWindow &form)
 {
     int checked = 0;
-    for (int n = 1; n <= 4; ++n) {
-        EXPECT_EQ(form.option(n)->isChecked(), form.modes().isSelected(n)) << "Option" << n << " shows the mode";
-        if (form.option(n)->isChecked())
+    int n = 0;
+    for (QRadioButton *option : form.controls().options()) {
+        ++n;
+        EXPECT_EQ(option->isChecked(), form.modes().isSelected(n)) << "Option" << n << " shows the mode";
+        if (option->isChecked())
             checked = checked == 0 ? n : -1;
     }
     return checked;
@@ -49,6 +51,7 @@ int checkedOption(MainWindow &form)
 
 struct ControlRow
 {
+    QWidget *named; // the control as the code reaches it
     const char *name;
     const char *caption;
     int left, top, width, height; // twips
@@ -60,28 +63,30 @@ TEST(Form1Layout, EveryControlStandsWhereTheDesignPutsItWithItsCaption)
     TestForm1 form(fakes);
     form.formLoad();
 
+    const WindowControls &c = form.controls();
     const ControlRow table[] = {
-        {"ListView1", "Text File(s)", 120, 120, 7800, 1935},
-        {"PushButton1", "Add File(s)", 120, 2150, 3840, 405},
-        {"PushButton4", "Add All File(s) In Folder", 4080, 2150, 3840, 405},
-        {"PushButton3", "Clear List", 120, 2660, 3840, 405},
-        {"PushButton11", "Load Sample/Example Files", 4080, 2660, 3840, 405},
-        {"Frame1", "Extract Option", 120, 3120, 7800, 1785},
-        {"Option1", "Extract 1 line from each file", 360, 300, 2895, 255},
-        {"Option2", "Extract 1 line from all files", 360, 650, 2895, 255},
-        {"Option3", "Extract 1 word from each file", 360, 1000, 2895, 255},
-        {"Option4", "Extract 1 word from all files", 360, 1350, 2895, 255},
-        {"PushButton7", "Start Extracting Line Or Word", 120, 5025, 7800, 405},
-        {"ListView2", "Results", 120, 5535, 7800, 1935},
-        {"PushButton6", "Save Results As Text File", 120, 7560, 3840, 405},
-        {"PushButton2", "Save As Comma Delimited", 4080, 7560, 3840, 405},
-        {"PushButton8", "Copy Results To Clipboard", 120, 8070, 3840, 405},
-        {"PushButton9", "Clear List", 4080, 8070, 3840, 405},
+        {c.fileListView(), "ListView1", "Text File(s)", 120, 120, 7800, 1935},
+        {c.addFilesButton(), "PushButton1", "Add File(s)", 120, 2150, 3840, 405},
+        {c.addFolderButton(), "PushButton4", "Add All File(s) In Folder", 4080, 2150, 3840, 405},
+        {c.clearFilesButton(), "PushButton3", "Clear List", 120, 2660, 3840, 405},
+        {c.loadSamplesButton(), "PushButton11", "Load Sample/Example Files", 4080, 2660, 3840, 405},
+        {c.optionFrame(), "Frame1", "Extract Option", 120, 3120, 7800, 1785},
+        {c.lineFromEachFileOption(), "Option1", "Extract 1 line from each file", 360, 300, 2895, 255},
+        {c.lineFromAllFilesOption(), "Option2", "Extract 1 line from all files", 360, 650, 2895, 255},
+        {c.wordFromEachFileOption(), "Option3", "Extract 1 word from each file", 360, 1000, 2895, 255},
+        {c.wordFromAllFilesOption(), "Option4", "Extract 1 word from all files", 360, 1350, 2895, 255},
+        {c.startButton(), "PushButton7", "Start Extracting Line Or Word", 120, 5025, 7800, 405},
+        {c.resultListView(), "ListView2", "Results", 120, 5535, 7800, 1935},
+        {c.saveTextButton(), "PushButton6", "Save Results As Text File", 120, 7560, 3840, 405},
+        {c.saveCommaButton(), "PushButton2", "Save As Comma Delimited", 4080, 7560, 3840, 405},
+        {c.copyResultsButton(), "PushButton8", "Copy Results To Clipboard", 120, 8070, 3840, 405},
+        {c.clearResultsButton(), "PushButton9", "Clear List", 4080, 8070, 3840, 405},
     };
     for (const ControlRow &row : table) {
         SCOPED_TRACE(row.name);
         QWidget *widget = control(form, row.name);
         ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget, row.named) << "the accessor reaches the control of that name";
         EXPECT_EQ(widget->geometry(), QRect(MainWindow::pixels(row.left), MainWindow::pixels(row.top),
                                             MainWindow::pixels(row.width), MainWindow::pixels(row.height)));
         QString caption;
@@ -117,11 +122,13 @@ TEST(Form1Layout, ListsAreOneColumnReportsWithTipsAndADraggableDivider)
     TestForm1 form(fakes);
     form.formLoad();
     const std::pair<QTreeView *, const char *> lists[] = {
-        {form.fileListView(), "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
-                              "of window to reveal full names. Shortcut: Delete removes the selected file."},
-        {form.resultListView(), "Double-click item to remove it. Move | line to right and out of window to reveal full "
-                                "names. Shortcuts: Delete removes the selected row, Ctrl+A selects all rows, Ctrl+C "
-                                "copies the selected rows."}};
+        {form.controls().fileListView(),
+         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
+         "of window to reveal full names. Shortcut: Delete removes the selected file."},
+        {form.controls().resultListView(),
+         "Double-click item to remove it. Move | line to right and out of window to reveal full "
+         "names. Shortcuts: Delete removes the selected row, Ctrl+A selects all rows, Ctrl+C "
+         "copies the selected rows."}};
     for (const auto &[list, tip] : lists) {
         SCOPED_TRACE(list->objectName().toStdString());
         EXPECT_EQ(list->toolTip().toStdString(), tip);
@@ -143,7 +150,7 @@ TEST(Form1Layout, TabOrderFollowsTheDesign)
                                   "PushButton9", "PushButton8", "PushButton11", "Frame1",
                                   "Option1",     "Option2",     "Option3",      "Option4"};
     QStringList seen;
-    QWidget *widget = form.fileListView();
+    QWidget *widget = form.controls().fileListView();
     for (int step = 0; step < 200 && seen.size() < expected.size(); ++step) {
         if (expected.contains(widget->objectName()) && !seen.contains(widget->objectName()))
             seen.append(widget->objectName());
@@ -158,8 +165,9 @@ TEST(Form1Layout, BackgroundsAreWhiteWithoutASkin)
     TestForm1 form(fakes, BuiltProgramFolder); // the build lays no skin file
     form.formLoad();
     EXPECT_FALSE(form.skinApplied());
-    for (QWidget *widget : {static_cast<QWidget *>(&form), static_cast<QWidget *>(form.optionFrame()),
-                            static_cast<QWidget *>(form.option(1)), static_cast<QWidget *>(form.option(4))})
+    for (QWidget *widget : {static_cast<QWidget *>(&form), static_cast<QWidget *>(form.controls().optionFrame()),
+                            static_cast<QWidget *>(form.controls().lineFromEachFileOption()),
+                            static_cast<QWidget *>(form.controls().wordFromAllFilesOption())})
         EXPECT_EQ(widget->palette().color(widget->backgroundRole()), QColor(Qt::white))
             << widget->objectName().toStdString();
     EXPECT_TRUE(form.styleSheet().isEmpty());
@@ -176,8 +184,8 @@ TEST(Form1Layout, ASkinFileTurnsWindowFrameAndOptionsToTheButtonFace)
     form.formLoad();
     EXPECT_TRUE(form.skinApplied());
     EXPECT_EQ(form.styleSheet().toStdString(), sheet);
-    for (QWidget *widget : {static_cast<QWidget *>(&form), static_cast<QWidget *>(form.optionFrame()),
-                            static_cast<QWidget *>(form.option(2))})
+    for (QWidget *widget : {static_cast<QWidget *>(&form), static_cast<QWidget *>(form.controls().optionFrame()),
+                            static_cast<QWidget *>(form.controls().lineFromAllFilesOption())})
         EXPECT_EQ(widget->palette().color(widget->backgroundRole()), face) << widget->objectName().toStdString();
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
@@ -276,12 +284,14 @@ TEST(Form1Startup, AUserClickOnAnOptionStoresAllFourKeys)
     FakeServices fakes;
     TestForm1 form(fakes);
     form.formLoad();
-    form.option(3)->click();
+    form.controls().wordFromEachFileOption()->click();
     EXPECT_EQ(checkedOption(form), 3);
     EXPECT_EQ(optionsWritten(fakes.settings), ThirdOn);
 
     fakes.settings.refuseWrites = true;
-    form.option(2)->click(); // the store refuses: reported, and the window goes on with the choice
+    form.controls()
+        .lineFromAllFilesOption()
+        ->click(); // the store refuses: reported, and the window goes on with the choice
     EXPECT_EQ(checkedOption(form), 2);
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].text.rfind("Permission denied\r\n", 0), 0u) << fakes.messages.shown[0].text;
@@ -345,8 +355,8 @@ TEST_P(Form1PointerRule, MovingOverAControlSetsTheModeButNeverReplacesBusy)
         target = list->viewport();
         where = QPoint(10, 10);
     } else if (name == "Frame1") {
-        target = form.optionFrame();
-        where = QPoint(form.optionFrame()->width() - 10, form.optionFrame()->height() - 10);
+        target = form.controls().optionFrame();
+        where = QPoint(form.controls().optionFrame()->width() - 10, form.controls().optionFrame()->height() - 10);
     } else if (!name.empty()) {
         target = control(form, c.control);
         where = QPoint(5, 5);
@@ -377,12 +387,13 @@ TEST(Form1Pointer, EveryOneOfTheNineButtonsShowsTheHandAndAnOptionChangesNothing
     FakeServices fakes;
     TestForm1 form(fakes);
     form.show();
-    for (int n : {1, 2, 3, 4, 6, 7, 8, 9, 11}) {
+    ASSERT_EQ(form.controls().pushButtons().size(), 9);
+    for (QPushButton *button : form.controls().pushButtons()) {
         form.setPointerMode(IMousePointer::Default);
-        UserInput::move(form.pushButton(n), QPoint(4, 4));
-        EXPECT_EQ(form.pointerMode(), IMousePointer::Custom) << "PushButton" << n;
+        UserInput::move(button, QPoint(4, 4));
+        EXPECT_EQ(form.pointerMode(), IMousePointer::Custom) << button->objectName().toStdString();
     }
-    UserInput::move(form.option(2), QPoint(4, 4));
+    UserInput::move(form.controls().lineFromAllFilesOption(), QPoint(4, 4));
     EXPECT_EQ(form.pointerMode(), IMousePointer::Custom) << "a move over an option is not one over the frame";
     EXPECT_EQ(PointerRule::modeAfterMove(IMousePointer::Busy, PointerRule::Area::PushButton), IMousePointer::Busy);
 }
@@ -414,7 +425,7 @@ TEST_F(Form1Extraction, TheStartButtonRunsTheChosenModeOverTheListedFiles)
     std::vector<int> modesDuringPasses;
     fakes.pump.everyPass = [&] { modesDuringPasses.push_back(form.pointerMode()); };
 
-    form.pushButton(7)->click();
+    form.controls().startButton()->click();
 
     ASSERT_EQ(form.resultList().count(), 3) << "one row per file, in list order";
     const std::vector<std::vector<std::string>> allowed = {{"alpha", "beta", "gamma"}, {"one line only"}, {"x", "y"}};
@@ -433,9 +444,9 @@ TEST_F(Form1Extraction, WordModeFromTheOptionButton)
     FakeServices fakes;
     TestForm1 form(fakes);
     form.formLoad();
-    form.option(3)->click();
+    form.controls().wordFromEachFileOption()->click();
     form.fileList().append(second);
-    form.pushButton(7)->click();
+    form.controls().startButton()->click();
     ASSERT_EQ(form.resultList().count(), 1);
     const std::string word(form.resultList().textAt(1));
     EXPECT_TRUE(word == "one" || word == "line" || word == "only") << word;
@@ -448,9 +459,9 @@ TEST_F(Form1Extraction, AStartClickDuringARunsPassChangesNothing)
     form.formLoad();
     form.fileList().append(first);
     form.fileList().append(third);
-    fakes.pump.actions[2] = [&] { form.pushButton(7)->click(); };
+    fakes.pump.actions[2] = [&] { form.controls().startButton()->click(); };
 
-    form.pushButton(7)->click();
+    form.controls().startButton()->click();
 
     EXPECT_EQ(fakes.pump.passes, 2) << "no second run";
     EXPECT_EQ(form.resultList().count(), 2);
@@ -463,7 +474,7 @@ TEST_F(Form1Extraction, AnEmptyFileListSaysSoAndLeavesTheResults)
     TestForm1 form(fakes);
     form.formLoad();
     form.resultList().append("kept");
-    form.pushButton(7)->click();
+    form.controls().startButton()->click();
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].text, "No files added.");
     EXPECT_EQ(fakes.messages.shown[0].title, "Kestrand");

@@ -26,22 +26,22 @@ TEST(Form1Checks, TwoBoxesInTheFrameWithMnemonicsAndTipsLastInTheTabOrder)
         std::string caption;
         QKeySequence mnemonic;
     };
-    const Row rows[] = {
-        {form.noRepeatBox(), "NoRepeat", NoRepeatCaption, QKeySequence(Qt::ALT | Qt::Key_D)},
-        {form.skipEmptyBox(), "SkipEmpty", "Skip &empty lines and words", QKeySequence(Qt::ALT | Qt::Key_E)}};
+    const Row rows[] = {{form.controls().noRepeatBox(), "NoRepeat", NoRepeatCaption, QKeySequence(Qt::ALT | Qt::Key_D)},
+                        {form.controls().skipEmptyBox(), "SkipEmpty", "Skip &empty lines and words",
+                         QKeySequence(Qt::ALT | Qt::Key_E)}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.box->objectName().toStdString(), row.name);
-        EXPECT_EQ(row.box->parentWidget(), form.optionFrame());
+        EXPECT_EQ(row.box->parentWidget(), form.controls().optionFrame());
         EXPECT_EQ(row.box->text().toStdString(), row.caption);
         EXPECT_EQ(QKeySequence::mnemonic(row.box->text()), row.mnemonic);
         EXPECT_FALSE(row.box->toolTip().isEmpty());
         EXPECT_FALSE(row.box->isChecked()) << "off unless stored";
-        EXPECT_TRUE(form.optionFrame()->rect().contains(row.box->geometry()));
+        EXPECT_TRUE(form.controls().optionFrame()->rect().contains(row.box->geometry()));
         EXPECT_LE(row.box->sizeHint().width(), row.box->width()) << "the caption is not cut off";
     }
-    EXPECT_EQ(form.option(4)->nextInFocusChain(), form.noRepeatBox());
-    EXPECT_EQ(form.noRepeatBox()->nextInFocusChain(), form.skipEmptyBox());
+    EXPECT_EQ(form.controls().wordFromAllFilesOption()->nextInFocusChain(), form.controls().noRepeatBox());
+    EXPECT_EQ(form.controls().noRepeatBox()->nextInFocusChain(), form.controls().skipEmptyBox());
     EXPECT_TRUE(fakes.settings.writes.empty()) << "nothing is stored at a start";
 }
 
@@ -50,10 +50,14 @@ TEST(Form1Checks, NoRepeatIsEnabledInTheLineModesOnly)
     FakeServices fakes;
     TestForm1 form(fakes);
     form.formLoad();
-    for (const int option : {1, 3, 2, 4}) {
-        form.option(option)->click();
-        EXPECT_EQ(form.noRepeatBox()->isEnabled(), option <= 2) << "Option" << option;
-        EXPECT_TRUE(form.skipEmptyBox()->isEnabled()) << "Option" << option;
+    const std::pair<QRadioButton *, bool> options[] = {{form.controls().lineFromEachFileOption(), true},
+                                                       {form.controls().wordFromEachFileOption(), false},
+                                                       {form.controls().lineFromAllFilesOption(), true},
+                                                       {form.controls().wordFromAllFilesOption(), false}};
+    for (const auto &[option, dealOffered] : options) {
+        option->click();
+        EXPECT_EQ(form.controls().noRepeatBox()->isEnabled(), dealOffered) << option->objectName().toStdString();
+        EXPECT_TRUE(form.controls().skipEmptyBox()->isEnabled()) << option->objectName().toStdString();
     }
 }
 
@@ -63,11 +67,11 @@ TEST(Form1Checks, BothAreStoredAsTheyAreClickedAndRestoredAtTheStart)
     {
         TestForm1 form(fakes);
         form.formLoad();
-        form.noRepeatBox()->click();
+        form.controls().noRepeatBox()->click();
         EXPECT_EQ(fakes.settings.value("NoRepeat"), "True");
         EXPECT_EQ(fakes.settings.value("SkipEmpty"), "False");
-        form.skipEmptyBox()->click();
-        form.noRepeatBox()->click();
+        form.controls().skipEmptyBox()->click();
+        form.controls().noRepeatBox()->click();
         EXPECT_EQ(fakes.settings.value("NoRepeat"), "False");
         EXPECT_EQ(fakes.settings.value("SkipEmpty"), "True");
     }
@@ -76,8 +80,8 @@ TEST(Form1Checks, BothAreStoredAsTheyAreClickedAndRestoredAtTheStart)
         fakes.settings.set("SkipEmpty", on ? "False" : "True");
         TestForm1 form(fakes);
         form.formLoad();
-        EXPECT_EQ(form.noRepeatBox()->isChecked(), on);
-        EXPECT_EQ(form.skipEmptyBox()->isChecked(), !on);
+        EXPECT_EQ(form.controls().noRepeatBox()->isChecked(), on);
+        EXPECT_EQ(form.controls().skipEmptyBox()->isChecked(), !on);
     }
 }
 
@@ -90,23 +94,23 @@ TEST(Form1Checks, ADealtRunRepeatsNoLineAndShowsTheRoundInTheCaption)
     form.formLoad();
     const QString title = form.windowTitle();
     form.fileList().append(deck);
-    form.noRepeatBox()->click();
+    form.controls().noRepeatBox()->click();
     std::set<std::string> drawn;
     for (int run = 1; run <= 3; ++run) {
-        form.pushButton(7)->click();
+        form.controls().startButton()->click();
         ASSERT_EQ(form.resultList().count(), 1);
         drawn.emplace(form.resultList().textAt(1));
-        EXPECT_EQ(form.noRepeatBox()->text().toStdString(),
+        EXPECT_EQ(form.controls().noRepeatBox()->text().toStdString(),
                   NoRepeatCaption + "\n(" + std::to_string(3 - run) + " of 3 left)");
     }
     EXPECT_EQ(drawn, (std::set<std::string>{"one", "two", "three"}));
-    EXPECT_LE(form.noRepeatBox()->sizeHint().width(), form.noRepeatBox()->width());
-    EXPECT_LE(form.noRepeatBox()->sizeHint().height(), form.noRepeatBox()->height());
+    EXPECT_LE(form.controls().noRepeatBox()->sizeHint().width(), form.controls().noRepeatBox()->width());
+    EXPECT_LE(form.controls().noRepeatBox()->sizeHint().height(), form.controls().noRepeatBox()->height());
     EXPECT_EQ(form.windowTitle(), title);
     EXPECT_TRUE(fakes.messages.shown.empty());
 
-    form.noRepeatBox()->click();
-    EXPECT_EQ(form.noRepeatBox()->text().toStdString(), NoRepeatCaption) << "no deal, no round";
+    form.controls().noRepeatBox()->click();
+    EXPECT_EQ(form.controls().noRepeatBox()->text().toStdString(), NoRepeatCaption) << "no deal, no round";
 }
 
 TEST(Form1Checks, SkipEmptyLeavesEmptyLinesOut)
@@ -117,9 +121,9 @@ TEST(Form1Checks, SkipEmptyLeavesEmptyLinesOut)
     TestForm1 form(fakes);
     form.formLoad();
     form.fileList().append(sparse);
-    form.skipEmptyBox()->click();
+    form.controls().skipEmptyBox()->click();
     for (int run = 0; run < 8; ++run) {
-        form.pushButton(7)->click();
+        form.controls().startButton()->click();
         ASSERT_EQ(form.resultList().count(), 1);
         EXPECT_EQ(form.resultList().textAt(1), "only");
     }

@@ -48,16 +48,17 @@ TEST_P(Form1OptionLook, TheFrameShowsBehindEveryOptionCaption)
     TestForm1 form(fakes, program.path());
     applyStyle(form);
     form.formLoad();
-    const QImage frame = form.optionFrame()->grab().toImage();
+    const QImage frame = form.controls().optionFrame()->grab().toImage();
 
-    for (int n = 1; n <= 4; ++n) {
-        const QRect option = form.option(n)->geometry();
+    for (QRadioButton *button : form.controls().options()) {
+        const QRect option = button->geometry();
         // Beside the caption's first row, and just past the option's right end in the same row: neither is
         // covered by a letter or the indicator.
         const int y = option.top() + 1;
         const QColor behindCaption = frame.pixelColor(option.right() - 1, y);
         const QColor frameBeside = frame.pixelColor(option.right() + 3, y);
-        EXPECT_EQ(behindCaption.name().toStdString(), frameBeside.name().toStdString()) << "Option" << n;
+        EXPECT_EQ(behindCaption.name().toStdString(), frameBeside.name().toStdString())
+            << button->objectName().toStdString();
     }
 }
 

@@ -22,7 +22,7 @@ protected:
 TEST_F(Form1Reports, ASamplesFolderNoFileManagerCouldOpenIsToldWithWhereItIs)
 {
     fakes.desktop.opens = false;
-    form.pushButton(11)->click(); // "Yes" to the question
+    form.controls().loadSamplesButton()->click(); // "Yes" to the question
     ASSERT_EQ(fakes.messages.shown.size(), 2u);
     EXPECT_EQ(fakes.messages.shown[0].text, SampleFiles::openFolderQuestion());
     EXPECT_EQ(fakes.messages.shown[1].text, SampleFiles::folderNotOpenedMessage(program.path() + "/Samples"));
@@ -33,7 +33,7 @@ TEST_F(Form1Reports, ASamplesFolderNoFileManagerCouldOpenIsToldWithWhereItIs)
 
 TEST_F(Form1Reports, AnOpenedSamplesFolderNeedsNoWord)
 {
-    form.pushButton(11)->click();
+    form.controls().loadSamplesButton()->click();
     EXPECT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.desktop.opened.size(), 1u);
 }
@@ -41,13 +41,28 @@ TEST_F(Form1Reports, AnOpenedSamplesFolderNeedsNoWord)
 TEST_F(Form1Reports, AFailureThatEscapesAClickIsReported)
 {
     fakes.settings.refuseWrites = true;
-    form.option(3)->click();
+    form.controls().wordFromEachFileOption()->click();
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
     EXPECT_EQ(fakes.messages.shown[0].title, "Application Error");
     EXPECT_EQ(
         fakes.messages.shown[0].text.rfind("Permission denied\r\nin Kestrand2021/08/31.Form1.Option3 at line 0", 0), 0u)
         << fakes.messages.shown[0].text;
-    EXPECT_TRUE(form.option(3)->isChecked()) << "the window goes on with the choice";
+    EXPECT_TRUE(form.controls().wordFromEachFileOption()->isChecked()) << "the window goes on with the choice";
+}
+
+TEST_F(Form1Reports, AFolderWalkThatFailsBeforeItsFirstListingIsReportedAtTheWalksOwnPlace)
+{
+    TempFolder dropped;
+    dropped.write("sub/inner.txt", "x");
+    // The walk's first pass, before the dropped folder is entered, fails.
+    fakes.pump.actions[1] = [] { throw Failure(Failure::OutOfMemory, "Out of memory"); };
+    form.dropPaths({dropped.path()});
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.shown[0].title, "Application Error");
+    EXPECT_EQ(fakes.messages.shown[0].text.rfind(
+                  "Out of memory\r\nin DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 at line 114\r\r", 0),
+              0u)
+        << fakes.messages.shown[0].text;
 }
 
 TEST_F(Form1Reports, ARunBrokenOffByAFailureIsReportedAndTheNextStartRuns)
@@ -63,7 +78,7 @@ TEST_F(Form1Reports, ARunBrokenOffByAFailureIsReportedAndTheNextStartRuns)
             throw Failure(Failure::OutOfMemory, "Out of memory");
         }
     };
-    form.pushButton(7)->click();
+    form.controls().startButton()->click();
     ASSERT_EQ(fakes.messages.shown.size(), 2u);
     EXPECT_EQ(
         fakes.messages.shown[1].text.rfind("Out of memory\r\nin Kestrand2021/08/31.Form1.PushButton7 at line 0", 0), 0u)
@@ -72,7 +87,7 @@ TEST_F(Form1Reports, ARunBrokenOffByAFailureIsReportedAndTheNextStartRuns)
 
     form.fileList().clear();
     form.fileList().append(present);
-    form.pushButton(7)->click();
+    form.controls().startButton()->click();
     EXPECT_EQ(form.resultList().snapshot(), (std::vector<std::string>{"only line"}));
     EXPECT_EQ(fakes.messages.shown.size(), 2u);
 }

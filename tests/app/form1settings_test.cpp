@@ -29,8 +29,10 @@ protected:
     int checkedOption(MainWindow &form) const
     {
         int checked = 0;
-        for (int n = 1; n <= 4; ++n) {
-            if (form.option(n)->isChecked())
+        int n = 0;
+        for (QRadioButton *option : form.controls().options()) {
+            ++n;
+            if (option->isChecked())
                 checked = checked == 0 ? n : -1;
         }
         return checked;
@@ -56,8 +58,8 @@ TEST_F(Form1SettingsFile, AFolderInPlaceOfTheFileIsReportedOnceWithItsCauseAndTh
     EXPECT_NE(report.find("Form_Load at line 108"), std::string::npos) << report;
     EXPECT_EQ(checkedOption(form), 1);
 
-    form.option(3)->click();
-    form.option(2)->click();
+    form.controls().wordFromEachFileOption()->click();
+    form.controls().lineFromAllFilesOption()->click();
     EXPECT_EQ(fakes.messages.shown.size(), 1u) << "told once";
     EXPECT_EQ(checkedOption(form), 2);
     EXPECT_TRUE(form.modes().isSelected(2));

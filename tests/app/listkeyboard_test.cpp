@@ -25,8 +25,8 @@ protected:
             many.push_back("row " + std::to_string(i));
         form.fileList().appendMany(many);
         form.resultList().appendMany(many);
-        form.fileListView()->doItemsLayout();
-        form.resultListView()->doItemsLayout();
+        form.controls().fileListView()->doItemsLayout();
+        form.controls().resultListView()->doItemsLayout();
     }
 
     static bool shows(ReportView *view, int row)
@@ -49,7 +49,8 @@ protected:
 
 TEST_F(ListKeyboard, MovingTheSelectionByKeyKeepsItInView)
 {
-    for (ReportView *view : {static_cast<ReportView *>(form.fileListView()), form.resultListView()}) {
+    for (ReportView *view :
+         {static_cast<ReportView *>(form.controls().fileListView()), form.controls().resultListView()}) {
         SCOPED_TRACE(view->objectName().toStdString());
         view->listModel()->list().setSelected(1);
         const int hidden = firstHiddenRow(view);
@@ -70,15 +71,15 @@ TEST_F(ListKeyboard, MovingTheSelectionByKeyKeepsItInView)
 TEST_F(ListKeyboard, DeleteRemovesTheSelectedFileOnlyWhileItIsInView)
 {
     form.fileList().setSelected(1);
-    QScrollBar *bar = form.fileListView()->verticalScrollBar();
+    QScrollBar *bar = form.controls().fileListView()->verticalScrollBar();
     bar->setValue(bar->maximum());
-    ASSERT_FALSE(shows(form.fileListView(), 1));
+    ASSERT_FALSE(shows(form.controls().fileListView(), 1));
 
-    UserInput::key(form.fileListView(), Qt::Key_Delete);
+    UserInput::key(form.controls().fileListView(), Qt::Key_Delete);
     EXPECT_EQ(form.fileList().count(), Rows) << "the user could not see the row";
-    EXPECT_TRUE(shows(form.fileListView(), 1)) << "the row the key was meant for is brought into view";
+    EXPECT_TRUE(shows(form.controls().fileListView(), 1)) << "the row the key was meant for is brought into view";
 
-    UserInput::key(form.fileListView(), Qt::Key_Delete);
+    UserInput::key(form.controls().fileListView(), Qt::Key_Delete);
     ASSERT_EQ(form.fileList().count(), Rows - 1);
     EXPECT_EQ(form.fileList().textAt(1), "row 2");
 }

@@ -22,14 +22,17 @@ protected:
     {
         for (const std::string &row : rows)
             form.resultList().append(row);
-        form.resultListView()->doItemsLayout();
+        form.controls().resultListView()->doItemsLayout();
     }
 
     std::vector<std::string> rows() { return form.resultList().snapshot(); }
-    QWidget *viewport() const { return form.resultListView()->viewport(); }
+    QWidget *viewport() const { return form.controls().resultListView()->viewport(); }
     QPoint centreOf(int row)
     {
-        return form.resultListView()->visualRect(form.resultListView()->model()->index(row - 1, 0)).center();
+        return form.controls()
+            .resultListView()
+            ->visualRect(form.controls().resultListView()->model()->index(row - 1, 0))
+            .center();
     }
 
     FakeServices fakes;
@@ -63,15 +66,15 @@ TEST_F(ResultListGestures, DoubleClickDoesNothingOnAnEmptyListWithoutSelectionOr
 
 TEST_F(ResultListGestures, ClearListEmptiesTheResultsEvenWhileBusy)
 {
-    form.pushButton(9)->click();
+    form.controls().clearResultsButton()->click();
     EXPECT_EQ(form.resultList().count(), 0);
     fill({"a", "b", "c"});
     UserInput::click(viewport(), centreOf(2));
     form.setPointerMode(IMousePointer::Busy);
-    form.pushButton(9)->click();
+    form.controls().clearResultsButton()->click();
     EXPECT_EQ(form.resultList().count(), 0);
     EXPECT_EQ(form.resultList().selected(), 0);
-    EXPECT_TRUE(form.resultListView()->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(form.controls().resultListView()->selectionModel()->selectedRows().isEmpty());
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "app/filelistview.h"
 #include "app/form1harness.h"
-#include "run/extractionrun.h"
 #include "fakes/tempfolder.h"
+#include "run/extractionrun.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,7 +14,7 @@
 namespace {
 using namespace std::chrono_literals;
 
-const std::vector<int> Buttons = {1, 2, 3, 4, 6, 7, 8, 9, 11};
+using OptionOf = QRadioButton *(WindowControls::*)() const;
 
 // A run over files large enough to take many reads, under a clock that moves on by a fixed step at every reading:
 // the run's checks find that much work done each time, so when its passes fall does not depend on the machine.
@@ -24,7 +24,7 @@ protected:
     RunLiveness() : form(fakes)
     {
         form.formLoad();
-        UserInput::focus(form.fileListView());
+        UserInput::focus(form.controls().fileListView());
         stepClockBy(20ms);
     }
 
@@ -45,18 +45,18 @@ protected:
         return folder.write(name, text);
     }
 
-    void chooseMode(ExtractMode mode) { form.option(int(mode) + 1)->click(); }
+    void chooseMode(OptionOf option) { (form.controls().*option)()->click(); }
     bool anyButtonEnabled() const
     {
-        for (int n : Buttons)
-            if (form.pushButton(n)->isEnabled())
+        for (QPushButton *button : form.controls().pushButtons())
+            if (button->isEnabled())
                 return true;
         return false;
     }
     bool allButtonsEnabled() const
     {
-        for (int n : Buttons)
-            if (!form.pushButton(n)->isEnabled())
+        for (QPushButton *button : form.controls().pushButtons())
+            if (!button->isEnabled())
                 return false;
         return true;
     }
@@ -69,7 +69,7 @@ protected:
 struct ModeCase
 {
     const char *name;
-    ExtractMode mode;
+    OptionOf option;
     int rows;
 };
 
@@ -85,7 +85,7 @@ class EveryMode : public RunLiveness, public ::testing::WithParamInterface<ModeC
 TEST_P(EveryMode, ALargeFileGivesTheWindowPassesWhileItIsRead)
 {
     const ModeCase &c = GetParam();
-    chooseMode(c.mode);
+    chooseMode(c.option);
     form.fileList().append(bigFile("big.txt", 8 << 20));
     form.startExtraction();
     EXPECT_GT(fakes.pump.passes, 1) << "more than the one pass at the file's start";
@@ -93,22 +93,23 @@ TEST_P(EveryMode, ALargeFileGivesTheWindowPassesWhileItIsRead)
     EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
-                         ::testing::Values(ModeCase{"line_from_each_file", ExtractMode::LineFromEachFile, 1},
-                                           ModeCase{"line_from_all_files", ExtractMode::LineFromAllFiles, 1},
-                                           ModeCase{"word_from_each_file", ExtractMode::WordFromEachFile, 128},
-                                           ModeCase{"word_from_all_files", ExtractMode::WordFromAllFiles, 128}),
-                         [](const ::testing::TestParamInfo<ModeCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, EveryMode,
+    ::testing::Values(ModeCase{"line_from_each_file", &WindowControls::lineFromEachFileOption, 1},
+                      ModeCase{"line_from_all_files", &WindowControls::lineFromAllFilesOption, 1},
+                      ModeCase{"word_from_each_file", &WindowControls::wordFromEachFileOption, 128},
+                      ModeCase{"word_from_all_files", &WindowControls::wordFromAllFilesOption, 128}),
+    [](const ::testing::TestParamInfo<ModeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(RunLiveness, EscapeInsideALargeFileStopsTheRunKeepingTheRowsAlreadyAdded)
 {
-    chooseMode(ExtractMode::LineFromEachFile);
+    chooseMode(&WindowControls::lineFromEachFileOption);
     form.fileList().append(folder.write("a.txt", "from a\n"));
     form.fileList().append(folder.write("b.txt", "from b\n"));
     form.fileList().append(bigFile("big.txt", 8 << 20));
     form.fileList().append(folder.write("d.txt", "from d\n"));
     // Passes 1 to 3 start a, b and the large file; the fourth falls while the large file is read.
-    fakes.pump.actions[4] = [&] { UserInput::chord(form.fileListView(), Qt::Key_Escape); };
+    fakes.pump.actions[4] = [&] { UserInput::chord(form.controls().fileListView(), Qt::Key_Escape); };
 
     form.startExtraction();
 
@@ -127,14 +128,14 @@ TEST_F(RunLiveness, EscapeInsideALargeFileStopsTheRunKeepingTheRowsAlreadyAdded)
 TEST_F(RunLiveness, EscapeWhileThePooledWordsAreHandedOverKeepsThePartsAlreadyAdded)
 {
     stepClockBy(60ms); // every check finds a pass due
-    chooseMode(ExtractMode::WordFromAllFiles);
+    chooseMode(&WindowControls::wordFromAllFilesOption);
     const std::size_t chunks = ExtractionRun::RowsPerHandover + 1;
     form.fileList().append(bigFile("big.txt", (chunks - 1) * 65536 + 1));
     std::vector<int> rowsSeen;
     fakes.pump.everyPass = [&] {
         rowsSeen.push_back(form.resultList().count());
         if (form.resultList().count() > 0)
-            UserInput::chord(form.fileListView(), Qt::Key_Escape);
+            UserInput::chord(form.controls().fileListView(), Qt::Key_Escape);
     };
 
     form.startExtraction();
@@ -166,13 +167,13 @@ TEST_F(RunLiveness, WhileARunGoesOnTheButtonsAreDisabledAndTheTitleShowsHowFarIt
     EXPECT_EQ(buttonsEnabled, std::vector<bool>(titles.size(), false));
     EXPECT_TRUE(allButtonsEnabled()) << "back once the run ended";
     EXPECT_EQ(form.windowTitle(), "Kestrand");
-    EXPECT_EQ(QApplication::focusWidget(), form.fileListView()) << "the focus is where it was";
+    EXPECT_EQ(QApplication::focusWidget(), form.controls().fileListView()) << "the focus is where it was";
 }
 
 TEST_F(RunLiveness, EscapeOutsideARunIsLeftToTheFocusedControl)
 {
     form.fileList().append(folder.write("a.txt", "a\n"));
-    UserInput::chord(form.fileListView(), Qt::Key_Escape);
+    UserInput::chord(form.controls().fileListView(), Qt::Key_Escape);
     form.startExtraction();
     EXPECT_EQ(form.resultList().count(), 1) << "an earlier Escape does not stop the next run";
 }

@@ -11,26 +11,28 @@
 #include <vector>
 
 namespace {
+using ButtonOf = QPushButton *(WindowControls::*)() const;
+
 class WindowKeys : public ::testing::Test
 {
 protected:
     WindowKeys() : form(fakes)
     {
         form.formLoad();
-        for (int n : {1, 2, 3, 4, 6, 7, 8, 9, 11})
-            QObject::connect(form.pushButton(n), &QPushButton::clicked, [this, n] { clicked.push_back(n); });
-        UserInput::focus(form.fileListView());
+        for (QPushButton *button : form.controls().pushButtons())
+            QObject::connect(button, &QPushButton::clicked, [this, button] { clicked.push_back(button); });
+        UserInput::focus(form.controls().fileListView());
     }
 
     void fillResults(const std::vector<std::string> &rows)
     {
         form.resultList().appendMany(rows);
-        form.resultListView()->doItemsLayout();
+        form.controls().resultListView()->doItemsLayout();
     }
 
     FakeServices fakes;
     TestForm1 form;
-    std::vector<int> clicked;
+    std::vector<QPushButton *> clicked;
 };
 
 struct ButtonKey
@@ -38,7 +40,7 @@ struct ButtonKey
     const char *name;
     int key;
     Qt::KeyboardModifiers modifiers;
-    int button;
+    ButtonOf button;
 };
 
 void PrintTo(const ButtonKey &c, std::ostream *os)
@@ -53,55 +55,63 @@ class ButtonShortcut : public WindowKeys, public ::testing::WithParamInterface<B
 TEST_P(ButtonShortcut, ClicksItsButtonWhereverTheFocusIs)
 {
     const ButtonKey &c = GetParam();
-    for (QWidget *focused : {static_cast<QWidget *>(form.fileListView()), static_cast<QWidget *>(form.resultListView()),
-                             static_cast<QWidget *>(form.option(2))}) {
+    for (QWidget *focused : {static_cast<QWidget *>(form.controls().fileListView()),
+                             static_cast<QWidget *>(form.controls().resultListView()),
+                             static_cast<QWidget *>(form.controls().lineFromAllFilesOption())}) {
         SCOPED_TRACE(focused->objectName().toStdString());
         clicked.clear();
         UserInput::focus(focused);
         UserInput::chord(focused, c.key, c.modifiers);
-        EXPECT_EQ(clicked, std::vector<int>{c.button});
+        EXPECT_EQ(clicked, std::vector<QPushButton *>{(form.controls().*c.button)()});
     }
 }
 
 TEST_P(ButtonShortcut, DoesNothingWhileItsButtonIsDisabled)
 {
     const ButtonKey &c = GetParam();
-    form.pushButton(c.button)->setEnabled(false);
-    UserInput::chord(form.fileListView(), c.key, c.modifiers);
+    (form.controls().*c.button)()->setEnabled(false);
+    UserInput::chord(form.controls().fileListView(), c.key, c.modifiers);
     EXPECT_TRUE(clicked.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ButtonShortcut,
-                         ::testing::Values(ButtonKey{"ctrl_o_adds_files", Qt::Key_O, Qt::ControlModifier, 1},
-                                           ButtonKey{"ctrl_shift_o_adds_a_folder", Qt::Key_O,
-                                                     Qt::ControlModifier | Qt::ShiftModifier, 4},
-                                           ButtonKey{"f5_starts", Qt::Key_F5, Qt::NoModifier, 7},
-                                           ButtonKey{"ctrl_return_starts", Qt::Key_Return, Qt::ControlModifier, 7},
-                                           ButtonKey{"ctrl_s_saves_as_text", Qt::Key_S, Qt::ControlModifier, 6},
-                                           ButtonKey{"ctrl_shift_s_saves_comma_delimited", Qt::Key_S,
-                                                     Qt::ControlModifier | Qt::ShiftModifier, 2},
-                                           ButtonKey{"ctrl_shift_c_copies_all_results", Qt::Key_C,
-                                                     Qt::ControlModifier | Qt::ShiftModifier, 8}),
-                         [](const ::testing::TestParamInfo<ButtonKey> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ButtonShortcut,
+    ::testing::Values(
+        ButtonKey{"ctrl_o_adds_files", Qt::Key_O, Qt::ControlModifier, &WindowControls::addFilesButton},
+        ButtonKey{"ctrl_shift_o_adds_a_folder", Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier,
+                  &WindowControls::addFolderButton},
+        ButtonKey{"f5_starts", Qt::Key_F5, Qt::NoModifier, &WindowControls::startButton},
+        ButtonKey{"ctrl_return_starts", Qt::Key_Return, Qt::ControlModifier, &WindowControls::startButton},
+        ButtonKey{"ctrl_s_saves_as_text", Qt::Key_S, Qt::ControlModifier, &WindowControls::saveTextButton},
+        ButtonKey{"ctrl_shift_s_saves_comma_delimited", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier,
+                  &WindowControls::saveCommaButton},
+        ButtonKey{"ctrl_shift_c_copies_all_results", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier,
+                  &WindowControls::copyResultsButton}),
+    [](const ::testing::TestParamInfo<ButtonKey> &info) { return std::string(info.param.name); });
 
 TEST_F(WindowKeys, EachButtonsTooltipNamesItsKeys)
 {
-    const std::pair<int, const char *> tips[] = {{1, "Shortcut: Ctrl+O"},           {4, "Shortcut: Ctrl+Shift+O"},
-                                                 {7, "Shortcuts: F5, Ctrl+Return"}, {6, "Shortcut: Ctrl+S"},
-                                                 {2, "Shortcut: Ctrl+Shift+S"},     {8, "Shortcut: Ctrl+Shift+C"}};
+    const WindowControls &controls = form.controls();
+    const std::pair<QPushButton *, const char *> tips[] = {{controls.addFilesButton(), "Shortcut: Ctrl+O"},
+                                                           {controls.addFolderButton(), "Shortcut: Ctrl+Shift+O"},
+                                                           {controls.startButton(), "Shortcuts: F5, Ctrl+Return"},
+                                                           {controls.saveTextButton(), "Shortcut: Ctrl+S"},
+                                                           {controls.saveCommaButton(), "Shortcut: Ctrl+Shift+S"},
+                                                           {controls.copyResultsButton(), "Shortcut: Ctrl+Shift+C"}};
     for (const auto &[button, tip] : tips)
-        EXPECT_EQ(form.pushButton(button)->toolTip().toStdString(), tip) << "PushButton" << button;
-    for (int button : {3, 9, 11})
-        EXPECT_TRUE(form.pushButton(button)->toolTip().isEmpty()) << "PushButton" << button << " has no key";
+        EXPECT_EQ(button->toolTip().toStdString(), tip) << button->objectName().toStdString();
+    for (QPushButton *button :
+         {controls.clearFilesButton(), controls.clearResultsButton(), controls.loadSamplesButton()})
+        EXPECT_TRUE(button->toolTip().isEmpty()) << button->objectName().toStdString() << " has no key";
 }
 
 TEST_F(WindowKeys, CtrlAAndCtrlCInTheResultsCopyAllRowsJoinedAsTheCopyButtonJoinsThem)
 {
     fillResults({"alpha", "two words  ", "", "gamma"});
-    UserInput::focus(form.resultListView());
-    UserInput::chord(form.resultListView(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(form.resultListView()->selectedRows(), (std::vector<int>{1, 2, 3, 4}));
-    UserInput::chord(form.resultListView(), Qt::Key_C, Qt::ControlModifier);
+    UserInput::focus(form.controls().resultListView());
+    UserInput::chord(form.controls().resultListView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form.controls().resultListView()->selectedRows(), (std::vector<int>{1, 2, 3, 4}));
+    UserInput::chord(form.controls().resultListView(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(fakes.clipboard.text, "alpha\r\ntwo words\r\n\r\ngamma\r\n");
     EXPECT_TRUE(fakes.messages.shown.empty()) << "a copy key tells nothing";
     EXPECT_TRUE(clicked.empty());
@@ -110,24 +120,24 @@ TEST_F(WindowKeys, CtrlAAndCtrlCInTheResultsCopyAllRowsJoinedAsTheCopyButtonJoin
 TEST_F(WindowKeys, CtrlCCopiesTheOneSelectedResultAndNothingWithoutASelection)
 {
     fillResults({"alpha", "beta", "gamma"});
-    UserInput::focus(form.resultListView());
-    UserInput::chord(form.resultListView(), Qt::Key_C, Qt::ControlModifier);
+    UserInput::focus(form.controls().resultListView());
+    UserInput::chord(form.controls().resultListView(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(fakes.clipboard.text, "previous");
     form.resultList().setSelected(2);
-    UserInput::chord(form.resultListView(), Qt::Key_C, Qt::ControlModifier);
+    UserInput::chord(form.controls().resultListView(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(fakes.clipboard.text, "beta\r\n");
 }
 
 TEST_F(WindowKeys, DeleteInTheResultsRemovesTheOneSelectedRowButNoneAfterSelectingAll)
 {
     fillResults({"alpha", "beta", "gamma"});
-    UserInput::focus(form.resultListView());
+    UserInput::focus(form.controls().resultListView());
     form.resultList().setSelected(2);
-    UserInput::chord(form.resultListView(), Qt::Key_Delete);
+    UserInput::chord(form.controls().resultListView(), Qt::Key_Delete);
     EXPECT_EQ(form.resultList().snapshot(), (std::vector<std::string>{"alpha", "gamma"}));
 
-    UserInput::chord(form.resultListView(), Qt::Key_A, Qt::ControlModifier);
-    UserInput::chord(form.resultListView(), Qt::Key_Delete);
+    UserInput::chord(form.controls().resultListView(), Qt::Key_A, Qt::ControlModifier);
+    UserInput::chord(form.controls().resultListView(), Qt::Key_Delete);
     EXPECT_EQ(form.resultList().snapshot(), (std::vector<std::string>{"alpha", "gamma"}));
 }
 
@@ -138,13 +148,13 @@ TEST_F(WindowKeys, DeleteActsOnTheFocusedListOnly)
     fillResults({"alpha", "beta"});
     form.resultList().setSelected(1);
 
-    UserInput::focus(form.resultListView());
-    UserInput::chord(form.resultListView(), Qt::Key_Delete);
+    UserInput::focus(form.controls().resultListView());
+    UserInput::chord(form.controls().resultListView(), Qt::Key_Delete);
     EXPECT_EQ(form.fileList().count(), 2);
     EXPECT_EQ(form.resultList().snapshot(), std::vector<std::string>{"beta"});
 
-    UserInput::focus(form.fileListView());
-    UserInput::chord(form.fileListView(), Qt::Key_Delete);
+    UserInput::focus(form.controls().fileListView());
+    UserInput::chord(form.controls().fileListView(), Qt::Key_Delete);
     EXPECT_EQ(form.fileList().snapshot(), std::vector<std::string>{"two.txt"});
     EXPECT_EQ(form.resultList().count(), 1);
 }

@@ -1,6 +1,7 @@
 #include "app/filelistview.h"
 #include "app/form1harness.h"
 #include "app/reportview.h"
+#include "app/screenplacement.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -48,7 +49,7 @@ protected:
 TEST_P(WindowPlacement, OpensCentredWithinTheAvailableAreaAtTheDesignSizeOrShrunkToFit)
 {
     const QRect area = GetParam().available;
-    form.placeWithin(area, GetParam().frame);
+    ScreenPlacement::placeWithin(form, area, GetParam().frame);
     const QRect box = framed();
 
     EXPECT_TRUE(area.contains(box)) << "frame " << box.x() << "," << box.y() << " " << box.width() << "x"
@@ -77,7 +78,7 @@ TEST(WindowPlacementOnATinyScreen, KeepsItsSmallestUsableSizeAndItsTopLeftCorner
 {
     FakeServices fakes;
     TestForm1 form(fakes);
-    form.placeWithin(QRect(10, 20, 300, 200), TitleBar);
+    ScreenPlacement::placeWithin(form, QRect(10, 20, 300, 200), TitleBar);
     EXPECT_EQ(form.pos(), QPoint(10, 20));
     EXPECT_LT(form.width(), DesignSize.width());
     EXPECT_LT(form.height(), DesignSize.height());
@@ -101,51 +102,55 @@ protected:
 
 TEST_F(WindowResizing, TheListsAndTheirColumnGrowWithTheWindowAndTheButtonsKeepTheirPlaces)
 {
-    const QRect fileList = form.fileListView()->geometry();
-    const QRect results = form.resultListView()->geometry();
-    const int column = form.fileListView()->header()->sectionSize(0);
+    const QRect fileList = form.controls().fileListView()->geometry();
+    const QRect results = form.controls().resultListView()->geometry();
+    const int column = form.controls().fileListView()->header()->sectionSize(0);
     form.resize(DesignSize + QSize(300, 200));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(form.fileListView()->geometry(), fileList.adjusted(0, 0, 300, 100));
-    EXPECT_EQ(form.resultListView()->geometry(), results.adjusted(0, 100, 300, 200));
-    EXPECT_EQ(form.fileListView()->header()->sectionSize(0), column + 300);
-    EXPECT_EQ(form.resultListView()->header()->sectionSize(0), column + 300);
+    EXPECT_EQ(form.controls().fileListView()->geometry(), fileList.adjusted(0, 0, 300, 100));
+    EXPECT_EQ(form.controls().resultListView()->geometry(), results.adjusted(0, 100, 300, 200));
+    EXPECT_EQ(form.controls().fileListView()->header()->sectionSize(0), column + 300);
+    EXPECT_EQ(form.controls().resultListView()->header()->sectionSize(0), column + 300);
     // Buttons below each list follow it down; the two columns of buttons share the new width.
-    EXPECT_EQ(form.pushButton(1)->geometry(), QRect(8, 143 + 100, 406, 27));
-    EXPECT_EQ(form.pushButton(4)->geometry(), QRect(422, 143 + 100, 406, 27));
-    EXPECT_EQ(form.pushButton(7)->geometry(), QRect(8, 335 + 100, 820, 27));
-    EXPECT_EQ(form.pushButton(9)->geometry(), QRect(422, 538 + 200, 406, 27));
-    EXPECT_EQ(form.optionFrame()->geometry(), QRect(8, 208 + 100, 820, 119));
+    EXPECT_EQ(form.controls().addFilesButton()->geometry(), QRect(8, 143 + 100, 406, 27));
+    EXPECT_EQ(form.controls().addFolderButton()->geometry(), QRect(422, 143 + 100, 406, 27));
+    EXPECT_EQ(form.controls().startButton()->geometry(), QRect(8, 335 + 100, 820, 27));
+    EXPECT_EQ(form.controls().clearResultsButton()->geometry(), QRect(422, 538 + 200, 406, 27));
+    EXPECT_EQ(form.controls().optionFrame()->geometry(), QRect(8, 208 + 100, 820, 119));
 
     form.resize(DesignSize);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.fileListView()->geometry(), fileList) << "back at the design";
-    EXPECT_EQ(form.pushButton(4)->geometry(), QRect(272, 143, 256, 27));
-    EXPECT_EQ(form.fileListView()->header()->sectionSize(0), column);
+    EXPECT_EQ(form.controls().fileListView()->geometry(), fileList) << "back at the design";
+    EXPECT_EQ(form.controls().addFolderButton()->geometry(), QRect(272, 143, 256, 27));
+    EXPECT_EQ(form.controls().fileListView()->header()->sectionSize(0), column);
 }
 
 TEST_F(WindowResizing, ARowCutAtTheListsEdgeShowsWholeInATooltip)
 {
     const std::string longRow = "/home/someone/" + std::string(120, 'x') + "/the end.txt";
     form.fileList().appendMany({"short.txt", longRow});
-    form.fileListView()->doItemsLayout();
-    QWidget *rows = form.fileListView()->viewport();
+    form.controls().fileListView()->doItemsLayout();
+    QWidget *rows = form.controls().fileListView()->viewport();
     auto tipAt = [&](int row) {
         QToolTip::hideText();
-        const QPoint at = form.fileListView()->visualRect(form.fileListView()->model()->index(row - 1, 0)).center();
+        const QPoint at = form.controls()
+                              .fileListView()
+                              ->visualRect(form.controls().fileListView()->model()->index(row - 1, 0))
+                              .center();
         QHelpEvent help(QEvent::ToolTip, QPoint(4, at.y()), rows->mapToGlobal(QPoint(4, at.y())));
         QApplication::sendEvent(rows, &help);
         return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
     };
 
     EXPECT_EQ(tipAt(2), longRow);
-    EXPECT_EQ(tipAt(1), form.fileListView()->toolTip().toStdString()) << "a whole row shows the list's own tip";
-    form.fileListView()->header()->resizeSection(0, 3000);
+    EXPECT_EQ(tipAt(1), form.controls().fileListView()->toolTip().toStdString())
+        << "a whole row shows the list's own tip";
+    form.controls().fileListView()->header()->resizeSection(0, 3000);
     QCoreApplication::processEvents();
     EXPECT_EQ(tipAt(2), longRow) << "the column is wide enough now, but the list's edge cuts the row";
-    form.fileListView()->horizontalScrollBar()->setValue(40);
-    ASSERT_EQ(form.fileListView()->horizontalScrollBar()->value(), 40);
+    form.controls().fileListView()->horizontalScrollBar()->setValue(40);
+    ASSERT_EQ(form.controls().fileListView()->horizontalScrollBar()->value(), 40);
     EXPECT_EQ(tipAt(1), "short.txt") << "scrolled sideways, its start is cut";
     QToolTip::hideText();
 }

@@ -1,5 +1,4 @@
 #include "core/productinfo.h"
-#include "support/runharness.h"
 #include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
 #include "filelist/addfoldercommand.h"
@@ -8,6 +7,7 @@
 #include "results/alignedtextwriter.h"
 #include "results/commadelimitedwriter.h"
 #include "results/listviewtable.h"
+#include "support/runharness.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -181,7 +181,9 @@ TEST_F(PickCommandTest, ListsAFolderExactlyAsTheAddFolderButtonFillsTheList)
     fakes.folderChooser.results = {tree};
     MessageBoxErrorReport report(fakes.messages);
     FileList files;
-    AddFolderCommand(fakes.services, report, files, "in Kestrand2021/08/31.Form1.PushButton4_Click ").run();
+    AddFolderCommand(fakes.services, report, files, "in Kestrand2021/08/31.Form1.PushButton4_Click ",
+                     "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ")
+        .run();
     ASSERT_GT(files.count(), 3);
     std::string expected;
     for (const std::string &path : files.snapshot())

@@ -47,7 +47,8 @@ protected:
     FakeServices fakes;
     MessageBoxErrorReport report{fakes.messages};
     FileList files;
-    AddFolderCommand command{fakes.services, report, files, "in Kestrand2021/08/31.Form1.PushButton4_Click "};
+    AddFolderCommand command{fakes.services, report, files, "in Kestrand2021/08/31.Form1.PushButton4_Click ",
+                             "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 "};
 };
 } // namespace
 
@@ -236,7 +237,8 @@ protected:
     ReportingAddFolderTest() { reporting.setReportsUnreadableFolders(true); }
 
     RecordingReport recorded;
-    AddFolderCommand reporting{fakes.services, recorded, files, "in Kestrand2021/08/31.Form1.PushButton4_Click "};
+    AddFolderCommand reporting{fakes.services, recorded, files, "in Kestrand2021/08/31.Form1.PushButton4_Click ",
+                               "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 "};
 };
 
 class UnprivilegedAddFolderTest : public ReportingAddFolderTest

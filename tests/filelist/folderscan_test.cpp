@@ -13,6 +13,8 @@
 namespace {
 namespace fs = std::filesystem;
 
+const char *const WalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
+
 std::vector<std::string> sorted(std::vector<std::string> items)
 {
     std::sort(items.begin(), items.end());
@@ -32,7 +34,7 @@ protected:
     TempFolder temp;
     FakeServices fakes;
     MessageBoxErrorReport report{fakes.messages};
-    FolderScan scan{fakes.services, report};
+    FolderScan scan{fakes.services, report, WalkLocation};
 };
 } // namespace
 
@@ -299,7 +301,7 @@ TEST(UnprivilegedFolderScan, AFolderThatMayBeReadButNotSearchedHasNoFilesToList)
     ::chmod(temp.file("noentry").c_str(), 0400);
     FakeServices fakes;
     MessageBoxErrorReport report(fakes.messages);
-    FolderScan scan(fakes.services, report);
+    FolderScan scan(fakes.services, report, WalkLocation);
 
     std::vector<std::string> walk{temp.path() + "/"};
     scan.listSubfolders(walk, true);
@@ -319,7 +321,7 @@ TEST(FolderScan, BrowsesFromTheStartFolder)
 {
     FakeServices fakes;
     MessageBoxErrorReport report(fakes.messages);
-    FolderScan scan(fakes.services, report);
+    FolderScan scan(fakes.services, report, WalkLocation);
     fakes.folderChooser.results = {"/home/user/docs", ""};
 
     EXPECT_EQ(scan.browseForFolder("Please select folder:", "/home/user"), "/home/user/docs");
