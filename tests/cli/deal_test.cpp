@@ -15,15 +15,11 @@ namespace {
 
 using Outcome = PickProcess::Outcome;
 
+// kestrand-pick in folder, its deals kept in state.
 std::unique_ptr<PickProcess> startPick(const std::string &folder, const std::string &state,
                                        const std::vector<std::string> &arguments)
 {
     return PickProcess::start(arguments, {.folder = folder, .environment = {"XDG_STATE_HOME=" + state}});
-}
-
-Outcome finish(PickProcess &process)
-{
-    return process.finish();
 }
 
 std::vector<std::string> linesOf(const std::string &text)
@@ -51,8 +47,7 @@ protected:
     // kestrand-pick in the inputs' folder, its deals kept in a state folder of this test.
     Outcome pick(const std::vector<std::string> &arguments)
     {
-        const std::unique_ptr<PickProcess> process = startPick(folder.path(), state(), arguments);
-        return finish(*process);
+        return startPick(folder.path(), state(), arguments)->finish();
     }
     std::string state() const { return folder.file("state"); }
     // The lines the next runs of arguments deal, one run each.
@@ -166,7 +161,7 @@ TEST_F(DealTest, TwentyRunsStartedTogetherDealTwentyDifferentLines)
         runs.push_back(startPick(folder.path(), state(), {"--deal", "deck.txt"}));
     std::set<std::string> dealt;
     for (const std::unique_ptr<PickProcess> &run : runs) {
-        const Outcome outcome = finish(*run);
+        const Outcome outcome = run->finish();
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
         dealt.insert(outcome.out);
     }

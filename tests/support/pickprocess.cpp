@@ -262,12 +262,6 @@ void PickProcess::sendSignal(int number)
     ::kill(m_id, number);
 }
 
-std::string PickProcess::outSoFar() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_outcome.out;
-}
-
 bool PickProcess::waitForOut(const std::function<bool(const std::string &out)> &condition)
 {
     std::unique_lock<std::mutex> lock(m_mutex);

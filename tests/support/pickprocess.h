@@ -67,7 +67,6 @@ public:
     // Ends standard input once everything fed has been written.
     void closeInput();
     void sendSignal(int number);
-    std::string outSoFar() const;
     // Waits, as long as it takes, until the standard output so far satisfies condition or the process closed its
     // streams; returns whether the condition was met.
     bool waitForOut(const std::function<bool(const std::string &out)> &condition);
