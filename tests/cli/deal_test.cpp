@@ -1,8 +1,6 @@
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -15,41 +13,13 @@
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
-// The tool's path; the unprivileged run hands in a copy that its user can reach.
-QString pickPath()
+// kestrand-pick in folder, its deals kept in state.
+std::unique_ptr<PickProcess> startPick(const std::string &folder, const std::string &state,
+                                       const std::vector<std::string> &arguments)
 {
-    const char *given = std::getenv("KESTRAND_PICK");
-    return QString::fromLocal8Bit(given && *given ? given : KESTRAND_PICK_PATH);
-}
-
-std::unique_ptr<QProcess> startPick(const std::string &folder, const std::string &state,
-                                    const std::vector<std::string> &arguments)
-{
-    QStringList list;
-    for (const std::string &argument : arguments)
-        list << QString::fromStdString(argument);
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(state));
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(QString::fromStdString(folder));
-    process->start(pickPath(), list);
-    process->closeWriteChannel();
-    return process;
-}
-
-Outcome finish(QProcess &process)
-{
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+    return PickProcess::start(arguments, {.folder = folder, .environment = {"XDG_STATE_HOME=" + state}});
 }
 
 std::vector<std::string> linesOf(const std::string &text)
@@ -77,8 +47,7 @@ protected:
     // kestrand-pick in the inputs' folder, its deals kept in a state folder of this test.
     Outcome pick(const std::vector<std::string> &arguments)
     {
-        const std::unique_ptr<QProcess> process = startPick(folder.path(), state(), arguments);
-        return finish(*process);
+        return startPick(folder.path(), state(), arguments)->finish();
     }
     std::string state() const { return folder.file("state"); }
     // The lines the next runs of arguments deal, one run each.
@@ -187,12 +156,12 @@ TEST_F(DealTest, DealsOnlyLinesAndSaysWhy)
 TEST_F(DealTest, TwentyRunsStartedTogetherDealTwentyDifferentLines)
 {
     folder.write("deck.txt", numberedLines(40));
-    std::vector<std::unique_ptr<QProcess>> runs;
+    std::vector<std::unique_ptr<PickProcess>> runs;
     for (int i = 0; i < 20; ++i)
         runs.push_back(startPick(folder.path(), state(), {"--deal", "deck.txt"}));
     std::set<std::string> dealt;
-    for (const std::unique_ptr<QProcess> &run : runs) {
-        const Outcome outcome = finish(*run);
+    for (const std::unique_ptr<PickProcess> &run : runs) {
+        const Outcome outcome = run->finish();
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
         dealt.insert(outcome.out);
     }
@@ -219,11 +188,7 @@ TEST_F(DealTest, UnprivilegedAStateFolderThatCannotBeWrittenStillDealsAndSaysSoO
 TEST_F(DealTest, ACompressedDeckIsDealtAndAStreamIsNot)
 {
     folder.write("deck.txt", "one\r\ntwo\n\nfour");
-    QProcess gzip;
-    gzip.setWorkingDirectory(QString::fromStdString(folder.path()));
-    gzip.start(QStringLiteral("gzip"), {QStringLiteral("deck.txt")});
-    ASSERT_TRUE(gzip.waitForFinished(60000));
-    ASSERT_EQ(gzip.exitCode(), 0);
+    ASSERT_EQ(PickProcess::runShell("gzip deck.txt", {.folder = folder.path()}).exitCode, 0);
     const std::vector<std::string> dealt = deals({"--deal", "--with-source", "deck.txt.gz"}, 4);
     EXPECT_EQ(sorted(dealt),
               sorted({"deck.txt.gz:1:one", "deck.txt.gz:2:two", "deck.txt.gz:3:", "deck.txt.gz:4:four"}));

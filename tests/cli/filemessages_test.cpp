@@ -1,56 +1,18 @@
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
-// The tool's path; the unprivileged run hands in a copy that its user can reach.
-std::string pickPath()
+Outcome pick(const TempFolder &, const std::vector<std::string> &arguments)
 {
-    const char *given = std::getenv("KESTRAND_PICK");
-    return given && *given ? given : KESTRAND_PICK_PATH;
-}
-
-Outcome pick(const TempFolder &scratch, std::vector<std::string> arguments)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, scratch.file("stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, scratch.file("stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = pickPath();
-    std::vector<char *> argv{program.data()};
-    for (std::string &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    Outcome outcome;
-    if (::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = TempFolder::read(scratch.file("stdout"));
-        outcome.err = TempFolder::read(scratch.file("stderr"));
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return outcome;
+    return PickProcess::run(arguments);
 }
 
 struct MessageCase

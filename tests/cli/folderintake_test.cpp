@@ -1,51 +1,19 @@
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
-// Runs kestrand-pick with its standard output and error caught in files of scratch.
-Outcome pick(const TempFolder &scratch, const std::vector<std::string> &arguments)
+Outcome pick(const TempFolder &, const std::vector<std::string> &arguments)
 {
-    const std::string outPath = scratch.file("stdout");
-    const std::string errPath = scratch.file("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words{KESTRAND_PICK_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    Outcome outcome;
-    if (::posix_spawn(&child, KESTRAND_PICK_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = TempFolder::read(outPath);
-        outcome.err = TempFolder::read(errPath);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return outcome;
+    return PickProcess::run(arguments);
 }
 
 class FolderIntakeTest : public ::testing::Test

@@ -1,8 +1,6 @@
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,12 +10,7 @@
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
 // The saved indexes start at 64 MiB: a file a little larger gets one.
 constexpr std::size_t IndexedFileSize = 64 * 1024 * 1024 + 4096;
@@ -55,19 +48,8 @@ protected:
     // kestrand-pick in the test's folder, its line indexes kept in the cache folder named.
     Outcome pick(const std::string &cache, const std::vector<std::string> &arguments)
     {
-        QStringList list;
-        for (const std::string &argument : arguments)
-            list << QString::fromStdString(argument);
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString(folder.file(cache)));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QString::fromStdString(folder.path()));
-        process.start(QStringLiteral(KESTRAND_PICK_PATH), list);
-        process.closeWriteChannel();
-        process.waitForFinished(120000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+        return PickProcess::run(arguments,
+                                {.folder = folder.path(), .environment = {"XDG_CACHE_HOME=" + folder.file(cache)}});
     }
 
     TempFolder folder;
@@ -124,11 +106,7 @@ TEST_F(LineIndexTest, ASeededRunFromAGzipFileGivesTheSameRowsBeforeAndAfterItsAc
         text += '\n';
     }
     folder.write("text.txt", text);
-    QProcess gzip;
-    gzip.setWorkingDirectory(QString::fromStdString(folder.path()));
-    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-k"), QStringLiteral("text.txt")});
-    ASSERT_TRUE(gzip.waitForFinished(60000));
-    ASSERT_EQ(gzip.exitCode(), 0);
+    ASSERT_EQ(PickProcess::runShell("gzip -k text.txt", {.folder = folder.path()}).exitCode, 0);
     int cacheNumber = 0;
     for (const std::string mode : {"line-each", "line-all"}) {
         for (const std::string count : {"1", "4"}) {

@@ -1,61 +1,18 @@
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    std::string err;
-};
-
-// The tool's path; the unprivileged run hands in a copy that its user can reach.
-std::string pickPath()
-{
-    const char *given = std::getenv("KESTRAND_PICK");
-    return given && *given ? given : KESTRAND_PICK_PATH;
-}
-
-// Runs the tool with arguments passed on as the exact bytes given, its standard error gathered in a file.
-// fileSizeLimit > 0 caps every file the tool writes, as a disk that fills up does.
-Outcome pick(const TempFolder &scratch, std::vector<std::string> arguments, rlim_t fileSizeLimit = 0)
-{
-    const std::string errPath = scratch.file("stderr");
-    const std::string program = pickPath();
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (std::string &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, 2);
-        const int nothing = ::open("/dev/null", O_RDWR);
-        ::dup2(nothing, 0);
-        ::dup2(nothing, 1);
-        if (fileSizeLimit > 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, TempFolder::read(errPath)};
-}
+using Outcome = PickProcess::Outcome;
 
 struct stat statOf(const std::string &path)
 {
@@ -99,7 +56,8 @@ std::string expand(std::string message, const std::string &output, const std::st
 }
 
 // Runs the tool with one target as --output and checks what the target ends as, the tool's message, and that
-// no file was left beside it. The input is one line.
+// no file was left beside it. The input is one line; fileSizeLimit > 0 caps every file the tool writes, as a disk
+// that fills up does.
 void check(const Target &target, rlim_t fileSizeLimit = 0, const std::string &line = "only line")
 {
     SCOPED_TRACE(target.name);
@@ -124,7 +82,7 @@ void check(const Target &target, rlim_t fileSizeLimit = 0, const std::string &li
             ::close(fd);
         });
     }
-    const Outcome outcome = pick(input, {"--output", output, source}, fileSizeLimit);
+    const Outcome outcome = PickProcess::run({"--output", output, source}, {.fileSizeLimit = fileSizeLimit});
     if (reader.joinable()) {
         // Lets the reader go should the tool never have opened the FIFO.
         const int release = ::open(output.c_str(), O_WRONLY | O_NONBLOCK);

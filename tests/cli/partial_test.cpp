@@ -1,7 +1,6 @@
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
-#include <QProcess>
-#include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
@@ -10,30 +9,14 @@
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
 class PartialRunTest : public testing::Test
 {
 protected:
     Outcome pick(const std::vector<std::string> &arguments, const std::string &input = {})
     {
-        QStringList list;
-        for (const std::string &argument : arguments)
-            list << QString::fromStdString(argument);
-        QProcess process;
-        process.setWorkingDirectory(QString::fromStdString(folder.path()));
-        process.start(QStringLiteral(KESTRAND_PICK_PATH), list);
-        process.waitForStarted();
-        process.write(input.data(), qint64(input.size()));
-        process.closeWriteChannel();
-        process.waitForFinished(120000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+        return PickProcess::run(arguments, {.folder = folder.path(), .input = input});
     }
 
     // The partials of a split into parts ranges, each in a file of its own; returns their names.

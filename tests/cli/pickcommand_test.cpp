@@ -1,4 +1,5 @@
 #include "core/productinfo.h"
+#include "draw/randomsource.h"
 #include "fakes/fakeservices.h"
 #include "fakes/tempfolder.h"
 #include "filelist/addfoldercommand.h"
@@ -7,40 +8,22 @@
 #include "results/alignedtextwriter.h"
 #include "results/commadelimitedwriter.h"
 #include "results/listviewtable.h"
-#include "support/runharness.h"
+#include "results/resultlist.h"
+#include "support/pickprocess.h"
+#include "support/referenceextraction.h"
 
-#include <QProcess>
-#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
 Outcome pick(const std::vector<std::string> &arguments, bool limitMemory = false)
 {
-    QStringList list;
-    for (const std::string &argument : arguments)
-        list << QString::fromStdString(argument);
-    QProcess process;
-    if (limitMemory) {
-        process.setChildProcessModifier([] {
-            const rlimit limit{rlim_t(768) << 20, rlim_t(768) << 20};
-            ::setrlimit(RLIMIT_AS, &limit);
-        });
-    }
-    process.start(QStringLiteral(KESTRAND_PICK_PATH), list);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+    return PickProcess::run(arguments, {.addressSpaceLimit = limitMemory ? rlim_t(768) << 20 : 0});
 }
 
 const std::pair<const char *, ExtractMode> modeNames[] = {{"line-each", ExtractMode::LineFromEachFile},
@@ -48,13 +31,22 @@ const std::pair<const char *, ExtractMode> modeNames[] = {{"line-each", ExtractM
                                                           {"word-each", ExtractMode::WordFromEachFile},
                                                           {"word-all", ExtractMode::WordFromAllFiles}};
 
-// What the window's run gives for these files and this seed.
-std::unique_ptr<RunHarness> engineRun(ExtractMode mode, std::uint64_t seed, const std::vector<std::string> &files)
+// The rows these files give for this seed by the plain statement of the mode, which shares no sampler with the
+// tool: a fault in the tool's samplers cannot hide in what the tests expect.
+std::vector<std::string> referenceRows(ExtractMode mode, std::uint64_t seed, const std::vector<std::string> &files)
 {
-    auto harness = std::make_unique<RunHarness>(mode, seed);
-    harness->addFiles(files);
-    harness->start();
-    return harness;
+    RandomSource random = RandomSource::seeded(seed);
+    return ReferenceExtraction::run(mode, files, random).rows;
+}
+
+// The results list the window would show for those rows, under its column caption.
+std::unique_ptr<ResultList> referenceResults(ExtractMode mode, std::uint64_t seed,
+                                             const std::vector<std::string> &files)
+{
+    auto results = std::make_unique<ResultList>();
+    results->appendMany(referenceRows(mode, seed, files));
+    results->setColumnCaption("Results");
+    return results;
 }
 
 } // namespace
@@ -68,14 +60,14 @@ protected:
                                       folder.write("c.txt", "")};
 };
 
-TEST_F(PickCommandTest, PrintsTheEnginesRowsForTheSeedInEveryMode)
+TEST_F(PickCommandTest, PrintsTheRowsTheSeedDrawsInEveryMode)
 {
     for (const auto &[name, mode] : modeNames) {
         std::vector<std::string> arguments = {"--mode", name, "--seed", "4242"};
         arguments.insert(arguments.end(), files.begin(), files.end());
         const Outcome first = pick(arguments);
         std::string expected;
-        for (const std::string &row : engineRun(mode, 4242, files)->rows())
+        for (const std::string &row : referenceRows(mode, 4242, files))
             expected += row + "\n";
         EXPECT_EQ(first.exitCode, 0) << name << first.err;
         EXPECT_EQ(first.out, expected) << name;
@@ -135,9 +127,7 @@ TEST_F(PickCommandTest, HelpAndVersion)
 
 TEST_F(PickCommandTest, WritesTheAlignedAndCommaFormatsToAReplacedFile)
 {
-    const auto engine = engineRun(ExtractMode::WordFromEachFile, 9, files);
-    engine->results.setColumnCaption("Results");
-    const ListviewTable table = ListviewTable::fromList(engine->results);
+    const ListviewTable table = ListviewTable::fromList(*referenceResults(ExtractMode::WordFromEachFile, 9, files));
     const std::string output = folder.write("out.txt", "an older file that is replaced");
     struct Case
     {
@@ -194,7 +184,7 @@ TEST_F(PickCommandTest, ListsAFolderExactlyAsTheAddFolderButtonFillsTheList)
     EXPECT_EQ(outcome.out, expected);
 }
 
-// Lines longer than the read buffer are copied from their file: the rows match the engine's in every mode and
+// Lines longer than the read buffer are copied from their file: the rows are the drawn ones in every mode and
 // layout, and a line larger than the memory allowed is written out whole.
 TEST_F(PickCommandTest, LongLinesAreCopiedFromTheirFileNotHeld)
 {
@@ -205,15 +195,13 @@ TEST_F(PickCommandTest, LongLinesAreCopiedFromTheirFileNotHeld)
         for (const std::uint64_t seed : {1, 2, 3, 5, 8}) {
             std::vector<std::string> arguments = {"--mode", name, "--seed", std::to_string(seed)};
             arguments.insert(arguments.end(), longLines.begin(), longLines.end());
-            const std::vector<std::string> rows = engineRun(mode, seed, longLines)->rows();
+            const std::vector<std::string> rows = referenceRows(mode, seed, longLines);
             std::string expected;
             for (const std::string &row : rows)
                 expected += row + "\n";
             EXPECT_EQ(pick(arguments).out, expected) << name << " seed " << seed;
 
-            const auto engine = engineRun(mode, seed, longLines);
-            engine->results.setColumnCaption("Results");
-            const ListviewTable table = ListviewTable::fromList(engine->results);
+            const ListviewTable table = ListviewTable::fromList(*referenceResults(mode, seed, longLines));
             const std::string output = folder.file("out.txt");
             for (const auto &[format, bytes] : {std::pair{"aligned", AlignedTextWriter::render(table)},
                                                 std::pair{"comma", CommaDelimitedWriter::render(table)}}) {

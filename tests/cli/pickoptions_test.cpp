@@ -1,39 +1,24 @@
 #include "core/productinfo.h"
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
-#include <QProcess>
-#include <QStringList>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
 // kestrand-pick run in folder, with input on its standard input.
 Outcome pickIn(const std::string &folder, const std::vector<std::string> &arguments, const std::string &input = {})
 {
-    QStringList list;
-    for (const std::string &argument : arguments)
-        list << QString::fromStdString(argument);
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(folder));
-    process.start(QStringLiteral(KESTRAND_PICK_PATH), list);
-    process.waitForStarted();
-    process.write(input.data(), qint64(input.size()));
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+    return PickProcess::run(arguments, {.folder = folder, .input = input});
 }
 
 } // namespace
@@ -202,10 +187,8 @@ TEST_F(PickOptionsTest, AnInterruptedRunLeavesNoTemporaryFileAndTheOldOutput)
     folder.write("out.txt", "yesterday\n");
     const std::string fifo = folder.file("never");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(folder.path()));
-    process.start(QStringLiteral(KESTRAND_PICK_PATH), {"-o", "out.txt", "colours.txt", "never"});
-    ASSERT_TRUE(process.waitForStarted());
+    const std::unique_ptr<PickProcess> process =
+        PickProcess::start({"-o", "out.txt", "colours.txt", "never"}, {.folder = folder.path()});
     const auto temporaryFiles = [&] {
         int found = 0;
         for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
@@ -215,31 +198,34 @@ TEST_F(PickOptionsTest, AnInterruptedRunLeavesNoTemporaryFileAndTheOldOutput)
     // Waits (without a time limit of its own: ctest's bounds the test) until the output was opened.
     while (temporaryFiles() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal, as without a handler";
+    process->sendSignal(SIGINT);
+    EXPECT_EQ(process->finish().signal, SIGINT) << "ended by the signal, as without a handler";
     EXPECT_EQ(temporaryFiles(), 0);
     EXPECT_EQ(TempFolder::read(folder.file("out.txt")), "yesterday\n");
 }
 
 // On a terminal a run that lasts over a second shows a progress line on standard error and wipes it at the end;
-// elsewhere (every other test here) standard error holds nothing but failures. The first input is a FIFO whose
-// text comes after 1.2 s, so the second file starts after the first second.
+// elsewhere (every other test here) standard error holds nothing but failures. The first input is a FIFO that the
+// test keeps open until the line has shown: a second after the program opened it (so the run has lasted a second,
+// however slowly the machine goes), it sends a read buffer's worth of lines, whose reading redraws the line.
 TEST_F(PickOptionsTest, ShowsProgressOnATerminalOnceARunLastsASecond)
 {
     const std::string fifo = folder.file("slow");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        folder.write("slow", "late line\n");
-    });
     // script(1) gives the program a terminal for its standard streams and copies what it writes.
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(folder.path()));
-    process.start("script", {"-qefc", QStringLiteral(KESTRAND_PICK_PATH) + " slow colours.txt", "/dev/null"});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    writer.join();
-    const std::string shown = process.readAllStandardOutput().toStdString();
-    EXPECT_NE(shown.find("\rkestrand-pick: 1 of 2 files, 0 MiB read\033[K"), std::string::npos) << shown;
+    const std::unique_ptr<PickProcess> process =
+        PickProcess::startOnTerminal({"slow", "colours.txt"}, {.folder = folder.path()});
+    const int writer = ::open(fifo.c_str(), O_WRONLY); // returns once the program has opened it
+    ASSERT_GE(writer, 0);
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    std::string lines;
+    while (lines.size() < 256 * 1024)
+        lines += "late line\n";
+    EXPECT_EQ(::write(writer, lines.data(), lines.size()), ssize_t(lines.size()));
+    const std::string progress = "\rkestrand-pick: 1 of 2 files, 0 MiB read\033[K";
+    process->waitForOut([&](const std::string &shown) { return shown.find(progress) != std::string::npos; });
+    ::close(writer);
+    const std::string shown = process->finish().out;
+    EXPECT_NE(shown.find(progress), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\033[Klate line\r\n"), std::string::npos) << "wiped before the rows: " << shown;
 }

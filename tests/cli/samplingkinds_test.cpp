@@ -1,39 +1,19 @@
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
-#include <QProcess>
-#include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome
-{
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
 class SamplingKindsTest : public testing::Test
 {
 protected:
-    Outcome run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.setWorkingDirectory(QString::fromStdString(folder.path()));
-        process.start(program, arguments);
-        process.waitForStarted();
-        process.closeWriteChannel();
-        process.waitForFinished(120000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
-    }
     Outcome pick(const std::vector<std::string> &arguments)
     {
-        QStringList list;
-        for (const std::string &argument : arguments)
-            list << QString::fromStdString(argument);
-        return run(QStringLiteral(KESTRAND_PICK_PATH), list);
+        return PickProcess::run(arguments, {.folder = folder.path()});
     }
 
     TempFolder folder;
@@ -117,8 +97,8 @@ TEST_F(SamplingKindsTest, TheHeaderComesFirstOnceInEveryFormat)
 // Without -n, -r draws until the reader goes away, and a closed pipe ends it without a word.
 TEST_F(SamplingKindsTest, EndlessRepeatsStopQuietlyWhenThePipeCloses)
 {
-    const Outcome piped = run("sh", {"-c", QStringLiteral("'%1' -m line-all -r a.csv b.csv | head -n 1000 | sort -u")
-                                               .arg(QStringLiteral(KESTRAND_PICK_PATH))});
+    const Outcome piped =
+        PickProcess::runShell("\"$1\" -m line-all -r a.csv b.csv | head -n 1000 | sort -u", {.folder = folder.path()});
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err, "");
     EXPECT_EQ(piped.out, "ann,1\nbob,2\ncid,3\nname,n\n");

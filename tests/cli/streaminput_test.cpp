@@ -1,80 +1,40 @@
 #include "fakes/tempfolder.h"
+#include "support/pickprocess.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1; // -1 when a signal ended it
-    int signal = 0;    // the signal that ended it
-    std::string out;
-    std::string err;
-};
+using Outcome = PickProcess::Outcome;
 
-// Starts script under sh with $1 the tool's path and $TMPDIR set to temporary, standard output and error in
-// files of scratch; returns the process id.
-pid_t startScript(const TempFolder &scratch, const std::string &script, const std::string &temporary)
+// Runs script under sh with $1 the tool's path and $TMPDIR set to temporary.
+Outcome runScript(const TempFolder &, const std::string &script, const std::string &temporary)
 {
-    std::vector<std::string> variables{"TMPDIR=" + temporary};
-    for (char **variable = environ; *variable; ++variable)
-        if (std::string(*variable).rfind("TMPDIR=", 0) != 0)
-            variables.push_back(*variable);
-    std::vector<char *> envp;
-    for (std::string &variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> words{"/bin/sh", "-c", script, "sh", KESTRAND_PICK_PATH};
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, scratch.file("stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, scratch.file("stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = -1;
-    EXPECT_EQ(::posix_spawn(&child, "/bin/sh", &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
-Outcome finishScript(const TempFolder &scratch, pid_t child)
-{
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    outcome.out = TempFolder::read(scratch.file("stdout"));
-    outcome.err = TempFolder::read(scratch.file("stderr"));
-    return outcome;
-}
-
-Outcome runScript(const TempFolder &scratch, const std::string &script, const std::string &temporary)
-{
-    return finishScript(scratch, startScript(scratch, script, temporary));
+    return PickProcess::runShell(script, {.environment = {"TMPDIR=" + temporary}});
 }
 
 bool isEmptyFolder(const std::string &folder)
 {
     return std::filesystem::directory_iterator(folder) == std::filesystem::directory_iterator();
+}
+
+// Whether process has a file in folder open, named or not.
+bool holdsAFileIn(pid_t process, const std::string &folder)
+{
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", ignored)) {
+        if (std::filesystem::read_symlink(entry.path(), ignored).string().rfind(folder + "/", 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -162,14 +122,16 @@ TEST_F(StreamInputTest, AFullTemporaryFolderStopsTheRunWithNoSpaceLeft)
 }
 
 // An endless device runs until Ctrl+C in every line mode, which ends it as the signal does; nothing is left in
-// $TMPDIR, where its endless first line went.
+// $TMPDIR, where its endless first line went. The interrupt comes once the line has begun to go there.
 TEST_F(StreamInputTest, AnEndlessDeviceRunsUntilInterrupted)
 {
     for (const std::string mode : {"line-each", "line-all"}) {
-        const pid_t child = startScript(folder, "exec \"$1\" -m " + mode + " /dev/zero", temporary);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::kill(child, SIGINT);
-        const Outcome outcome = finishScript(folder, child);
+        const std::unique_ptr<PickProcess> process =
+            PickProcess::start({"-m", mode, "/dev/zero"}, {.environment = {"TMPDIR=" + temporary}});
+        while (!holdsAFileIn(process->id(), temporary))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        process->sendSignal(SIGINT);
+        const Outcome outcome = process->finish();
         EXPECT_EQ(outcome.signal, SIGINT) << mode << outcome.err;
         EXPECT_EQ(outcome.out, "") << mode;
         EXPECT_TRUE(isEmptyFolder(temporary)) << mode;
@@ -178,24 +140,17 @@ TEST_F(StreamInputTest, AnEndlessDeviceRunsUntilInterrupted)
 
 // A stream cannot be cut short afterwards, so a word mode writes each chunk's word as soon as the chunk is read,
 // while the writer is still there, instead of holding every word until the input ends; the output goes out a
-// block (1 MiB) at a time.
+// block (1 MiB) at a time. The stream stays open until the first block has come out.
 TEST_F(StreamInputTest, AWordModeWritesEachChunksWordWhileTheStreamGoesOn)
 {
     constexpr std::size_t chunks = 40;
-    const pid_t child = startScript(folder,
-                                    "{ head -c " + std::to_string(chunks * 65536) +
-                                        " /dev/zero | tr '\\0' x; sleep 3; } | \"$1\" -m word-each -",
-                                    temporary);
-    bool runningWhenWritten = false;
-    for (int waited = 0; waited < 2500; waited += 10) {
-        if (std::filesystem::exists(folder.file("stdout")) &&
-            std::filesystem::file_size(folder.file("stdout")) >= (1u << 20)) {
-            runningWhenWritten = ::waitpid(child, nullptr, WNOHANG) == 0;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    const Outcome outcome = finishScript(folder, child);
+    const std::unique_ptr<PickProcess> process = PickProcess::start(
+        {"-m", "word-each", "-"},
+        {.environment = {"TMPDIR=" + temporary}, .input = std::string(chunks * 65536, 'x'), .keepInputOpen = true});
+    const bool runningWhenWritten =
+        process->waitForOut([](const std::string &out) { return out.size() >= (1u << 20); });
+    process->closeInput();
+    const Outcome outcome = process->finish();
     EXPECT_TRUE(runningWhenWritten);
     std::string rows;
     for (std::size_t i = 0; i < chunks; ++i)

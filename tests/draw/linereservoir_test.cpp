@@ -1,12 +1,188 @@
 #include "draw/linereservoir.h"
 #include "draw/randomsource.h"
-#include "input/inputfile.h"
 #include "fakes/tempfolder.h"
+#include "fakes/temporaryfoldersetting.h"
+#include "input/inputfile.h"
+#include "input/spilledtext.h"
+#include "support/expectuniform.h"
+#include "support/numberedbytes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string>
-#include <vector>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::vector<LineReservoir::Line> sampleLines(const std::string &path, std::uint64_t count, bool skipEmpty,
+                                             std::uint64_t seed = 1)
+{
+    RandomSource random = RandomSource::seeded(seed);
+    LineReservoir reservoir(random, count, skipEmpty);
+    InputFile file(path);
+    reservoir.feed(file);
+    return reservoir.takeInRandomOrder();
+}
+
+} // namespace
+
+// With room for every line, the reservoir gives each line once, with its number, by the line modes' line rule.
+TEST(LineReservoir, TakesEveryLineByTheLineRuleWhenThereIsRoom)
+{
+    TempFolder folder;
+    struct Case
+    {
+        const char *name;
+        std::string bytes;
+        bool skipEmpty;
+        std::set<std::pair<std::uint64_t, std::string>> lines;
+    };
+    const Case cases[] = {
+        {"crlf at end", "a\r\nb\r\n", false, {{1, "a"}, {2, "b"}}},
+        {"cr at file end", "a\nb\r", false, {{1, "a"}, {2, "b"}}},
+        {"lone cr inside", "a\rb\nc", false, {{1, "a\rb"}, {2, "c"}}},
+        {"empty file", "", false, {{1, ""}}},
+        {"empty file skipped", "", true, {}},
+        {"empty lines kept", "\n\r\nx\n", false, {{1, ""}, {2, ""}, {3, "x"}}},
+        {"empty lines skipped, numbers kept", "\n\r\nx\n\ny", true, {{3, "x"}, {5, "y"}}},
+    };
+    for (const Case &c : cases) {
+        std::set<std::pair<std::uint64_t, std::string>> got;
+        for (LineReservoir::Line &line : sampleLines(folder.write("f.txt", c.bytes), 100, c.skipEmpty))
+            got.insert({line.number, line.text.takeText()});
+        EXPECT_EQ(got, c.lines) << c.name;
+    }
+}
+
+// Over files longer than a read buffer the skipping draws land on whole lines: each picked text is the line its
+// number names, on both scanning paths (every line counted, and empty lines skipped).
+TEST(LineReservoir, PicksWholeLinesWithTheirNumbersAcrossReadBuffers)
+{
+    TempFolder folder;
+    std::string bytes;
+    for (int i = 1; i <= 200000; ++i)
+        bytes += (i % 7 == 0 ? std::string() : "line " + std::to_string(i)) + (i % 3 == 0 ? "\r\n" : "\n");
+    const std::string path = folder.write("long.txt", bytes);
+    for (const bool skipEmpty : {false, true}) {
+        std::map<std::string, int> quarters;
+        for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+            auto picked = sampleLines(path, 3, skipEmpty, seed);
+            ASSERT_EQ(picked.size(), 3u);
+            for (LineReservoir::Line &line : picked) {
+                const bool empty = line.number % 7 == 0;
+                ASSERT_FALSE(skipEmpty && empty);
+                EXPECT_EQ(line.text.takeText(), empty ? std::string() : "line " + std::to_string(line.number));
+            }
+            ++quarters[std::to_string((picked[0].number - 1) / 50000)];
+        }
+        expectUniform(quarters, 4, 400, skipEmpty ? "skipping empty lines" : "every line");
+    }
+}
+
+// K picks without replacement: every set of K lines equally likely, and each of them first equally often.
+TEST(LineReservoir, EverySetOfKLinesIsEquallyLikelyInRandomOrder)
+{
+    TempFolder folder;
+    const std::string path = folder.write("five.txt", "1\n2\n\n3\n4\n5\n");
+    std::map<std::string, int> sets;
+    std::map<std::string, int> first;
+    const int runs = 3000;
+    for (std::uint64_t seed = 1; seed <= runs; ++seed) {
+        auto picked = sampleLines(path, 2, true, seed);
+        ASSERT_EQ(picked.size(), 2u);
+        std::vector<std::string> texts = {picked[0].text.takeText(), picked[1].text.takeText()};
+        ++first[texts[0]];
+        std::sort(texts.begin(), texts.end());
+        ASSERT_NE(texts[0], texts[1]);
+        ++sets[texts[0] + "," + texts[1]];
+    }
+    expectUniform(sets, 10, runs, "pairs of five lines");
+    expectUniform(first, 5, runs, "first of the pair");
+}
+
+// A line far longer than a picked line's memory, read from a pipe, is picked whole and byte for byte: the
+// reservoir holds its first bytes only up to the limit and the rest in the temporary file.
+TEST(LineReservoir, PicksALineLongerThanItsMemoryFromAPipeByteForByte)
+{
+    TempFolder temporary;
+    const TemporaryFolderSetting setting(temporary.path());
+    const std::string longLine = numberedBytes(3 * 1024 * 1024 + 17);
+    const std::string fifo = temporary.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        std::thread writer([&] { temporary.write("pipe", "short\n" + longLine + "\r\nafter\n" + longLine); });
+        RandomSource random = RandomSource::seeded(seed);
+        LineReservoir reservoir(random, 4, false, 64 * 1024);
+        InputFile file(fifo, InputFile::Accept::Streams);
+        ASSERT_TRUE(file.sequential());
+        EXPECT_EQ(reservoir.feed(file), 4u);
+        writer.join();
+        std::map<std::uint64_t, LineReservoir::Line> byNumber;
+        for (LineReservoir::Line &line : reservoir.takeInRandomOrder())
+            byNumber.emplace(line.number, std::move(line));
+        ASSERT_EQ(byNumber.size(), 4u);
+        for (const std::uint64_t number : {2u, 4u}) {
+            SpilledText &text = byNumber.at(number).text;
+            EXPECT_TRUE(text.spilled()) << number;
+            EXPECT_EQ(text.memoryUsed(), 0u) << number;
+            EXPECT_TRUE(text.takeText() == longLine) << number;
+        }
+        EXPECT_EQ(byNumber.at(1).text.takeText(), "short");
+        EXPECT_EQ(byNumber.at(3).text.takeText(), "after");
+    }
+    ::unlink(fifo.c_str());
+    EXPECT_TRUE(TempFolder::isEmpty(temporary.path()));
+}
+
+// Many long picks share a memory budget: once the held ones fill it, the later picks keep only a small part in
+// memory and spill the rest, each still whole.
+TEST(LineReservoir, KeepsItsPicksWithinAMemoryBudget)
+{
+    TempFolder temporary;
+    const TemporaryFolderSetting setting(temporary.path());
+    const std::size_t lineSize = 2 * 1024 * 1024;
+    const std::size_t lines = LineReservoir::MemoryBudget / lineSize + 2;
+    std::string bytes;
+    for (std::size_t i = 0; i < lines; ++i)
+        bytes += std::string(lineSize, char('a' + i)) + "\n";
+    const std::string path = temporary.write("lines.txt", bytes);
+    RandomSource random = RandomSource::seeded(3);
+    LineReservoir reservoir(random, lines, false);
+    InputFile file(path);
+    reservoir.feed(file);
+    std::size_t spilled = 0;
+    for (LineReservoir::Line &line : reservoir.takeInRandomOrder()) {
+        spilled += line.text.spilled();
+        EXPECT_TRUE(line.text.takeText() == std::string(lineSize, char('a' + line.number - 1))) << line.number;
+    }
+    EXPECT_EQ(spilled, 2u);
+}
+
+// An endless device runs until the progress callback asks to stop: the one endless line, which is the first
+// pick, goes to the temporary file as it comes, and stopping picks nothing and leaves nothing behind.
+TEST(LineReservoir, StopsAnEndlessStreamWhenProgressAsks)
+{
+    TempFolder temporary;
+    const TemporaryFolderSetting setting(temporary.path());
+    for (const bool skipEmpty : {false, true}) {
+        RandomSource random = RandomSource::seeded(7);
+        LineReservoir reservoir(random, 1, skipEmpty, 64 * 1024);
+        InputFile file("/dev/zero", InputFile::Accept::Streams);
+        std::uint64_t read = 0;
+        reservoir.feed(file, [&](std::size_t bytes) {
+            read += bytes;
+            return read < 32 * 1024 * 1024;
+        });
+        EXPECT_TRUE(reservoir.stopped());
+        EXPECT_EQ(read, 32u * 1024 * 1024);
+        EXPECT_TRUE(reservoir.takeInRandomOrder().empty());
+    }
+    EXPECT_TRUE(TempFolder::isEmpty(temporary.path()));
+}
 
 // A repeat pick through a saved index draws the places of its lines without reading the file; it must give the
 // lines a read of the file would, draw for draw, and leave the source where the read leaves it.

@@ -54,3 +54,8 @@ std::string TempFolder::read(const std::string &path)
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+bool TempFolder::isEmpty(const std::string &folder)
+{
+    return std::filesystem::directory_iterator(folder) == std::filesystem::directory_iterator();
+}

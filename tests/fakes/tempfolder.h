@@ -18,6 +18,7 @@ public:
     std::string makeFolder(const std::string &relative) const;
     std::string file(const std::string &relative) const { return m_path + "/" + relative; }
     static std::string read(const std::string &path);
+    static bool isEmpty(const std::string &folder);
 
 private:
     std::string m_path;

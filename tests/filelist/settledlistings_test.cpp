@@ -2,6 +2,7 @@
 #include "filelist/folderlisting.h"
 #include "filelist/settledlistings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -17,7 +19,38 @@ namespace {
 namespace fs = std::filesystem;
 
 // Longer than the settling time of a file system with fine times.
-constexpr auto SettlingWait = std::chrono::milliseconds(400);
+constexpr std::int64_t SettlingNanoseconds = 400'000'000;
+
+std::int64_t nanoseconds(const timespec &time)
+{
+    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The latest change of folder's times, as the file system stamped them.
+std::int64_t lastChanged(const std::string &folder)
+{
+    struct stat info
+    {
+    };
+    EXPECT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    return std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
+}
+
+// Waits until the wall clock lies the settling time past the last change of each folder: however long the machine
+// takes, the folders are settled afterwards, never before.
+void waitUntilSettled(const std::vector<std::string> &folders)
+{
+    for (const std::string &folder : folders) {
+        const std::int64_t settled = lastChanged(folder) + SettlingNanoseconds;
+        for (;;) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            if (nanoseconds(now) >= settled)
+                break;
+            std::this_thread::sleep_for(std::chrono::nanoseconds(settled - nanoseconds(now)));
+        }
+    }
+}
 
 class SettledListingsTest : public ::testing::Test
 {
@@ -25,8 +58,9 @@ protected:
     void SetUp() override { SettledListings::clear(); }
     void TearDown() override { SettledListings::clear(); }
 
-    // Keeps a listing no read could give, so that a listing handed out is known to be the kept one.
-    bool keepMarker(const std::string &folder)
+    // Keeps a listing no read could give, so that a listing handed out is known to be the kept one. Its reading
+    // began at started, the wall clock's time unless given.
+    bool keepMarker(const std::string &folder, std::optional<timespec> started = std::nullopt)
     {
         const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor < 0)
@@ -36,6 +70,8 @@ protected:
         };
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
+        if (started)
+            now = *started;
         const bool keeps = ::fstat(descriptor, &info) == 0 && SettledListings::keepsListingsOn(descriptor) &&
                            info.st_mtim.tv_nsec != 0 && info.st_ctim.tv_nsec != 0;
         SettledListings::keep(folder, descriptor, info, now, {std::string("marker\0", 7), std::string(1, DT_REG)});
@@ -67,9 +103,12 @@ TEST_F(SettledListingsTest, AKeptListingIsHandedOutOnceAndOnlyWhileTheFolderIsUn
              fs::create_directory(folder);
          }},
     };
-    for (const Change &change : changes)
+    std::vector<std::string> folders;
+    for (const Change &change : changes) {
         temp.write(std::string(change.name) + "/a.txt", "a");
-    std::this_thread::sleep_for(SettlingWait);
+        folders.push_back(temp.file(change.name));
+    }
+    waitUntilSettled(folders);
 
     for (const Change &change : changes) {
         SCOPED_TRACE(change.name);
@@ -90,8 +129,10 @@ TEST_F(SettledListingsTest, AKeptListingIsHandedOutOnceAndOnlyWhileTheFolderIsUn
 
 TEST_F(SettledListingsTest, AFolderChangedJustBeforeItWasReadIsNotKept)
 {
+    // Read the very moment it changed, whatever the time the test reaches this line.
     const std::string folder = temp.makeFolder("fresh") + "/";
-    keepMarker(folder);
+    const std::int64_t changed = lastChanged(folder);
+    keepMarker(folder, timespec{time_t(changed / 1'000'000'000), long(changed % 1'000'000'000)});
     EXPECT_FALSE(SettledListings::take(folder).has_value());
 }
 
@@ -100,7 +141,7 @@ TEST_F(SettledListingsTest, TheListingOfASettledFolderShowsWhatChangedSinceTheWa
     temp.write("tree/b.txt", "b");
     temp.write("tree/a.txt", "a");
     temp.makeFolder("tree/sub");
-    std::this_thread::sleep_for(SettlingWait);
+    waitUntilSettled({temp.file("tree")});
     const std::string folder = temp.file("tree") + "/";
     const auto names = [](const std::vector<FolderListing::Entry> &entries) {
         std::vector<std::string> listed;

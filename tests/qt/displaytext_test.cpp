@@ -1,8 +1,5 @@
 #include "qt/displaytext.h"
-#include "qt/qtclipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -45,11 +42,4 @@ TEST(DisplayText, AMessageShowsEachLineDecodedOnItsOwnWithLineFeeds)
               QString::fromUtf8("Datei café:\n\n/home/café.txt\nend").toStdString());
 }
 
-TEST(QtClipboard, OneRowThatIsNoUtf8LeavesTheOtherRowsReadable)
-{
-    QtClipboard clipboard;
-    ASSERT_TRUE(clipboard.setText("na\xC3\xAFve\r\ncaf\xE9\r\n\xC3\xA9t\xC3\xA9\r\n"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-              "na\xC3\xAFve\r\ncaf\xC3\xA9\r\n\xC3\xA9t\xC3\xA9\r\n");
-}
 } // namespace

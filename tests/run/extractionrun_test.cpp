@@ -1,13 +1,79 @@
 #include "core/failure.h"
-#include "support/runharness.h"
 #include "fakes/tempfolder.h"
+#include "support/runharness.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using Mode = ExtractMode;
+
+namespace {
+
+// A gzip or zstd copy of path made by the system's own tool.
+std::string compressed(const std::string &path, const std::string &tool)
+{
+    const std::string out = path + (tool == "gzip" ? ".gz" : ".zst");
+    const std::string command =
+        tool == "gzip" ? "gzip -c -- '" + path + "' > '" + out + "'" : "zstd -q -c -- '" + path + "' > '" + out + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return out;
+}
+
+// Lines "NAME-1" to "NAME-count", so that a row tells its file and line.
+std::string numberedLines(const std::string &name, int count, const std::string &header = {})
+{
+    std::string text = header.empty() ? "" : header + "\n";
+    for (int i = 1; i <= count; ++i)
+        text += name + "-" + std::to_string(i) + "\n";
+    return text;
+}
+
+// The place of a row "NAME-N" among the inputs a, b, c: (file, line).
+std::pair<char, int> placeOf(const std::string &row)
+{
+    return {row[0], std::stoi(row.substr(row.find('-') + 1))};
+}
+
+std::vector<std::string> runRows(Mode mode, std::uint64_t seed, const std::vector<std::string> &paths,
+                                 const std::function<void(PickOptions &)> &set)
+{
+    RunHarness harness(mode, seed);
+    set(harness.options);
+    harness.addFiles(paths);
+    harness.start();
+    return harness.rows();
+}
+
+// Chi-square of counts against equal expectations, with a bound no fair draw reaches (about p = 1e-7).
+void expectEven(const std::map<std::string, int> &counts, std::size_t cells, double total, const std::string &what)
+{
+    ASSERT_EQ(counts.size(), cells) << what;
+    const double expected = total / double(cells);
+    double chiSquare = 0;
+    for (const auto &[cell, count] : counts)
+        chiSquare += (count - expected) * (count - expected) / expected;
+    const double df = double(cells - 1);
+    EXPECT_LT(chiSquare, df + 7 * std::sqrt(2 * df)) << what;
+}
+
+// A seed whose first draw from 0..1 gives want.
+std::uint64_t seedDrawing(std::int64_t want)
+{
+    for (std::uint64_t seed = 1; seed < 1000; ++seed)
+        if (RandomSource::seeded(seed).randomNumberLong(0, 1) == want)
+            return seed;
+    return 0;
+}
+
+} // namespace
 
 TEST(ExtractionRun, WithNoFilesSaysSoAndTouchesNothing)
 {
@@ -275,5 +341,276 @@ TEST(ExtractionRun, PicksUniformlyInEachMode)
         ASSERT_EQ(counts.size(), c.outcomes.size()) << c.name;
         for (const std::string &outcome : c.outcomes)
             EXPECT_NEAR(counts[outcome], runs * p, 5 * std::sqrt(runs * p * (1 - p))) << c.name << ": " << outcome;
+    }
+}
+
+// Compressed files read as the text they hold: the word modes, which read every file as a stream anyway, give
+// the very rows of the plain file; the line modes pick from the decompressed lines.
+TEST(ExtractionRun, ReadsGzipAndZstdFilesDecompressed)
+{
+    TempFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i)
+        bytes += "word" + std::to_string(i % 97) + (i % 5 == 0 ? "\n" : " ");
+    const std::string plain = folder.write("text.txt", bytes);
+    const std::string oneLine = folder.write("one.txt", "the only line\n");
+    for (const std::string tool : {"gzip", "zstd"}) {
+        const std::string packed = compressed(plain, tool);
+        for (const Mode mode : {Mode::WordFromEachFile, Mode::WordFromAllFiles}) {
+            RunHarness expected(mode, 5);
+            expected.addFiles({plain, oneLine});
+            expected.start();
+            RunHarness harness(mode, 5);
+            harness.addFiles({packed, oneLine});
+            harness.start();
+            EXPECT_EQ(harness.rows(), expected.rows()) << tool;
+            EXPECT_TRUE(harness.reports().empty()) << tool;
+        }
+        for (const Mode mode : {Mode::LineFromEachFile, Mode::LineFromAllFiles}) {
+            RunHarness harness(mode, 5);
+            harness.addFiles({compressed(oneLine, tool)});
+            harness.start();
+            EXPECT_EQ(harness.rows(), std::vector<std::string>{"the only line"}) << tool;
+        }
+    }
+}
+
+TEST(ExtractionRun, ReportsCompressedDataThatIsCutShortOrDamaged)
+{
+    TempFolder folder;
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += "line " + std::to_string(i) + "\n";
+    const std::string packed = compressed(folder.write("text.txt", bytes), "gzip");
+    std::string gz = TempFolder::read(packed);
+    const std::string cut = folder.write("cut.gz", gz.substr(0, gz.size() / 2));
+    gz[gz.size() / 2] = char(gz[gz.size() / 2] ^ 0x55);
+    gz[gz.size() / 2 + 1] = char(gz[gz.size() / 2 + 1] ^ 0x55);
+    const std::string damaged = folder.write("damaged.gz", gz);
+    for (const auto &[path, description] :
+         {std::pair{cut, "Path/File access error: the compressed data ends early: " + cut},
+          std::pair{damaged, "Path/File access error: the compressed data is damaged: " + damaged}}) {
+        RunHarness harness(Mode::LineFromEachFile);
+        harness.addFiles({path});
+        harness.start();
+        EXPECT_TRUE(harness.rows().empty());
+        ASSERT_EQ(harness.reports().size(), 1u);
+        EXPECT_EQ(harness.reports()[0].description, description);
+    }
+}
+
+// Streams are read once, as they come, in every mode; the window's run (the default) refuses them.
+TEST(ExtractionRun, ReadsAFifoOnceInEveryModeWhenStreamsAreAccepted)
+{
+    TempFolder folder;
+    const std::string fifo = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const Mode mode :
+         {Mode::LineFromEachFile, Mode::LineFromAllFiles, Mode::WordFromEachFile, Mode::WordFromAllFiles}) {
+        RunHarness harness(mode);
+        PickOptions options;
+        options.acceptStreams = true;
+        harness.options.acceptStreams = options.acceptStreams;
+        harness.addFiles({fifo});
+        std::thread writer([&] { folder.write("pipe", "streamed"); });
+        harness.start();
+        writer.join();
+        EXPECT_EQ(harness.rows(), std::vector<std::string>{"streamed"}) << int(mode);
+        EXPECT_TRUE(harness.reports().empty());
+    }
+    RunHarness window(Mode::LineFromEachFile);
+    window.addFiles({fifo});
+    window.start();
+    ASSERT_EQ(window.reports().size(), 1u);
+    EXPECT_EQ(window.reports()[0].description, "Path/File access error: a named pipe, not a text file: " + fifo);
+}
+
+// Reads a few gigabytes of a sparse file; set KESTRAND_SKIP_LONG_TESTS to leave it out.
+TEST(LongRunning, StreamsASparseFileOfSeveralGigabytes)
+{
+    if (std::getenv("KESTRAND_SKIP_LONG_TESTS"))
+        GTEST_SKIP() << "KESTRAND_SKIP_LONG_TESTS is set";
+    TempFolder folder;
+    const std::string path = folder.file("sparse.txt");
+    const std::string tail = "\nlast line\r\n";
+    const off_t holeSize = off_t(3) << 30;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), holeSize), ssize_t(tail.size()));
+        ::close(fd);
+    }
+    // Two lines: three gigabytes of zero bytes, then the last line, which the seed picks.
+    RunHarness harness(ExtractMode::LineFromEachFile, seedDrawing(1));
+    harness.addFiles({path});
+    harness.start();
+    EXPECT_EQ(harness.rows(), std::vector<std::string>{"last line"});
+    EXPECT_TRUE(harness.reports().empty());
+}
+
+// Draws with replacement: every line equally likely in each draw, the pair of two draws uniform over all pairs (so
+// independent), and more draws than lines. Regular files and streams go through the same reservoirs.
+TEST(ExtractionRun, RepeatDrawsAreUniformAndIndependent)
+{
+    TempFolder folder;
+    const std::string path = folder.write("a.txt", numberedLines("a", 8));
+    // line-each draws a counted file's line numbers; line-all streams through one-line reservoirs.
+    for (const Mode mode : {Mode::LineFromEachFile, Mode::LineFromAllFiles}) {
+        std::map<std::string, int> singles;
+        std::map<std::string, int> pairs;
+        const int runs = 3000;
+        for (int seed = 1; seed <= runs; ++seed) {
+            const std::vector<std::string> rows = runRows(mode, std::uint64_t(seed), {path}, [](PickOptions &o) {
+                o.repeat = true;
+                o.count = 2;
+            });
+            ASSERT_EQ(rows.size(), 2u);
+            ++singles[rows[0]];
+            ++singles[rows[1]];
+            ++pairs[rows[0] + " " + rows[1]];
+        }
+        expectEven(singles, 8, 2 * runs, "single draws");
+        expectEven(pairs, 64, runs, "pairs of draws");
+    }
+    for (const Mode mode : {Mode::LineFromEachFile, Mode::LineFromAllFiles}) {
+        const std::vector<std::string> many = runRows(mode, 5, {path, path}, [](PickOptions &o) {
+            o.repeat = true;
+            o.count = 50;
+        });
+        EXPECT_EQ(many.size(), mode == Mode::LineFromEachFile ? 100u : 50u);
+    }
+}
+
+// Each line kept on its own with probability P: the count within 4 sigma in every run, every line kept about as
+// often, and the rows in input order, in the line modes and (per word) the word modes.
+TEST(ExtractionRun, ProbabilityKeepsEachLineByItsChanceInInputOrder)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = {folder.write("a.txt", numberedLines("a", 300)),
+                                            folder.write("b.txt", numberedLines("b", 200))};
+    const double p = 0.3;
+    const int runs = 200;
+    std::map<std::string, int> kept;
+    for (const Mode mode : {Mode::LineFromEachFile, Mode::LineFromAllFiles}) {
+        for (int seed = 1; seed <= runs; ++seed) {
+            const std::vector<std::string> rows =
+                runRows(mode, std::uint64_t(seed), paths, [&](PickOptions &o) { o.probability = p; });
+            EXPECT_LT(std::abs(double(rows.size()) - 500 * p), 4 * std::sqrt(500 * p * (1 - p))) << seed;
+            std::vector<std::pair<char, int>> places;
+            for (const std::string &row : rows) {
+                places.push_back(placeOf(row));
+                ++kept[row];
+            }
+            EXPECT_TRUE(std::is_sorted(places.begin(), places.end())) << seed;
+        }
+    }
+    double total = 0;
+    for (const auto &[row, count] : kept)
+        total += count;
+    expectEven(kept, 500, total, "lines kept");
+
+    std::string words;
+    for (int i = 0; i < 1000; ++i)
+        words += "w" + std::to_string(i) + (i % 10 == 9 ? "\n" : " ");
+    const std::string wordFile = folder.write("w.txt", words);
+    const std::vector<std::string> wordRows =
+        runRows(Mode::WordFromEachFile, 3, {wordFile}, [](PickOptions &o) { o.probability = 0.5; });
+    EXPECT_LT(std::abs(double(wordRows.size()) - 500), 4 * std::sqrt(250.0));
+    std::vector<int> numbers;
+    for (const std::string &row : wordRows)
+        numbers.push_back(std::stoi(row.substr(1)));
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+}
+
+// In input order the rows are the very K-set random order gives with the same seed, sorted: every mode and
+// sampler, regular files and a header. (The word modes skip the empty word after each file's last line break.)
+TEST(ExtractionRun, InOrderGivesTheSameSetsAsRandomOrderSorted)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = {folder.write("a.txt", numberedLines("a", 2000)),
+                                            folder.write("b.txt", numberedLines("b", 40, "b-0")),
+                                            folder.write("c.txt", numberedLines("c", 3))};
+    const struct
+    {
+        Mode mode;
+        bool skipEmpty;
+        bool header;
+    } cases[] = {{Mode::LineFromEachFile, false, false}, {Mode::LineFromEachFile, true, false},
+                 {Mode::LineFromAllFiles, false, false}, {Mode::LineFromAllFiles, false, true},
+                 {Mode::WordFromEachFile, true, false},  {Mode::WordFromAllFiles, true, false}};
+    for (const auto &c : cases) {
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            const auto set = [&](bool inOrder) {
+                return [&, inOrder](PickOptions &o) {
+                    o.count = 10;
+                    o.skipEmpty = c.skipEmpty;
+                    o.header = c.header;
+                    o.inOrder = inOrder;
+                };
+            };
+            std::vector<std::string> random = runRows(c.mode, seed, paths, set(false));
+            const std::vector<std::string> ordered = runRows(c.mode, seed, paths, set(true));
+            // A header, the first line of a.txt, stands first in input order too.
+            std::sort(random.begin(), random.end(),
+                      [](const std::string &a, const std::string &b) { return placeOf(a) < placeOf(b); });
+            EXPECT_EQ(ordered, random) << int(c.mode) << " seed " << seed;
+        }
+    }
+}
+
+// A header is never picked, whatever the kind of draw, and comes once, first.
+TEST(ExtractionRun, AHeaderIsNeverPicked)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = {folder.write("a.txt", "H\nx\n"), folder.write("b.txt", "H\ny\nz"),
+                                            folder.write("c.txt", "H")};
+    const std::function<void(PickOptions &)> kinds[] = {
+        [](PickOptions &o) { o.count = 2; },
+        [](PickOptions &o) {
+            o.repeat = true;
+            o.count = 5;
+        },
+        [](PickOptions &o) { o.probability = 0.9; },
+    };
+    for (const Mode mode :
+         {Mode::LineFromEachFile, Mode::LineFromAllFiles, Mode::WordFromEachFile, Mode::WordFromAllFiles}) {
+        for (const auto &kind : kinds) {
+            for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+                const std::vector<std::string> rows = runRows(mode, seed, paths, [&](PickOptions &o) {
+                    kind(o);
+                    o.header = true;
+                });
+                ASSERT_FALSE(rows.empty());
+                EXPECT_EQ(rows[0], "H");
+                EXPECT_EQ(std::count(rows.begin(), rows.end(), "H"), 1) << int(mode) << " seed " << seed;
+            }
+        }
+    }
+}
+
+// The kinds that read a file line by line as they keep or draw (with replacement, with a probability) stop where a
+// stop was asked for, as the other readers do: inside the first file, which then does not count as read.
+TEST(ExtractionRun, AStopEndsTheReadOfTheKindsReadLineByLine)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = {folder.write("a.txt", numberedLines("a", 400000)),
+                                            folder.write("b.txt", numberedLines("b", 10))};
+    const std::function<void(PickOptions &)> kinds[] = {
+        [](PickOptions &o) { o.probability = 1; },
+        [](PickOptions &o) { o.probability = 1, o.mode = Mode::LineFromAllFiles; },
+        [](PickOptions &o) { o.repeat = true, o.count = 5, o.skipEmpty = true; },
+    };
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+        RunHarness harness(Mode::LineFromEachFile);
+        kinds[kind](harness.options);
+        harness.addFiles(paths);
+        // Each look at the clock is 20 ms on: pass 1 starts the first file, pass 2 falls while it is read.
+        harness.run.pacer().setClock(
+            [now = std::chrono::steady_clock::time_point()]() mutable { return now += std::chrono::milliseconds(20); });
+        harness.fakes.pump.actions[2] = [&] { harness.run.requestStop(); };
+        const RunOutcome outcome = harness.start();
+        EXPECT_LT(harness.rows().size(), 400000u) << "kind " << kind;
+        EXPECT_EQ(outcome.filesRead, 0) << "kind " << kind;
+        EXPECT_EQ(harness.fakes.pump.passes, 2) << "kind " << kind << ": the second file was never started";
     }
 }

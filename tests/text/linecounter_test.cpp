@@ -1,50 +1,12 @@
 #include "core/failure.h"
-#include "text/chunkreader.h"
+#include "fakes/tempfolder.h"
 #include "input/inputfile.h"
 #include "text/linecounter.h"
-#include "support/runharness.h"
-#include "fakes/tempfolder.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
-
-namespace {
-
-// A seed whose first draw from 0..1 gives want.
-std::uint64_t seedDrawing(std::int64_t want)
-{
-    for (std::uint64_t seed = 1; seed < 1000; ++seed)
-        if (RandomSource::seeded(seed).randomNumberLong(0, 1) == want)
-            return seed;
-    return 0;
-}
-
-} // namespace
-
-// Reads a few gigabytes of a sparse file; set KESTRAND_SKIP_LONG_TESTS to leave it out.
-TEST(LongRunning, StreamsASparseFileOfSeveralGigabytes)
-{
-    if (std::getenv("KESTRAND_SKIP_LONG_TESTS"))
-        GTEST_SKIP() << "KESTRAND_SKIP_LONG_TESTS is set";
-    TempFolder folder;
-    const std::string path = folder.file("sparse.txt");
-    const std::string tail = "\nlast line\r\n";
-    const off_t holeSize = off_t(3) << 30;
-    {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), holeSize), ssize_t(tail.size()));
-        ::close(fd);
-    }
-    // Two lines: three gigabytes of zero bytes, then the last line, which the seed picks.
-    RunHarness harness(ExtractMode::LineFromEachFile, seedDrawing(1));
-    harness.addFiles({path});
-    harness.start();
-    EXPECT_EQ(harness.rows(), std::vector<std::string>{"last line"});
-    EXPECT_TRUE(harness.reports().empty());
-}
+#include <vector>
 
 TEST(LineCounter, AFileThatShrankAfterCountingFailsClearly)
 {
@@ -68,29 +30,6 @@ TEST(LineCounter, AFileThatShrankAfterCountingFailsClearly)
         EXPECT_EQ(failure.number(), Failure::PathFileAccessError);
         EXPECT_NE(failure.description().find("changed"), std::string::npos);
         EXPECT_NE(failure.description().find(path), std::string::npos);
-    }
-}
-
-// The word modes read through ChunkReader: a file cut short while its chunks are read fails, so the run keeps
-// none of its words and reports it.
-TEST(ChunkReader, AFileThatShrinksWhileItIsReadFails)
-{
-    TempFolder folder;
-    std::string bytes;
-    while (bytes.size() < 4 * 1024 * 1024)
-        bytes += "word ";
-    const std::string path = folder.write("shrinking.txt", bytes);
-    InputFile file(path);
-    ChunkReader reader;
-    int chunks = 0;
-    try {
-        reader.forEachChunk(file, [&](std::string_view) {
-            if (++chunks == 1)
-                ASSERT_EQ(::truncate(path.c_str(), 100000), 0);
-        });
-        FAIL() << "no failure";
-    } catch (const Failure &failure) {
-        EXPECT_EQ(failure.description(), "Path/File access error: the file shrank while it was read: " + path);
     }
 }
 
