@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # kestrand-pick on a real Dask cluster on this machine: a scheduler and two workers bound to 127.0.0.1 only, on
-# ports they pick themselves; tools/kestrand-dask.py maps --partial runs over them and merges. Checked over a
-# folder tree and over one large file cut into 8 ranges: K distinct lines of the inputs, with the right sources,
-# and the same rows again when the whole run is repeated with the same seed. Everything started here is stopped
-# on the way out, also on failure.
+# ports they pick themselves; the Python module's entry point (python3 -m kestrand.dask) maps --partial runs over
+# them and merges. Checked over a folder tree and over one large file cut into 8 ranges: K distinct lines of the
+# inputs, with the right sources, and the same rows again when the whole run is repeated with the same seed.
+# Everything started here is stopped on the way out, also on failure. Nothing waits a fixed time for an outcome:
+# the scheduler is waited for while it runs, the workers through the client, all within ctest's timeout.
 #
-# usage: dask_cluster_test.sh PATH_TO_KESTRAND_PICK PATH_TO_KESTRAND_DASK_PY
+# usage: dask_cluster_test.sh PATH_TO_KESTRAND_PICK PATH_TO_THE_PYTHON_FOLDER
 set -euo pipefail
 
 pick="$1"
-script="$2"
+python_folder="$2"
 # Debian's interpreter: another python3 earlier on PATH does not see Debian's modules.
 python=/usr/bin/python3
 dask=/usr/bin/dask
@@ -57,12 +58,18 @@ mkdir -p "$work/tmp"
 "$python" "$dask" scheduler --host 127.0.0.1 --port 0 --no-dashboard --scheduler-file "$work/scheduler.json" \
     >"$work/scheduler.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 300); do
-    [ -s "$work/scheduler.json" ] && break
+# The file appears once the scheduler listens; a scheduler that ended instead has failed.
+scheduler_pid=${pids[0]}
+until [ -s "$work/scheduler.json" ]; do
+    kill -0 "$scheduler_pid" 2>/dev/null || fail "the scheduler ended before it listened"
     sleep 0.1
 done
-[ -s "$work/scheduler.json" ] || fail "the scheduler did not start"
-address=$("$python" -c 'import json, sys; print(json.load(open(sys.argv[1]))["address"])' "$work/scheduler.json")
+# The file may be caught half written: read it until it parses.
+until address=$("$python" -c 'import json, sys; print(json.load(open(sys.argv[1]))["address"])' \
+    "$work/scheduler.json" 2>/dev/null); do
+    kill -0 "$scheduler_pid" 2>/dev/null || fail "the scheduler ended before it listened"
+    sleep 0.1
+done
 case "$address" in
     tcp://127.0.0.1:*) ;;
     *) fail "the scheduler listens on $address, not on the loopback address" ;;
@@ -84,7 +91,7 @@ printf 'no final line feed' >"$work/tree/c/nofinal.txt"
 : >"$work/tree/c/empty.txt"
 seq -f "large file line %g with some words after it" 1 200000 >"$work/large.txt"
 
-run() { "$python" "$script" "$address" --wait-for-workers 2 --pick "$pick" "$@"; }
+run() { PYTHONPATH="$python_folder" "$python" -m kestrand.dask "$address" --wait-for-workers 2 --pick "$pick" "$@"; }
 
 # Every row is FILE:LINE:TEXT and that line of that file is TEXT; the rows are distinct.
 check_rows() {
