@@ -132,7 +132,8 @@ def test_usage_errors_are_value_errors_with_the_tools_message(tool, inputs, keyw
 def test_no_files_is_a_usage_error(tmp_path):
     with pytest.raises(kestrand.UsageError) as raised:
         kestrand.sample([], 3, folder=str(tmp_path))
-    assert raised.value.message == "kestrand-pick: No files added."
+    assert raised.value.message == (
+        "kestrand-pick: No files added.\nTry 'kestrand-pick --help' for more information.")
 
 
 def test_a_missing_file_raises_with_the_rows_the_run_still_drew(tool, inputs, tmp_path):
