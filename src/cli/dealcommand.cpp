@@ -5,7 +5,6 @@
 #include "core/failure.h"
 #include "samplers/dealsampler.h"
 #include "saved/dealstore.h"
-#include "input/inputfile.h"
 #include "platform/userfolders.h"
 #include "filelist/filelist.h"
 
@@ -37,16 +36,10 @@ void DealCommand::writeStatus(FileList &files, OutputSink &output)
     for (const std::vector<std::string> &paths : decks(files)) {
         DealStore::Deck deck{paths, {}};
         std::string name;
+        for (const std::string &path : paths)
+            name += (name.empty() ? "" : ", ") + path;
         try {
-            for (const std::string &path : paths) {
-                InputFile file(path);
-                std::vector<std::uint64_t> numbers;
-                bool stopped = false;
-                const std::vector<std::uint64_t> cards =
-                    DealSampler::readCards(file, m_skipEmpty, numbers, {}, stopped);
-                deck.cards.insert(deck.cards.end(), cards.begin(), cards.end());
-                name += (name.empty() ? "" : ", ") + path;
-            }
+            deck.cards = DealSampler::readDeck(paths, m_skipEmpty);
         } catch (const Failure &failure) {
             m_report.reportFailure(NoLocation, 0, failure);
             continue;

@@ -3,7 +3,7 @@
 #include "cli/outputsink.h"
 #include "core/errorreport.h"
 #include "core/failure.h"
-#include "input/inputfile.h"
+#include "input/filespan.h"
 #include "text/linecounter.h"
 #include "results/alignedlayout.h"
 #include "results/commalayout.h"
@@ -16,7 +16,6 @@
 #include <string_view>
 
 namespace {
-constexpr std::size_t CopyBlock = 256 * 1024;
 } // namespace
 
 RowStreamWriter::RowStreamWriter(OutputSink &output, OutputFormat format, std::string caption, ErrorReport &report)
@@ -123,12 +122,11 @@ void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::ui
     }
     beginRow();
     m_output.write(prefix);
-    std::uint64_t written = 0;
     try {
         if (m_format == OutputFormat::Csv)
             copyCsvField(*file, offset, length);
         else
-            copyFrom(*file, offset, length, written);
+            copyFrom(*file, offset, length);
     } catch (...) {
         // What was written of it cannot be taken back; the row is at least ended.
         endRow();
@@ -137,53 +135,31 @@ void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::ui
     endRow();
 }
 
-void RowStreamWriter::readBlocks(InputFile &file, std::uint64_t offset, std::uint64_t length,
-                                 const std::function<bool(std::string_view)> &block)
+std::uint64_t RowStreamWriter::copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length)
 {
-    if (!m_buffer)
-        m_buffer.reset(new char[CopyBlock]);
-    for (std::uint64_t at = 0; at < length;) {
-        const std::size_t want = std::size_t(std::min<std::uint64_t>(CopyBlock, length - at));
-        if (file.readAt(m_buffer.get(), want, offset + at) != want)
-            file.failChanged();
-        at += want;
-        if (!block(std::string_view(m_buffer.get(), want)))
-            return;
-    }
-}
-
-void RowStreamWriter::copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written)
-{
-    if (const std::optional<std::uint64_t> copied = m_output.copyDirectly(file.descriptorForCopy(), offset, length)) {
-        written += *copied;
-        if (*copied != length)
-            file.failChanged();
-        return;
-    }
-    readBlocks(file, offset, length, [&](std::string_view block) {
-        m_output.write(block);
-        written += block.size();
-        return true;
-    });
+    return FileSpan(file, offset, length)
+        .copyTo([&](int descriptor, std::uint64_t from,
+                    std::uint64_t count) { return m_output.copyDirectly(descriptor, from, count); },
+                [&](std::string_view piece) { m_output.write(piece); });
 }
 
 void RowStreamWriter::copyCsvField(InputFile &file, std::uint64_t offset, std::uint64_t length)
 {
     // A first look through the line decides the quotes; the second writes it, doubling its quotes.
+    const FileSpan span(file, offset, length);
     bool quoted = false;
-    readBlocks(file, offset, length, [&](std::string_view block) {
-        quoted = CsvLayout::needsQuotes(block);
+    span.readPieces([&](std::string_view piece) {
+        quoted = CsvLayout::needsQuotes(piece);
         return !quoted;
     });
     if (!quoted) {
-        std::uint64_t written = 0;
-        copyFrom(file, offset, length, written);
+        copyFrom(file, offset, length);
         return;
     }
     const auto write = [&](std::string_view bytes) { m_output.write(bytes); };
     m_output.write(CsvLayout::Quote);
-    readBlocks(file, offset, length, [&](std::string_view block) {
-        CsvLayout::writeQuotedBlock(write, block);
+    span.readPieces([&](std::string_view piece) {
+        CsvLayout::writeQuotedBlock(write, piece);
         return true;
     });
     m_output.write(CsvLayout::Quote);
@@ -208,7 +184,7 @@ void RowStreamWriter::endRows()
         if (row.file) {
             std::uint64_t written = 0;
             try {
-                copyFrom(*row.file, row.offset, row.length, written);
+                written = copyFrom(*row.file, row.offset, row.length);
             } catch (const Failure &failure) {
                 // The row stays in its place, padded, so that the others keep theirs.
                 m_report.reportFailure({}, 0, failure);

@@ -67,12 +67,8 @@ private:
     // Writes length bytes of file from offset as one CSV field, quoted where needed.
     void copyCsvField(InputFile &file, std::uint64_t offset, std::uint64_t length);
     void endRow();
-    // Hands length bytes of file from offset to block, a buffer at a time, until block returns false; fails as the
-    // file's reads do when the bytes are no longer there.
-    void readBlocks(InputFile &file, std::uint64_t offset, std::uint64_t length,
-                    const std::function<bool(std::string_view)> &block);
-    // Copies length bytes of file from offset to the output in blocks; written counts what went out.
-    void copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length, std::uint64_t &written);
+    // The located line to the output; returns the bytes that went out.
+    std::uint64_t copyFrom(InputFile &file, std::uint64_t offset, std::uint64_t length);
 
     OutputSink &m_output;
     OutputFormat m_format;
@@ -82,7 +78,6 @@ private:
     std::vector<WaitingRow> m_waiting;
     std::size_t m_keptFiles = 0;
     std::uint64_t m_widest = 0;
-    std::unique_ptr<char[]> m_buffer;
     std::string_view m_terminator = PlainLayout::LineFeed;
     bool m_hasSource = false;
     std::string m_sourcePath;

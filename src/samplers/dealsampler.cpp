@@ -167,3 +167,16 @@ void DealSampler::addLines(const Source &source, const std::vector<std::uint64_t
         m_context.rows.addSampledLine(row);
     }
 }
+
+std::vector<std::uint64_t> DealSampler::readDeck(const std::vector<std::string> &paths, bool skipEmpty)
+{
+    std::vector<std::uint64_t> deck;
+    for (const std::string &path : paths) {
+        InputFile file(path);
+        std::vector<std::uint64_t> numbers;
+        bool stopped = false;
+        const std::vector<std::uint64_t> cards = readCards(file, skipEmpty, numbers, {}, stopped);
+        deck.insert(deck.end(), cards.begin(), cards.end());
+    }
+    return deck;
+}

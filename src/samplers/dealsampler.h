@@ -32,6 +32,8 @@ public:
     // skipped (else empty: card i is line i). Streams fail: they are not there to be dealt again.
     static std::vector<std::uint64_t> readCards(InputFile &file, bool skipEmpty, std::vector<std::uint64_t> &numbers,
                                                 const ReadProgress &progress, bool &stopped);
+    // The cards of one deck's files, each opened and read once: what its state is told against.
+    static std::vector<std::uint64_t> readDeck(const std::vector<std::string> &paths, bool skipEmpty);
 
 private:
     // A file of the deck: where its cards start among the deck's, and the lines they stand for.
