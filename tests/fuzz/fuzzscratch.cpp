@@ -40,7 +40,10 @@ std::string FuzzScratch::write(const std::string &name, std::string_view bytes)
 std::string FuzzScratch::writeSized(const std::string &name, std::string_view bytes, std::uint64_t size)
 {
     const std::string path = folder() + "/" + name;
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A new file each time: ext4 writes a file truncated and written again out to the disk when it is closed,
+    // which would make each input wait for the disk.
+    ::unlink(path.c_str());
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0)
         throw std::runtime_error("cannot write " + path);
     std::size_t done = 0;

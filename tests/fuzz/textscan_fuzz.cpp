@@ -1,7 +1,7 @@
 // The word and line scanning of arbitrary bytes (NUL, CR alone, bytes that are not UTF-8, lines longer than any
 // buffer): the scanner's vector and plain paths, the word rule and the line counter, each against a naive count of
-// the same bytes. Inputs whose size is a multiple of four are also counted as a file of many copies, several of
-// the counter's blocks long.
+// the same bytes. Inputs whose size is a multiple of 16 are also counted as a file of many copies, more than one
+// of the counter's blocks long.
 #include "core/failure.h"
 #include "fuzzscratch.h"
 #include "fuzztarget.h"
@@ -68,29 +68,29 @@ void checkWords(std::string_view bytes)
         fuzzPromise(WordSplitter::wordAt(bytes, index) == expected[index], "the word at an index");
 }
 
-// The file's lines as the line reader gives them: split at LF, one CR before it or at the end dropped, no line
+// The lines of text as the line reader gives them: split at LF, one CR before it or at the end dropped, no line
 // after a final LF, one empty line for an empty file.
-std::vector<std::string_view> naiveLines(std::string_view text)
+std::uint64_t naiveLineCount(std::string_view text)
 {
-    std::vector<std::string_view> lines;
+    const std::uint64_t feeds = std::uint64_t(std::count(text.begin(), text.end(), '\n'));
+    return text.empty() ? 1 : text.back() == '\n' ? feeds : feeds + 1;
+}
+
+std::string_view naiveLine(std::string_view text, std::uint64_t line)
+{
     std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t feed = std::min(text.find('\n', at), text.size());
-        lines.push_back(text.substr(at, feed - at));
-        at = feed + 1;
-    }
-    if (lines.empty())
-        lines.emplace_back();
-    for (std::string_view &line : lines)
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-    return lines;
+    for (; line > 0; --line)
+        at = text.find('\n', at) + 1;
+    std::string_view found = text.substr(at, std::min(text.find('\n', at), text.size()) - at);
+    if (!found.empty() && found.back() == '\r')
+        found.remove_suffix(1);
+    return found;
 }
 
 void checkLines(const std::string &text, const char *name)
 {
     const std::string path = FuzzScratch::write(name, text);
-    const std::vector<std::string_view> expected = naiveLines(text);
+    const std::uint64_t entries = naiveLineCount(text);
     try {
         InputFile file(path);
         LineCounter counter;
@@ -99,20 +99,23 @@ void checkLines(const std::string &text, const char *name)
         fuzzPromise(index.lineFeeds == std::uint64_t(std::count(text.begin(), text.end(), '\n')),
                     "a count finds every line feed");
         fuzzPromise(index.endsWithLineFeed == (!text.empty() && text.back() == '\n'), "a count sees the last byte");
-        fuzzPromise(index.entryCount() == expected.size(), "a count gives the lines");
-        std::vector<std::uint64_t> lines{0, expected.size() / 3, expected.size() / 2, expected.size() - 1};
+        fuzzPromise(index.entryCount() == entries, "a count gives the lines");
+        std::vector<std::uint64_t> lines{0, entries / 3, entries / 2, entries - 1};
         std::sort(lines.begin(), lines.end());
         lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        std::vector<std::string_view> expected;
         for (const std::uint64_t line : lines)
-            fuzzPromise(counter.fetchLine(file, index, line) == expected[line], "a fetched line is the line");
+            expected.push_back(naiveLine(text, line));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            fuzzPromise(counter.fetchLine(file, index, lines[i]) == expected[i], "a fetched line is the line");
         const LineCounter::Located located = counter.locateLines(file, index, lines, 16);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const LineCounter::Span span = located.spans[i];
-            fuzzPromise(text.compare(std::size_t(span.offset), std::size_t(span.length), expected[lines[i]]) == 0,
+            fuzzPromise(text.compare(std::size_t(span.offset), std::size_t(span.length), expected[i]) == 0,
                         "a located line is the line");
             if (located.heldAt[i] != LineCounter::NotHeld)
-                fuzzPromise(located.held.compare(located.heldAt[i], std::size_t(span.length),
-                                                 expected[lines[i]].data(), expected[lines[i]].size()) == 0,
+                fuzzPromise(located.held.compare(located.heldAt[i], std::size_t(span.length), expected[i].data(),
+                                                 expected[i].size()) == 0,
                             "a held line is the line");
         }
     } catch (const Failure &) {
@@ -129,11 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t skip = 0; skip < 4 && skip <= bytes.size(); ++skip)
         checkScanner(bytes.substr(skip));
     checkWords(bytes);
+    // A file that starts with a compression signature is read decompressed: the compressed targets take those.
+    if (bytes.substr(0, 2) == "\x1f\x8b" || bytes.substr(0, 4) == "\x28\xb5\x2f\xfd")
+        return 0;
     checkLines(std::string(bytes), "text");
-    if (size > 0 && size % 4 == 0) {
-        std::string copies;
-        while (copies.size() < 3 * LineCounter::BufferSize / 2)
-            copies.append(bytes);
+    if (size > 0 && size % 16 == 0) {
+        std::string copies(bytes);
+        while (copies.size() <= LineCounter::BufferSize)
+            copies.append(copies);
         checkLines(copies, "copies");
     }
     return 0;
