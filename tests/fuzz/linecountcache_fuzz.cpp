@@ -73,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         found.emplace_back(stamp, std::move(*index));
     }
 
-    // Another file's count is remembered and saved beside them; every count found before is found again.
+    // With the selector's second bit another file's count is remembered and saved beside them (a save syncs to
+    // the disk, which costs more than all the rest); every count found before is found again.
+    if (!(input.selector() & 2))
+        return 0;
     const FileStamp added{~0ULL, ~0ULL, 10, 1, 2, 3, 4};
     LineIndex addedIndex;
     addedIndex.size = 10;

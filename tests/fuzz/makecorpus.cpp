@@ -140,7 +140,7 @@ void lineIndexes()
     cache.save();
     std::ifstream in(countsFile, std::ios::binary);
     const std::string counts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    seed("linecountcache", "three-files", '1', counts + FuzzInput::Separator + "one\ntwo\n");
+    seed("linecountcache", "three-files", '3', counts + FuzzInput::Separator + "one\ntwo\n");
     seed("linecountcache", "three-files-raw", '0', counts);
 }
 
