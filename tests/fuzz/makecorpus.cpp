@@ -1,0 +1,175 @@
+// Writes the seed inputs of the fuzz targets whose inputs the program itself writes (partials, deck states, line
+// indexes, line counts, gzip access points) into CORPUS/<target>/, made by the very code that writes them:
+//     kestrand_fuzz_corpus tests/fuzz/corpus
+// Run once when a format changes; the seeds of the other targets (settings, patterns, compressed files and
+// plain bytes) are written by hand.
+#include "draw/dealdeck.h"
+#include "fuzzinput.h"
+#include "fuzzscratch.h"
+#include "partial/partialtext.h"
+#include "samplegzip.h"
+#include "saved/dealstatefile.h"
+#include "saved/gzipindex.h"
+#include "saved/linecountcache.h"
+#include "saved/lineindexfile.h"
+#include "core/texthash.h"
+#include "text/linecounter.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+std::string g_corpus;
+
+void seed(const std::string &target, const std::string &name, char selector, const std::string &bytes)
+{
+    std::filesystem::create_directories(g_corpus + "/" + target);
+    std::ofstream out(g_corpus + "/" + target + "/" + name, std::ios::binary | std::ios::trunc);
+    out << selector << bytes;
+}
+
+PartialSample partialByCount(const std::vector<std::string> &covers, std::uint64_t seen, std::uint64_t firstKey)
+{
+    PartialSample sample;
+    sample.count = 3;
+    sample.withSource = true;
+    sample.splitParts = 2;
+    sample.splitBytes = 120;
+    sample.splitFiles = 2;
+    sample.covers = covers;
+    sample.seen = seen;
+    sample.windows.push_back({1, "b.txt", covers[0] == "split 0" ? 0u : 30u, covers[0] == "split 0" ? 30u : 60u, 4});
+    for (std::uint64_t i = 0; i < 3; ++i) {
+        PartialSample::Line line;
+        line.key = firstKey + i * 0x1111111111111111ULL;
+        line.text = i == 1 ? std::string("tab\there, CR\r, NUL\0, \xff and caf\xc3\xa9", 32) : "line " + std::to_string(i);
+        line.path = i == 2 ? "b.txt" : "a dir/a.txt";
+        if (i == 2) {
+            line.file = 1;
+            line.from = covers[0] == "split 0" ? 0 : 30;
+            line.place = 2;
+        } else {
+            line.number = 7 + i;
+        }
+        sample.lines.push_back(line);
+    }
+    return sample;
+}
+
+PartialSample partialByProbability(const std::string &partition)
+{
+    PartialSample sample;
+    sample.probability = "0.25";
+    sample.skipEmpty = true;
+    sample.header = true;
+    sample.covers = {"partition " + partition};
+    sample.seen = 9;
+    sample.hasHeader = true;
+    sample.headerPath = "h.csv";
+    sample.headerText = "name,count";
+    for (int i = 0; i < 2; ++i) {
+        PartialSample::Line line;
+        line.text = "kept " + partition + " " + std::to_string(i);
+        sample.lines.push_back(line);
+    }
+    return sample;
+}
+
+void partials()
+{
+    const std::string first = PartialText::write(partialByCount({"split 0"}, 5, 0x0123456789abcdefULL));
+    const std::string second = PartialText::write(partialByCount({"split 1"}, 4, 0x0fedcba987654321ULL));
+    const std::string third = PartialText::write(partialByProbability("1"));
+    const std::string fourth = PartialText::write(partialByProbability("2"));
+    seed("partialtext", "by-count", '1', first);
+    seed("partialtext", "by-probability", '0', third);
+    seed("partialtext", "two-in-one", '1', first + second);
+    seed("partialmerge", "split-ranges", '1', first + FuzzInput::Separator + second);
+    seed("partialmerge", "split-ranges-fewer", '3', second + FuzzInput::Separator + first);
+    seed("partialmerge", "partitions", '0', third + FuzzInput::Separator + fourth);
+}
+
+void decks()
+{
+    const DealDeck deck(3, {0x1, 0x00c0ffee00c0ffeeULL, 0x0123456789abcdefULL, 0xfedcba9876543210ULL});
+    seed("dealstate", "one-file", '0', DealStateFile::format({"/home/user/questions.txt"}, deck));
+    seed("dealstate", "files-escaped", '3',
+         DealStateFile::format({"/data/a\\b.txt", "/data/line\nbreak.txt", "/data/c.txt"}, deck));
+    seed("dealstate", "fresh", '1', DealStateFile::format({"/home/user/questions.txt"}, DealDeck()));
+}
+
+LineIndex indexOf(const std::string &text)
+{
+    const std::string path = FuzzScratch::write("indexed", text);
+    InputFile file(path);
+    LineCounter counter;
+    return counter.count(file);
+}
+
+std::string someLines(std::size_t bytes)
+{
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += std::string(std::size_t(i % 97), 'x') + (i % 5 == 0 ? "\r\n" : "\n");
+    return text.substr(0, bytes);
+}
+
+void lineIndexes()
+{
+    // Three checkpoints; the file bytes after the separator are another file's.
+    const std::string text = someLines(600 * 1024);
+    LineIndexFile::Saved saved{"/data/big \\ file\nname.log", FileStamp{2049, 131, text.size(), 1700000000, 5, 1700000001, 6},
+                               TextHash::of(std::string_view(text).substr(0, LineIndexFile::FingerprintSize)),
+                               TextHash::of(std::string_view(text).substr(text.size() - LineIndexFile::FingerprintSize)),
+                               indexOf(text)};
+    seed("lineindexfile", "three-blocks", '1',
+         LineIndexFile::format(saved) + FuzzInput::Separator + "first\nsecond\r\n\nlast");
+    saved.stamp.size = 5;
+    saved.index = indexOf("a\nb\nc");
+    seed("lineindexfile", "small", '0', LineIndexFile::format(saved));
+
+    const std::string countsFile = FuzzScratch::folder() + "/counts";
+    LineCountCache cache(countsFile);
+    cache.remember(FileStamp{2049, 131, text.size(), 1700000000, 5, 1700000001, 6}, indexOf(text));
+    cache.remember(FileStamp{2049, 132, 5, 1700000002, 999999999, 1700000003, 0}, indexOf("a\nb\nc"));
+    cache.remember(FileStamp{64769, 7, 0, 0, 0, 0, 0}, indexOf(""));
+    cache.save();
+    std::ifstream in(countsFile, std::ios::binary);
+    const std::string counts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    seed("linecountcache", "three-files", '3', counts + FuzzInput::Separator + "one\ntwo\n");
+    seed("linecountcache", "three-files-raw", '0', counts);
+}
+
+void gzipPoints()
+{
+    const std::string path = FuzzScratch::write("sample.gz", SampleGzip::compressed());
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::optional<GzipIndex> index = GzipIndex::build(descriptor, path, {}, SampleGzip::spacing());
+    ::close(descriptor);
+    std::string bytes = index->format();
+    const std::size_t first = bytes.find('\n');
+    const std::size_t second = bytes.find('\n', first + 1);
+    bytes.replace(first + 1, second - first - 1, SampleGzip::StampPlaceholder);
+    std::printf("sample gzip: %zu points, %zu bytes of index\n", index->points().size(), bytes.size());
+    seed("gzipindex", "sample-points", '1', bytes);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrand_fuzz_corpus CORPUS_FOLDER\n");
+        return 2;
+    }
+    g_corpus = argv[1];
+    partials();
+    decks();
+    lineIndexes();
+    gzipPoints();
+    return 0;
+}
