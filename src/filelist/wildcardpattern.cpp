@@ -12,12 +12,13 @@ template <typename Name> bool globMatch(const Name &name, std::u32string_view pa
     std::size_t starAt = std::u32string_view::npos;
     std::size_t resumeAt = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
+        // A star in the pattern is always a wildcard, even against a star in the name.
+        if (p < pattern.size() && pattern[p] == U'*') {
             starAt = p++;
             resumeAt = n;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
         } else if (starAt != std::u32string_view::npos) {
             p = starAt + 1;
             n = ++resumeAt;

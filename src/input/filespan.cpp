@@ -3,6 +3,7 @@
 #include "input/inputfile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -23,7 +24,8 @@ void FileSpan::readPieces(const std::function<bool(std::string_view)> &block) co
     char *const buffer = pieceBuffer();
     for (std::uint64_t at = 0; at < m_length;) {
         const std::size_t want = std::size_t(std::min<std::uint64_t>(PieceSize, m_length - at));
-        if (m_file.readAt(buffer, want, m_offset + at) != want)
+        // A located line never holds a line feed: one inside means the file is not what it was counted as.
+        if (m_file.readAt(buffer, want, m_offset + at) != want || std::memchr(buffer, '\n', want) != nullptr)
             m_file.failChanged();
         at += want;
         if (!block(std::string_view(buffer, want)))

@@ -7,9 +7,9 @@
 
 class InputFile;
 
-// Bytes of an open input file that a run located (a picked line), for whoever writes them out: it reads them
-// piece by piece or hands the file's descriptor to a copy that needs no reading at all, and fails the file as
-// changed when they are no longer there. The front ends write picked lines through it and never read a file.
+// A line of an open input file that a run located, for whoever writes it out: it reads it piece by piece or hands
+// the file's descriptor to a copy that needs no reading at all, and fails the file as changed when the line is no
+// longer there (or holds a line feed). The front ends write picked lines through it and never read a file.
 class FileSpan
 {
 public:

@@ -190,6 +190,14 @@ void readRecord(const std::vector<std::string_view> &fields, PartialSample &samp
     const std::string_view kind = fields[0];
     if (kind == "cover") {
         expectFields(fields, 3);
+        // A merge orders and checks split ranges by their numbers: a cover that names one must hold a number,
+        // and only a split partial names ranges.
+        if (fields[1] == "split" || fields[1] == "partition") {
+            const std::uint64_t place = number(fields[2]);
+            if (fields[1] == "split" && place >= sample.splitParts)
+                fail("it names range " + std::string(fields[2]) + " of a split into " +
+                     std::to_string(sample.splitParts));
+        }
         sample.covers.push_back(std::string(fields[1]) + " " + std::string(fields[2]));
     } else if (kind == "seen") {
         expectFields(fields, 2);

@@ -5,6 +5,7 @@
 #include "text/linerule.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -293,7 +294,9 @@ std::string LineCounter::readSpan(InputFile &file, Span span)
     } catch (const std::length_error &) {
         file.failTooLarge();
     }
-    if (file.readAt(text.data(), text.size(), span.offset) != text.size())
+    // A line never holds a line feed: one inside means the count it was located by does not describe the file.
+    if (file.readAt(text.data(), text.size(), span.offset) != text.size() ||
+        std::memchr(text.data(), '\n', text.size()) != nullptr)
         file.failChanged();
     return text;
 }

@@ -33,6 +33,8 @@ TEST(WildcardPattern, MatchesWildcardsIgnoringLetterCase)
         {"a dotted pattern's ending applies to names in any script", "\xE6\x97\xA5\xE6\x9C\xAC", "*.*", true},
         {"other extension after a name in another script", "\xE6\x97\xA5.doc", "*.txt", false},
         {"brackets are plain characters", "[a].txt", "[a].txt", true},
+        {"a star stays a wildcard against a star in the name", "x.a*bc", "*.a*c", true},
+        {"a star in the name is matched by a star of the pattern", "a*bc", "a*c", true},
         {"brackets are no character class", "a.txt", "[a].txt", false},
         {"backslash is a plain character", "a\\b.txt", "a\\b.*", true},
         {"a byte outside UTF-8 is one character", "x\xFF.txt", "x?.txt", true},

@@ -17,7 +17,7 @@ struct Sample
 {
     std::string path;
     int descriptor = -1;
-    FileStamp stamp;
+    FileIdentity identity;
 };
 
 const Sample &sample()
@@ -26,7 +26,7 @@ const Sample &sample()
         Sample sample;
         sample.path = FuzzScratch::write("sample.gz", SampleGzip::compressed());
         sample.descriptor = ::open(sample.path.c_str(), O_RDONLY | O_CLOEXEC);
-        sample.stamp = *FileStamp::ofPath(sample.path);
+        sample.identity = *FileIdentity::ofPath(sample.path);
         return sample;
     }();
     return made;
@@ -39,7 +39,7 @@ std::string stamped(std::string_view bytes)
     const std::size_t second = first == std::string_view::npos ? first : bytes.find('\n', first + 1);
     if (second == std::string_view::npos)
         return std::string(bytes);
-    return std::string(bytes.substr(0, first + 1)) + sample().stamp.text() + std::string(bytes.substr(second));
+    return std::string(bytes.substr(0, first + 1)) + sample().identity.text() + std::string(bytes.substr(second));
 }
 
 } // namespace
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 "parsed points start at the file's start");
     const std::optional<GzipIndex> again = GzipIndex::parse(index->format());
     fuzzPromise(again && again->format() == index->format(), "points written are read back the same");
-    if (!(index->stamp() == sample().stamp))
+    if (!(index->identity() == sample().identity))
         return 0;
 
     std::vector<std::uint64_t> lines{0, index->entryCount() - 1, index->entryCount() / 2};

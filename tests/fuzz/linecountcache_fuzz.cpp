@@ -22,9 +22,9 @@ std::string sealed(std::string_view text)
 }
 
 // The stamps the text's lines start with, read as loosely as a person would.
-std::vector<FileStamp> stampsIn(std::string_view text)
+std::vector<FileIdentity> stampsIn(std::string_view text)
 {
-    std::vector<FileStamp> stamps;
+    std::vector<FileIdentity> stamps;
     while (!text.empty() && stamps.size() < 16) {
         const std::size_t feed = std::min(text.find('\n'), text.size());
         const std::string line(text.substr(0, feed));
@@ -33,7 +33,7 @@ std::vector<FileStamp> stampsIn(std::string_view text)
         long long modified = 0, modifiedNano = 0, changed = 0, changedNano = 0;
         if (std::sscanf(line.c_str(), "%llu %llu %llu %lld %lld %lld %lld", &device, &inode, &bytes, &modified,
                         &modifiedNano, &changed, &changedNano) == 7)
-            stamps.push_back(FileStamp{device, inode, bytes, modified, modifiedNano, changed, changedNano});
+            stamps.push_back(FileIdentity{device, inode, bytes, modified, changed, std::uint32_t(modifiedNano), std::uint32_t(changedNano)});
     }
     return stamps;
 }
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<std::string_view> parts = input.parts(2);
     const std::string text = input.selector() & 1 ? sealed(parts[0]) : std::string(parts[0]);
     const std::string file = FuzzScratch::write("counts", text);
-    const std::vector<FileStamp> stamps = stampsIn(text);
+    const std::vector<FileIdentity> stamps = stampsIn(text);
     LineCountCache cache(file);
-    std::vector<std::pair<FileStamp, LineIndex>> found;
-    for (const FileStamp &stamp : stamps) {
+    std::vector<std::pair<FileIdentity, LineIndex>> found;
+    for (const FileIdentity &stamp : stamps) {
         std::optional<LineIndex> index = cache.find(stamp);
         if (!index)
             continue;
@@ -77,13 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // the disk, which costs more than all the rest); every count found before is found again.
     if (!(input.selector() & 2))
         return 0;
-    const FileStamp added{~0ULL, ~0ULL, 10, 1, 2, 3, 4};
+    const FileIdentity added{~0ULL, ~0ULL, 10, 1, 2, 3, 4};
     LineIndex addedIndex;
     addedIndex.size = 10;
     addedIndex.lineFeeds = 3;
     addedIndex.endsWithLineFeed = true;
     addedIndex.checkpoints.push_back({0, 0, LineIndex::NoLineFeed});
-    cache.remember(added, addedIndex);
+    addedIndex.identity = added;
+    cache.remember(addedIndex);
     cache.save();
     LineCountCache reread(file);
     const std::optional<LineIndex> addedAgain = reread.find(added);

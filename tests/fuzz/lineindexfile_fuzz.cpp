@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::optional<LineIndexFile::Saved> again = LineIndexFile::parse(LineIndexFile::format(*saved));
     fuzzPromise(again.has_value(), "a written index is read back");
-    fuzzPromise(again->realPath == saved->realPath && again->stamp == saved->stamp && again->head == saved->head &&
+    fuzzPromise(again->realPath == saved->realPath && again->identity == saved->identity && again->head == saved->head &&
                     again->tail == saved->tail && sameIndex(again->index, saved->index),
                 "an index read back is the same");
 

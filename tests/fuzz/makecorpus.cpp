@@ -6,6 +6,8 @@
 #include "draw/dealdeck.h"
 #include "fuzzinput.h"
 #include "fuzzscratch.h"
+#include "input/fileidentity.h"
+#include "input/inputfile.h"
 #include "partial/partialtext.h"
 #include "samplegzip.h"
 #include "saved/dealstatefile.h"
@@ -42,7 +44,8 @@ PartialSample partialByCount(const std::vector<std::string> &covers, std::uint64
     sample.splitFiles = 2;
     sample.covers = covers;
     sample.seen = seen;
-    sample.windows.push_back({1, "b.txt", covers[0] == "split 0" ? 0u : 30u, covers[0] == "split 0" ? 30u : 60u, 4});
+    sample.ranges.push_back(
+        {1, "b.txt", {covers[0] == "split 0" ? 0u : 30u, covers[0] == "split 0" ? 30u : 60u}, 4});
     for (std::uint64_t i = 0; i < 3; ++i) {
         PartialSample::Line line;
         line.key = firstKey + i * 0x1111111111111111ULL;
@@ -110,6 +113,12 @@ LineIndex indexOf(const std::string &text)
     return counter.count(file);
 }
 
+LineIndex identified(const FileIdentity &identity, LineIndex index)
+{
+    index.identity = identity;
+    return index;
+}
+
 std::string someLines(std::size_t bytes)
 {
     std::string text;
@@ -122,21 +131,21 @@ void lineIndexes()
 {
     // Three checkpoints; the file bytes after the separator are another file's.
     const std::string text = someLines(600 * 1024);
-    LineIndexFile::Saved saved{"/data/big \\ file\nname.log", FileStamp{2049, 131, text.size(), 1700000000, 5, 1700000001, 6},
+    LineIndexFile::Saved saved{"/data/big \\ file\nname.log", FileIdentity{2049, 131, text.size(), 1700000000, 1700000001, std::uint32_t(5), std::uint32_t(6)},
                                TextHash::of(std::string_view(text).substr(0, LineIndexFile::FingerprintSize)),
                                TextHash::of(std::string_view(text).substr(text.size() - LineIndexFile::FingerprintSize)),
                                indexOf(text)};
     seed("lineindexfile", "three-blocks", '1',
          LineIndexFile::format(saved) + FuzzInput::Separator + "first\nsecond\r\n\nlast");
-    saved.stamp.size = 5;
+    saved.identity.size = 5;
     saved.index = indexOf("a\nb\nc");
     seed("lineindexfile", "small", '0', LineIndexFile::format(saved));
 
     const std::string countsFile = FuzzScratch::folder() + "/counts";
     LineCountCache cache(countsFile);
-    cache.remember(FileStamp{2049, 131, text.size(), 1700000000, 5, 1700000001, 6}, indexOf(text));
-    cache.remember(FileStamp{2049, 132, 5, 1700000002, 999999999, 1700000003, 0}, indexOf("a\nb\nc"));
-    cache.remember(FileStamp{64769, 7, 0, 0, 0, 0, 0}, indexOf(""));
+    cache.remember(identified(FileIdentity{2049, 131, text.size(), 1700000000, 1700000001, std::uint32_t(5), std::uint32_t(6)}, indexOf(text)));
+    cache.remember(identified(FileIdentity{2049, 132, 5, 1700000002, 1700000003, std::uint32_t(999999999), std::uint32_t(0)}, indexOf("a\nb\nc")));
+    cache.remember(identified(FileIdentity{64769, 7, 0, 0, 0, std::uint32_t(0), std::uint32_t(0)}, indexOf("")));
     cache.save();
     std::ifstream in(countsFile, std::ios::binary);
     const std::string counts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -148,7 +157,8 @@ void gzipPoints()
 {
     const std::string path = FuzzScratch::write("sample.gz", SampleGzip::compressed());
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const std::optional<GzipIndex> index = GzipIndex::build(descriptor, path, {}, SampleGzip::spacing());
+    const std::optional<GzipIndex> index =
+        GzipIndex::build(descriptor, *FileIdentity::ofDescriptor(descriptor), path, {}, SampleGzip::spacing());
     ::close(descriptor);
     std::string bytes = index->format();
     const std::size_t first = bytes.find('\n');

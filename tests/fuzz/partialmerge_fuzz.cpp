@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (PartialSample &sample : samples) {
             const std::uint64_t sampleSeen = sample.seen;
             const std::uint64_t sampleKept = sample.lines.size();
-            if (!merger.add(std::move(sample), "part").empty())
+            if (merger.add(std::move(sample), "part"))
                 return 0;
             seen += sampleSeen;
             kept += sampleKept;
@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     fuzzPromise(again.size() == 1, "a merged partial is read back as one");
     PartialMerger later;
-    fuzzPromise(later.add(std::move(again.front()), "merged").empty(), "a merged partial fits a later merge");
+    fuzzPromise(!later.add(std::move(again.front()), "merged"), "a merged partial fits a later merge");
     return 0;
 }

@@ -26,10 +26,10 @@ TEST(PartialFileTest, ReadsConcatenatedPartialsAndRefusesDamageNamingTheFile)
 {
     TempFolder folder;
     const std::string two =
-        PartialText::write(partialOf("split 0", "alpha")) + PartialText::write(partialOf("split 1", "beta"));
+        PartialText::write(partialOf("partition 0", "alpha")) + PartialText::write(partialOf("partition 1", "beta"));
     const std::vector<PartialSample> read = PartialFile::read(folder.write("two.partial", two), "two.partial");
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(read[0].covers, std::vector<std::string>{"split 0"});
+    EXPECT_EQ(read[0].covers, std::vector<std::string>{"partition 0"});
     EXPECT_EQ(read[1].lines[0].text, "beta");
 
     const struct

@@ -48,10 +48,20 @@ TEST(PartialTextTest, DamagedOrForeignTextIsRefusedWithTheReason)
 {
     PartialSample sample;
     sample.count = 2;
+    sample.splitParts = 2;
+    sample.splitBytes = 100;
+    sample.splitFiles = 1;
     sample.covers = {"split 0"};
     sample.seen = 2;
     sample.lines = {lineOf(5, "alpha"), lineOf(9, "beta")};
     const std::string good = PartialText::write(sample);
+    // Well sealed, but naming ranges a merge cannot place.
+    const auto withCover = [&](std::string cover, std::uint64_t parts) {
+        PartialSample odd = sample;
+        odd.splitParts = parts;
+        odd.covers = {std::move(cover)};
+        return PartialText::write(odd);
+    };
     std::string changed = good;
     changed[changed.find("alpha")] = 'A';
     std::string other = good;
@@ -68,6 +78,11 @@ TEST(PartialTextTest, DamagedOrForeignTextIsRefusedWithTheReason)
         {"hello\n", "not a kestrand partial"},
         {"", "no partial"},
         {good + "line 0000 =x\n", "not a kestrand partial"},
+        {withCover("split x", 2), "'x' is not a number"},
+        {withCover("split 18446744073709551616", 2), "is not a number"},
+        {withCover("split 2", 2), "it names range 2 of a split into 2"},
+        {withCover("split 0", 0), "it names range 0 of a split into 0"},
+        {withCover("partition -1", 0), "'-1' is not a number"},
     };
     for (const auto &c : cases) {
         try {

@@ -33,6 +33,24 @@ TEST(LineCounter, AFileThatShrankAfterCountingFailsClearly)
     }
 }
 
+// A count that misses line feeds (a damaged or forged saved count) must not hand out several lines as one.
+TEST(LineCounter, ALineLocatedByACountThatMissesLineFeedsFails)
+{
+    TempFolder folder;
+    const std::string path = folder.write("three.txt", "a\nb\nc");
+    InputFile file(path);
+    LineCounter counter;
+    LineIndex index = counter.count(file);
+    ASSERT_EQ(index.entryCount(), 3u);
+    index.lineFeeds = 1;
+    try {
+        const std::string line = counter.fetchLine(file, index, 1);
+        FAIL() << "handed out: " << line;
+    } catch (const Failure &failure) {
+        EXPECT_NE(failure.description().find("changed"), std::string::npos) << failure.description();
+    }
+}
+
 // A line is found a piece of its block at a time, on from the piece read last when that lies before it: every
 // line comes back whole, whether it lies in one piece, across two pieces or two blocks, or is longer than a
 // piece, in whatever order the lines are asked for.
