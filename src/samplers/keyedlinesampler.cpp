@@ -81,7 +81,7 @@ private:
 bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
                             const ReadProgress &progress)
 {
-    m_headerDiffers.clear();
+    m_headerDiffers.reset();
     // Lines a failed file left behind take no part: whatever is handed over per file starts afresh.
     if (handsOverPerFile())
         startDraws();
@@ -107,8 +107,8 @@ bool KeyedLineSampler::read(const std::shared_ptr<InputFile> &file, const std::s
 void KeyedLineSampler::endFile(NumberedProcedure &procedure)
 {
     // The file's lines still take part; only the difference is reported.
-    if (!m_headerDiffers.empty())
-        procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, m_headerDiffers); });
+    if (m_headerDiffers)
+        procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, *m_headerDiffers); });
     if (handsOverPerFile())
         procedure.run(m_context.steps.add, [&] { handOver(); });
 }

@@ -41,5 +41,5 @@ private:
     std::optional<KeyedReservoir> m_keyed;
     std::optional<RepeatDraws> m_repeat;
     std::vector<std::string> m_paths; // of the files read, by source
-    std::string m_headerDiffers;
+    std::optional<std::string> m_headerDiffers;
 };

@@ -81,15 +81,17 @@ void PickedRows::addLine(std::string_view text, const std::string &path, std::ui
     ++m_outcome.rows;
 }
 
-std::string PickedRows::addHeader(const std::string &path, std::string text)
+std::optional<std::string> PickedRows::addHeader(const std::string &path, std::string text)
 {
     if (!m_header) {
         m_sink.appendRow(text);
         m_header = std::move(text);
         m_headerPath = path;
-        return {};
+        return std::nullopt;
     }
-    return text == *m_header ? std::string() : path + ": header differs from " + m_headerPath + "'s";
+    if (text == *m_header)
+        return std::nullopt;
+    return path + ": header differs from " + m_headerPath + "'s";
 }
 
 void PickedRows::countFailedFile()

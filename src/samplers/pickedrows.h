@@ -40,7 +40,7 @@ public:
     void addLine(std::string_view text, const std::string &path, std::uint64_t number);
     // The header line of path: the first one is written at once, without a source. Returns the failure to report
     // when it differs from the first one, else nothing.
-    std::string addHeader(const std::string &path, std::string text);
+    std::optional<std::string> addHeader(const std::string &path, std::string text);
     // The failure of a file that was read but could not give its pick.
     void countFailedFile();
 

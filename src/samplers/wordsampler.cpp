@@ -33,7 +33,7 @@ bool WordSampler::read(const std::shared_ptr<InputFile> &file, const std::string
     m_file.clear();
     m_path = &path;
     m_direct = m_unit == Unit::EachFile && file->stream();
-    m_headerDiffers.clear();
+    m_headerDiffers.reset();
     std::uint64_t lineFeeds = 0;
     std::string header;
     bool inHeader = m_context.options.header;
@@ -101,8 +101,8 @@ void WordSampler::keep(std::string text, std::uint64_t line)
 void WordSampler::endFile(NumberedProcedure &procedure)
 {
     // The file's words still take part; only the difference is reported.
-    if (!m_headerDiffers.empty())
-        procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, m_headerDiffers); });
+    if (m_headerDiffers)
+        procedure.run(m_context.steps.add, [&] { throw Failure(Failure::InvalidCall, *m_headerDiffers); });
     if (m_unit == Unit::EachFile)
         procedure.run(m_context.steps.add, [&] { handOver(m_file, false); });
 }

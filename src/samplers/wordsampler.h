@@ -5,6 +5,7 @@
 #include "samplers/sampler.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,5 @@ private:
     PendingRows m_pool; // every file's, in the pooled mode
     const std::string *m_path = nullptr;
     bool m_direct = false; // the file's words go straight to the rows
-    std::string m_headerDiffers;
+    std::optional<std::string> m_headerDiffers;
 };
