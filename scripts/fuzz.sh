@@ -17,6 +17,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=("${all_targets[@]}")
 fi
 
+# clang and its libFuzzer runtime are needed here only, so the ordinary setup does not install them.
+bash "$root/scripts/setup-deps.sh" clang libclang-rt-14-dev
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DKESTRAND_FUZZ=ON ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
 cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-$(nproc)}" \
