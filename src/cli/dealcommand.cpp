@@ -3,10 +3,10 @@
 #include "cli/outputsink.h"
 #include "core/errorreport.h"
 #include "core/failure.h"
+#include "filelist/filelist.h"
+#include "platform/userfolders.h"
 #include "samplers/dealsampler.h"
 #include "saved/dealstore.h"
-#include "platform/userfolders.h"
-#include "filelist/filelist.h"
 
 namespace {
 // Standard error shows no procedure names: the reports name none.

@@ -4,11 +4,11 @@
 #include "core/errorreport.h"
 #include "core/failure.h"
 #include "input/filespan.h"
-#include "text/linecounter.h"
 #include "results/alignedlayout.h"
 #include "results/commalayout.h"
 #include "results/csvlayout.h"
 #include "results/plainlayout.h"
+#include "text/linecounter.h"
 
 #include <algorithm>
 #include <functional>

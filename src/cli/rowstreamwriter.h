@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/outputformat.h"
-#include "samplers/rowsink.h"
 #include "results/plainlayout.h"
+#include "samplers/rowsink.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "filelist/wildcardpattern.h"
 
-#include "filelist/namerules.h"
 #include "core/utf8text.h"
+#include "filelist/namerules.h"
 
 namespace {
 // '*' any run, '?' any one element, anything else itself; both sides already folded to one letter case.

@@ -20,8 +20,8 @@ public:
 
     // Copies length bytes of descriptor from offset without reading them here; the bytes copied, or nothing when
     // such a copy cannot be made (then nothing was copied).
-    using DirectCopy = std::function<std::optional<std::uint64_t>(int descriptor, std::uint64_t offset,
-                                                                  std::uint64_t length)>;
+    using DirectCopy =
+        std::function<std::optional<std::uint64_t>(int descriptor, std::uint64_t offset, std::uint64_t length)>;
 
     // Hands the bytes to block a piece at a time, until they end or block returns false.
     void readPieces(const std::function<bool(std::string_view)> &block) const;

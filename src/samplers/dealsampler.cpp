@@ -4,14 +4,14 @@
 #include "core/failure.h"
 #include "core/numberedprocedure.h"
 #include "draw/dealcards.h"
-#include "text/linecounter.h"
-#include "saved/lineindexcache.h"
 #include "draw/linereservoir.h"
-#include "text/linewalker.h"
+#include "platform/userfolders.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
 #include "samplers/runoutcome.h"
-#include "platform/userfolders.h"
+#include "saved/lineindexcache.h"
+#include "text/linecounter.h"
+#include "text/linewalker.h"
 
 #include <algorithm>
 #include <map>

@@ -1,8 +1,8 @@
 #include "samplers/pickedrows.h"
 
-#include "text/linecounter.h"
 #include "samplers/rowsink.h"
 #include "samplers/runoutcome.h"
+#include "text/linecounter.h"
 
 PickedRows::PickedRows(RowSink &sink, bool withSource, RunOutcome &outcome)
     : m_sink(sink), m_withSource(withSource), m_outcome(outcome)

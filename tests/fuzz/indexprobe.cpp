@@ -13,9 +13,8 @@ void IndexProbe::lookUp(LineIndex index, std::string_view bytes)
 {
     if (index.size > MostBytes)
         return;
-    const std::string path =
-        FuzzScratch::writeSized("probed", bytes.substr(0, std::size_t(std::min<std::uint64_t>(bytes.size(), index.size))),
-                                index.size);
+    const std::string path = FuzzScratch::writeSized(
+        "probed", bytes.substr(0, std::size_t(std::min<std::uint64_t>(bytes.size(), index.size))), index.size);
     InputFile file(path);
     index.path = path;
     index.identity = file.identity();
@@ -39,4 +38,16 @@ void IndexProbe::lookUp(LineIndex index, std::string_view bytes)
                         "a located line lies within the file");
     } catch (const Failure &) {
     }
+}
+
+bool IndexProbe::sameIndex(const LineIndex &a, const LineIndex &b)
+{
+    if (a.size != b.size || a.lineFeeds != b.lineFeeds || a.endsWithLineFeed != b.endsWithLineFeed ||
+        a.checkpoints.size() != b.checkpoints.size())
+        return false;
+    for (std::size_t i = 0; i < a.checkpoints.size(); ++i)
+        if (a.checkpoints[i].offset != b.checkpoints[i].offset ||
+            a.checkpoints[i].lineFeedsBefore != b.checkpoints[i].lineFeedsBefore)
+            return false;
+    return true;
 }

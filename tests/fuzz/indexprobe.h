@@ -15,4 +15,6 @@ public:
     static constexpr std::uint64_t MostBytes = 8 * 1024 * 1024;
 
     static void lookUp(LineIndex index, std::string_view bytes);
+    // Whether two indexes say the same of a file: its size, line feeds, ending and checkpoints.
+    static bool sameIndex(const LineIndex &a, const LineIndex &b);
 };

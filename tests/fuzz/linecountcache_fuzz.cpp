@@ -33,21 +33,10 @@ std::vector<FileIdentity> stampsIn(std::string_view text)
         long long modified = 0, modifiedNano = 0, changed = 0, changedNano = 0;
         if (std::sscanf(line.c_str(), "%llu %llu %llu %lld %lld %lld %lld", &device, &inode, &bytes, &modified,
                         &modifiedNano, &changed, &changedNano) == 7)
-            stamps.push_back(FileIdentity{device, inode, bytes, modified, changed, std::uint32_t(modifiedNano), std::uint32_t(changedNano)});
+            stamps.push_back(FileIdentity{device, inode, bytes, modified, changed, std::uint32_t(modifiedNano),
+                                          std::uint32_t(changedNano)});
     }
     return stamps;
-}
-
-bool sameIndex(const LineIndex &a, const LineIndex &b)
-{
-    if (a.size != b.size || a.lineFeeds != b.lineFeeds || a.endsWithLineFeed != b.endsWithLineFeed ||
-        a.checkpoints.size() != b.checkpoints.size())
-        return false;
-    for (std::size_t i = 0; i < a.checkpoints.size(); ++i)
-        if (a.checkpoints[i].offset != b.checkpoints[i].offset ||
-            a.checkpoints[i].lineFeedsBefore != b.checkpoints[i].lineFeedsBefore)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -88,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     cache.save();
     LineCountCache reread(file);
     const std::optional<LineIndex> addedAgain = reread.find(added);
-    fuzzPromise(addedAgain && sameIndex(*addedAgain, addedIndex), "a saved count is found again");
+    fuzzPromise(addedAgain && IndexProbe::sameIndex(*addedAgain, addedIndex), "a saved count is found again");
     for (const auto &[stamp, index] : found) {
         if (stamp.sameFile(added))
             continue;
         const std::optional<LineIndex> again = reread.find(stamp);
-        fuzzPromise(again && sameIndex(*again, index), "a count kept by a save is found again");
+        fuzzPromise(again && IndexProbe::sameIndex(*again, index), "a count kept by a save is found again");
     }
     return 0;
 }

@@ -16,18 +16,6 @@ std::string sealed(std::string_view text)
     return std::string(body) + "\nend " + TextHash::hexText(TextHash::of(body)) + "\n";
 }
 
-bool sameIndex(const LineIndex &a, const LineIndex &b)
-{
-    if (a.size != b.size || a.lineFeeds != b.lineFeeds || a.endsWithLineFeed != b.endsWithLineFeed ||
-        a.checkpoints.size() != b.checkpoints.size())
-        return false;
-    for (std::size_t i = 0; i < a.checkpoints.size(); ++i)
-        if (a.checkpoints[i].offset != b.checkpoints[i].offset ||
-            a.checkpoints[i].lineFeedsBefore != b.checkpoints[i].lineFeedsBefore)
-            return false;
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -46,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::optional<LineIndexFile::Saved> again = LineIndexFile::parse(LineIndexFile::format(*saved));
     fuzzPromise(again.has_value(), "a written index is read back");
-    fuzzPromise(again->realPath == saved->realPath && again->identity == saved->identity && again->head == saved->head &&
-                    again->tail == saved->tail && sameIndex(again->index, saved->index),
+    fuzzPromise(again->realPath == saved->realPath && again->identity == saved->identity &&
+                    again->head == saved->head && again->tail == saved->tail &&
+                    IndexProbe::sameIndex(again->index, saved->index),
                 "an index read back is the same");
 
     IndexProbe::lookUp(saved->index, parts.size() > 1 ? parts[1] : std::string_view());

@@ -3,6 +3,7 @@
 //     kestrand_fuzz_corpus tests/fuzz/corpus
 // Run once when a format changes; the seeds of the other targets (settings, patterns, compressed files and
 // plain bytes) are written by hand.
+#include "core/texthash.h"
 #include "draw/dealdeck.h"
 #include "fuzzinput.h"
 #include "fuzzscratch.h"
@@ -14,7 +15,6 @@
 #include "saved/gzipindex.h"
 #include "saved/linecountcache.h"
 #include "saved/lineindexfile.h"
-#include "core/texthash.h"
 #include "text/linecounter.h"
 
 #include <cstdio>
@@ -44,12 +44,12 @@ PartialSample partialByCount(const std::vector<std::string> &covers, std::uint64
     sample.splitFiles = 2;
     sample.covers = covers;
     sample.seen = seen;
-    sample.ranges.push_back(
-        {1, "b.txt", {covers[0] == "split 0" ? 0u : 30u, covers[0] == "split 0" ? 30u : 60u}, 4});
+    sample.ranges.push_back({1, "b.txt", {covers[0] == "split 0" ? 0u : 30u, covers[0] == "split 0" ? 30u : 60u}, 4});
     for (std::uint64_t i = 0; i < 3; ++i) {
         PartialSample::Line line;
         line.key = firstKey + i * 0x1111111111111111ULL;
-        line.text = i == 1 ? std::string("tab\there, CR\r, NUL\0, \xff and caf\xc3\xa9", 32) : "line " + std::to_string(i);
+        line.text =
+            i == 1 ? std::string("tab\there, CR\r, NUL\0, \xff and caf\xc3\xa9", 32) : "line " + std::to_string(i);
         line.path = i == 2 ? "b.txt" : "a dir/a.txt";
         if (i == 2) {
             line.file = 1;
@@ -131,10 +131,11 @@ void lineIndexes()
 {
     // Three checkpoints; the file bytes after the separator are another file's.
     const std::string text = someLines(600 * 1024);
-    LineIndexFile::Saved saved{"/data/big \\ file\nname.log", FileIdentity{2049, 131, text.size(), 1700000000, 1700000001, std::uint32_t(5), std::uint32_t(6)},
-                               TextHash::of(std::string_view(text).substr(0, LineIndexFile::FingerprintSize)),
-                               TextHash::of(std::string_view(text).substr(text.size() - LineIndexFile::FingerprintSize)),
-                               indexOf(text)};
+    LineIndexFile::Saved saved{
+        "/data/big \\ file\nname.log",
+        FileIdentity{2049, 131, text.size(), 1700000000, 1700000001, std::uint32_t(5), std::uint32_t(6)},
+        TextHash::of(std::string_view(text).substr(0, LineIndexFile::FingerprintSize)),
+        TextHash::of(std::string_view(text).substr(text.size() - LineIndexFile::FingerprintSize)), indexOf(text)};
     seed("lineindexfile", "three-blocks", '1',
          LineIndexFile::format(saved) + FuzzInput::Separator + "first\nsecond\r\n\nlast");
     saved.identity.size = 5;
@@ -143,8 +144,12 @@ void lineIndexes()
 
     const std::string countsFile = FuzzScratch::folder() + "/counts";
     LineCountCache cache(countsFile);
-    cache.remember(identified(FileIdentity{2049, 131, text.size(), 1700000000, 1700000001, std::uint32_t(5), std::uint32_t(6)}, indexOf(text)));
-    cache.remember(identified(FileIdentity{2049, 132, 5, 1700000002, 1700000003, std::uint32_t(999999999), std::uint32_t(0)}, indexOf("a\nb\nc")));
+    cache.remember(
+        identified(FileIdentity{2049, 131, text.size(), 1700000000, 1700000001, std::uint32_t(5), std::uint32_t(6)},
+                   indexOf(text)));
+    cache.remember(
+        identified(FileIdentity{2049, 132, 5, 1700000002, 1700000003, std::uint32_t(999999999), std::uint32_t(0)},
+                   indexOf("a\nb\nc")));
     cache.remember(identified(FileIdentity{64769, 7, 0, 0, 0, std::uint32_t(0), std::uint32_t(0)}, indexOf("")));
     cache.save();
     std::ifstream in(countsFile, std::ios::binary);

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     PartialSample merged = merger.merged(count);
     if (byCount) {
         fuzzPromise(merged.lines.size() <= count, "a merged sample is no larger than asked");
-        fuzzPromise(merged.lines.size() == std::min(count, kept), "a merged sample keeps what was asked of what was kept");
+        fuzzPromise(merged.lines.size() == std::min(count, kept),
+                    "a merged sample keeps what was asked of what was kept");
     } else {
         fuzzPromise(merged.lines.size() == kept, "a merge by probability keeps every kept line");
     }
