@@ -13,6 +13,7 @@
 #include "filelist/filelist.h"
 #include "results/plainlayout.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <variant>
 
@@ -25,19 +26,16 @@ int PickCommand::run(int argc, char **argv)
         return 2;
     }
     const CommandOptions &options = std::get<CommandOptions>(parsed);
-    if (options.help) {
-        std::fputs(CommandLineParser::usage().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("kestrand-pick (%s) %s\n"
-                    "Copyright (C) 2026 The Kestrand developers.\n"
-                    "License MIT: <https://opensource.org/licenses/MIT>.\n"
-                    "This is free software: you are free to change and redistribute it.\n"
-                    "There is NO WARRANTY, to the extent permitted by law.\n",
-                    ProductInfo::Name, ProductInfo::Version);
-        return 0;
-    }
+    if (options.help)
+        return tell(CommandLineParser::usage(), report);
+    if (options.version)
+        return tell(std::string("kestrand-pick (") + ProductInfo::Name + ") " + ProductInfo::Version +
+                        "\n"
+                        "Copyright (C) 2026 The Kestrand developers.\n"
+                        "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                        "This is free software: you are free to change and redistribute it.\n"
+                        "There is NO WARRANTY, to the extent permitted by law.\n",
+                    report);
     FileList files;
     FileIntake::take(options.intakes, report, files);
     if (const std::optional<UsageError> error = refusalOfTheList(options, files)) {
@@ -69,6 +67,17 @@ int PickCommand::run(int argc, char **argv)
     if (result.refused)
         return 2;
     return report.reports() > 0 ? 1 : 0;
+}
+
+int PickCommand::tell(const std::string &text, StderrErrorReport &report)
+{
+    // A usage or version text that did not reach standard output (a full disk, a closed pipe) is a failure like
+    // any other output's, not a silent success.
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+        return 0;
+    const int err = errno;
+    report.fail(Failure::fromErrno(err, "standard output"));
+    return 1;
 }
 
 std::optional<UsageError> PickCommand::refusalOfTheList(const CommandOptions &options, const FileList &files)

@@ -20,6 +20,8 @@ public:
     int run(int argc, char **argv);
 
 private:
+    // --help or --version: text to standard output; 1 (reported) when it did not get there whole.
+    static int tell(const std::string &text, StderrErrorReport &report);
     // The usage error of a list the command cannot work on, found before the output is touched.
     static std::optional<UsageError> refusalOfTheList(const CommandOptions &options, const FileList &files);
     static CommandResult dispatch(const CommandOptions &options, FileList &files, OutputSink &output,

@@ -136,6 +136,16 @@ TEST(MessageForms, UsageErrorsEndWithTheHintAndFileFailuresNameTheFile)
           "kestrand-pick: " + missing + ": No such file or directory; nothing was written\n"}});
 }
 
+// The usage and the version are output like any other: when they cannot be written, the program says so.
+TEST(MessageForms, HelpAndVersionThatCannotBeWrittenFail)
+{
+    for (const char *option : {"--help", "--version"}) {
+        const Outcome outcome = PickProcess::runShell(std::string("exec \"$1\" ") + option + " >/dev/full");
+        EXPECT_EQ(outcome.exitCode, 1) << option;
+        EXPECT_EQ(outcome.err, "kestrand-pick: standard output: No space left on device\n") << option;
+    }
+}
+
 // -n, --seed, --prob, --split and --partition read their numbers one way: digits as typed, nothing around them,
 // no sign, no hex, no exponent; --prob a plain decimal above 0 and at most 1.
 TEST(MessageForms, EveryNumericOptionRefusesWhatIsNotAPlainNumber)
