@@ -58,8 +58,6 @@ CommandResult PartialCommand::run(FileList &files, OutputSink &output)
     // Standard error shows no procedure names: the run's reports name none.
     ExtractionRun run(m_report, {});
     const PartialOutcome outcome = run.drawPartial(files, drawOptions(), random);
-    if (outcome.run.noFiles)
-        return CommandResult::refusedAsUsage({"no files to read"});
     if (outcome.refusal)
         return CommandResult::refusedAsUsage({refusalText(*outcome.refusal)});
     // Nothing could be read, or the lines could not be numbered: an existing output keeps what it holds. A range

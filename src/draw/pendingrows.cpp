@@ -78,19 +78,16 @@ void PendingRows::add(std::string text)
 {
     Row row;
     row.text = std::move(text);
-    const std::size_t bytes = sizeof(Row) + row.text.size();
-    if (!m_file && m_heldBytes + bytes <= m_limit) {
-        m_heldBytes += bytes;
-        m_held.push_back(std::move(row));
-    } else {
-        write(row);
-    }
-    ++m_count;
+    keep(std::move(row));
 }
 
 void PendingRows::add(std::string text, const std::string &path, std::uint64_t line)
 {
-    Row row{std::move(text), true, path, line};
+    keep(Row{std::move(text), true, path, line});
+}
+
+void PendingRows::keep(Row row)
+{
     const std::size_t bytes = sizeof(Row) + row.text.size() + row.path.size();
     if (!m_file && m_heldBytes + bytes <= m_limit) {
         m_heldBytes += bytes;

@@ -45,6 +45,8 @@ public:
 private:
     class Reader;
 
+    // Holds row while the rows fit in the memory limit, else writes it to the file they spill to.
+    void keep(Row row);
     void write(const Row &row);
     void flush();
 
