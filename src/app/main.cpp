@@ -44,8 +44,9 @@ int main(int argc, char **argv)
     // The program's own files lie beside the executable, wherever it was started from.
     const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
     MainWindow window(QFile::encodeName(programFolder).toStdString());
-    window.formLoad();
+    // Placed before start-up runs, so a box it opens stands centred on where the window will be.
     ScreenPlacement::centreOnScreen(window);
+    window.formLoad();
     window.show();
     // What the toolkit left of the command line names files and folders to list.
     window.addCommandLinePaths(CommandLine::paths(argc, argv, QFile::encodeName(QDir::currentPath()).toStdString()));

@@ -278,13 +278,18 @@ void MainWindow::loadSamples()
 
 void MainWindow::chooseOption(int option)
 {
-    m_settingsBinding.chooseOption(option);
+    // A store that refuses the write is reported at the click's own statement; the choice stands all the same.
+    NumberedProcedure proc(m_report, location("Option" + std::to_string(option) + "_Click"));
+    proc.run(100, [&] { m_settingsBinding.chooseOption(option); });
 }
 
 void MainWindow::storeChecks()
 {
-    m_settingsBinding.storeChecks();
-    m_runPresentation.showDealState();
+    const QObject *box = sender();
+    NumberedProcedure proc(m_report,
+                           location((box ? box->objectName().toStdString() : std::string("NoRepeat")) + "_Click"));
+    proc.run(100, [&] { m_settingsBinding.storeChecks(); });
+    proc.run(102, [&] { m_runPresentation.showDealState(); });
 }
 
 void MainWindow::dropPaths(const std::vector<std::string> &paths)
