@@ -1,12 +1,14 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/screenplacement.h"
+#include "app/windowlanguage.h"
 #include "core/productinfo.h"
 #include "platform/replacingtextfile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 #include <signal.h>
@@ -40,6 +42,9 @@ int main(int argc, char **argv)
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     QApplication::setApplicationName(ProductInfo::Name);
     QApplication::setApplicationVersion(ProductInfo::Version);
+
+    // The system's locale chooses the window's language; without a translation for it the window speaks English.
+    const WindowLanguage language(QLocale::system());
 
     // The program's own files lie beside the executable, wherever it was started from.
     const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();

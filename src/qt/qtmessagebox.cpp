@@ -2,6 +2,7 @@
 
 #include "qt/displaytext.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -43,7 +44,10 @@ QPoint QtMessageBox::centredOn(const QWidget *parent, const QSize &size)
 int QtMessageBox::showMessage(const std::string &text, int style, const std::string &title)
 {
     CentredMessageBox box(m_parent);
-    box.setWindowTitle(DisplayText::fromBytes(title));
+    // The caption of the window's error report is the one fixed title; the program's name stays as it is.
+    static const char *const ErrorTitle = QT_TRANSLATE_NOOP("QtMessageBox", "Application Error");
+    box.setWindowTitle(title == ErrorTitle ? QCoreApplication::translate("QtMessageBox", ErrorTitle)
+                                           : DisplayText::fromBytes(title));
     // Texts hold file names and rows of files, never markup: "<b>" in a name is shown as typed.
     box.setTextFormat(Qt::PlainText);
     box.setText(DisplayText::forMessage(text));
