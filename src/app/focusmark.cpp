@@ -42,8 +42,8 @@ void FocusMark::place()
         return;
     }
     const int margin = Gap + Width;
-    setGeometry(QRect(m_marked->mapTo(window(), QPoint(0, 0)), m_marked->size())
-                    .adjusted(-margin, -margin, margin, margin));
+    setGeometry(
+        QRect(m_marked->mapTo(window(), QPoint(0, 0)), m_marked->size()).adjusted(-margin, -margin, margin, margin));
     raise();
     show();
     update();

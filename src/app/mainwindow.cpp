@@ -215,8 +215,9 @@ void MainWindow::formLoad()
         m_files.setColumnCaption(QCoreApplication::translate("MainWindow", "Text File(s)").toUtf8().toStdString());
     });
     proc.run(130, [&] { m_controls.fileListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
-    proc.run(132,
-             [&] { m_results.setColumnCaption(QCoreApplication::translate("MainWindow", "Results").toUtf8().toStdString()); });
+    proc.run(132, [&] {
+        m_results.setColumnCaption(QCoreApplication::translate("MainWindow", "Results").toUtf8().toStdString());
+    });
     proc.run(134, [&] { m_controls.resultListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
 
     proc.run(136, [&] { m_settingsBinding.restoreOption(1, "1"); });

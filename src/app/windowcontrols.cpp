@@ -17,12 +17,15 @@ QString translated(const char *source)
     return QCoreApplication::translate("WindowControls", source);
 }
 
-const char *const ListView1Tip = QT_TRANSLATE_NOOP("WindowControls", "Drag and drop files here. Double-click item to remove it. Move | line to right and "
-                                 "out of window to reveal full names.");
-const char *const ListView2Tip = QT_TRANSLATE_NOOP("WindowControls", "Double-click item to remove it. Move | line to right and out of window to reveal "
-                                 "full names.");
-const char *const NoRepeatTip = QT_TRANSLATE_NOOP("WindowControls", "In the line modes, deal the lines like cards: none comes again until every line "
-                                "was drawn once, then a new round starts. Remembered between runs.");
+const char *const ListView1Tip = QT_TRANSLATE_NOOP(
+    "WindowControls", "Drag and drop files here. Double-click item to remove it. Move | line to right and "
+                      "out of window to reveal full names.");
+const char *const ListView2Tip = QT_TRANSLATE_NOOP(
+    "WindowControls", "Double-click item to remove it. Move | line to right and out of window to reveal "
+                      "full names.");
+const char *const NoRepeatTip = QT_TRANSLATE_NOOP(
+    "WindowControls", "In the line modes, deal the lines like cards: none comes again until every line "
+                      "was drawn once, then a new round starts. Remembered between runs.");
 const char *const SkipEmptyTip =
     QT_TRANSLATE_NOOP("WindowControls", "Empty lines, empty words and empty files take no part in any pick.");
 } // namespace
@@ -71,12 +74,16 @@ void WindowControls::create(QWidget *window, QObject *pointerWatcher)
     m_fileListView->setGeometry(pixels(120), pixels(120), pixels(7800), pixels(1935));
     m_fileListView->setToolTip(translated(ListView1Tip));
 
-    m_addFiles = addPushButton(window, pointerWatcher, "PushButton1", QT_TRANSLATE_NOOP("WindowControls", "Add File(s)"), 120, 2150, 3840, 405);
+    m_addFiles = addPushButton(window, pointerWatcher, "PushButton1",
+                               QT_TRANSLATE_NOOP("WindowControls", "Add File(s)"), 120, 2150, 3840, 405);
     m_addFolder =
-        addPushButton(window, pointerWatcher, "PushButton4", QT_TRANSLATE_NOOP("WindowControls", "Add All File(s) In Folder"), 4080, 2150, 3840, 405);
-    m_clearFiles = addPushButton(window, pointerWatcher, "PushButton3", QT_TRANSLATE_NOOP("WindowControls", "Clear List"), 120, 2660, 3840, 405);
+        addPushButton(window, pointerWatcher, "PushButton4",
+                      QT_TRANSLATE_NOOP("WindowControls", "Add All File(s) In Folder"), 4080, 2150, 3840, 405);
+    m_clearFiles = addPushButton(window, pointerWatcher, "PushButton3",
+                                 QT_TRANSLATE_NOOP("WindowControls", "Clear List"), 120, 2660, 3840, 405);
     m_loadSamples =
-        addPushButton(window, pointerWatcher, "PushButton11", QT_TRANSLATE_NOOP("WindowControls", "Load Sample/Example Files"), 4080, 2660, 3840, 405);
+        addPushButton(window, pointerWatcher, "PushButton11",
+                      QT_TRANSLATE_NOOP("WindowControls", "Load Sample/Example Files"), 4080, 2660, 3840, 405);
 
     m_optionFrame = new QGroupBox(translated(QT_TRANSLATE_NOOP("WindowControls", "Extract Option")), window);
     m_optionFrame->setObjectName(QStringLiteral("Frame1"));
@@ -102,28 +109,31 @@ void WindowControls::create(QWidget *window, QObject *pointerWatcher)
     m_noRepeat->setObjectName(QStringLiteral("NoRepeat"));
     m_noRepeat->setGeometry(pixels(3360), pixels(300), pixels(4380), pixels(510));
     m_noRepeat->setToolTip(translated(NoRepeatTip));
-    m_skipEmpty = new QCheckBox(translated(QT_TRANSLATE_NOOP("WindowControls", "Skip &empty lines and words")), m_optionFrame);
+    m_skipEmpty =
+        new QCheckBox(translated(QT_TRANSLATE_NOOP("WindowControls", "Skip &empty lines and words")), m_optionFrame);
     m_skipEmpty->setObjectName(QStringLiteral("SkipEmpty"));
     m_skipEmpty->setGeometry(pixels(3360), pixels(1000), pixels(4380), pixels(255));
     m_skipEmpty->setToolTip(translated(SkipEmptyTip));
     for (QCheckBox *box : {m_noRepeat, m_skipEmpty})
         paintBackground(box, Qt::white);
 
-    m_start =
-        addPushButton(window, pointerWatcher, "PushButton7", QT_TRANSLATE_NOOP("WindowControls", "Start Extracting Line Or Word"), 120, 5025, 7800, 405);
+    m_start = addPushButton(window, pointerWatcher, "PushButton7",
+                            QT_TRANSLATE_NOOP("WindowControls", "Start Extracting Line Or Word"), 120, 5025, 7800, 405);
 
     m_resultListView = new ReportView(window);
     m_resultListView->setObjectName(QStringLiteral("ListView2"));
     m_resultListView->setGeometry(pixels(120), pixels(5535), pixels(7800), pixels(1935));
     m_resultListView->setToolTip(translated(ListView2Tip));
 
-    m_saveText =
-        addPushButton(window, pointerWatcher, "PushButton6", QT_TRANSLATE_NOOP("WindowControls", "Save Results As Text File"), 120, 7560, 3840, 405);
-    m_saveComma =
-        addPushButton(window, pointerWatcher, "PushButton2", QT_TRANSLATE_NOOP("WindowControls", "Save As Comma Delimited"), 4080, 7560, 3840, 405);
+    m_saveText = addPushButton(window, pointerWatcher, "PushButton6",
+                               QT_TRANSLATE_NOOP("WindowControls", "Save Results As Text File"), 120, 7560, 3840, 405);
+    m_saveComma = addPushButton(window, pointerWatcher, "PushButton2",
+                                QT_TRANSLATE_NOOP("WindowControls", "Save As Comma Delimited"), 4080, 7560, 3840, 405);
     m_copyResults =
-        addPushButton(window, pointerWatcher, "PushButton8", QT_TRANSLATE_NOOP("WindowControls", "Copy Results To Clipboard"), 120, 8070, 3840, 405);
-    m_clearResults = addPushButton(window, pointerWatcher, "PushButton9", QT_TRANSLATE_NOOP("WindowControls", "Clear List"), 4080, 8070, 3840, 405);
+        addPushButton(window, pointerWatcher, "PushButton8",
+                      QT_TRANSLATE_NOOP("WindowControls", "Copy Results To Clipboard"), 120, 8070, 3840, 405);
+    m_clearResults = addPushButton(window, pointerWatcher, "PushButton9",
+                                   QT_TRANSLATE_NOOP("WindowControls", "Clear List"), 4080, 8070, 3840, 405);
 
     window->setMouseTracking(true);
     window->installEventFilter(pointerWatcher);

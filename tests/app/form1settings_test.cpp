@@ -5,10 +5,10 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The window as it starts for real, catalogue build included, over the real settings file.
@@ -82,8 +82,8 @@ TEST_F(Form1SettingsFile, AStoredValueOfTheWrongTypeIsReportedWithItsKeyItsTextA
         {"NoRepeat", "yes please", 144},
     };
     for (const MismatchedValue &row : table) {
-        const std::string settingsFile = config.write(
-            "Varnowe.ini", std::string("[Kestrand]\nSnapshot=kept\n") + row.key + "=" + row.stored + "\n");
+        const std::string settingsFile =
+            config.write("Varnowe.ini", std::string("[Kestrand]\nSnapshot=kept\n") + row.key + "=" + row.stored + "\n");
         fakes.messages.shown.clear();
         StartedForm1 form(fakes.services, program.path());
         form.formLoad();

@@ -105,7 +105,8 @@ TEST_F(WindowAccess, TheFocusedControlIsRingedInTheMarksColourFromTheStartAndAsT
 {
     const FocusMark *mark = form.focusMark();
     ASSERT_NE(mark, nullptr);
-    ASSERT_EQ(QApplication::focusWidget(), form.controls().fileListView()) << "the file list has the focus at the start";
+    ASSERT_EQ(QApplication::focusWidget(), form.controls().fileListView())
+        << "the file list has the focus at the start";
     for (QWidget *control : {static_cast<QWidget *>(form.controls().fileListView()),
                              static_cast<QWidget *>(form.controls().clearResultsButton()),
                              static_cast<QWidget *>(form.controls().wordFromEachFileOption())}) {

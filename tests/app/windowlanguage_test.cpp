@@ -1,6 +1,6 @@
+#include "app/filelistview.h"
 #include "app/form1harness.h"
 #include "app/reportview.h"
-#include "app/filelistview.h"
 #include "app/windowlanguage.h"
 #include "qt/qtmessagebox.h"
 
