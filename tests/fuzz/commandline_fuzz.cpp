@@ -149,10 +149,12 @@ const std::string &workFolder()
     return folder;
 }
 
+// The files afresh, and no state of an earlier run, so that every input runs as it does on its own.
 void makeFiles()
 {
     std::error_code ignored;
     std::filesystem::remove_all(workFolder(), ignored);
+    std::filesystem::remove_all(FuzzScratch::folder() + "/user", ignored);
     std::filesystem::create_directories(workFolder() + "/sub");
     const auto put = [](const std::string &name, std::string_view bytes) {
         std::ofstream(workFolder() + "/" + name, std::ios::binary) << bytes;
