@@ -149,7 +149,8 @@ TEST_F(DamagedFileTest, ADamagedPartialFailsItsMergeWithOneMessageNamingIt)
 {
     folder.write("a.txt", "alpha\nbeta\ngamma\ndelta\nepsilon\n");
     for (const std::string part : {"0", "1"}) {
-        const Outcome made = pick({"-m", "line-all", "--partial", "-n", "3", "-s", "9", "--split", part + "/2", "a.txt"});
+        const Outcome made =
+            pick({"-m", "line-all", "--partial", "-n", "3", "-s", "9", "--split", part + "/2", "a.txt"});
         ASSERT_EQ(made.exitCode, 0) << made.err;
         folder.write("part" + part, made.out);
     }

@@ -125,8 +125,7 @@ bool sameOptions(const CommandOptions &a, const CommandOptions &b)
     for (std::size_t i = 0; i < a.intakes.size(); ++i) {
         const FileIntake::Entry &x = a.intakes[i];
         const FileIntake::Entry &y = b.intakes[i];
-        if (x.kind != y.kind || x.path != y.path ||
-            (x.kind == FileIntake::Entry::Folder && x.extension != y.extension))
+        if (x.kind != y.kind || x.path != y.path || (x.kind == FileIntake::Entry::Folder && x.extension != y.extension))
             return false;
     }
     return true;
@@ -167,12 +166,17 @@ void makeFiles()
 }
 
 // Whether the command may run here: every path stays in the work folder, and the run has an end.
-bool runsHere(const std::vector<std::string> &arguments, const CommandOptions &options)
+bool runsHere(const std::vector<std::string> &arguments, const CommandOptions *options)
 {
     for (const std::string &argument : arguments)
         if (argument.find('/') != std::string::npos || argument.find("..") != std::string::npos)
             return false;
-    return !(options.pick.repeat && options.pick.count > 1000);
+    return !options || !(options->pick.repeat && options->pick.count > 1000);
+}
+
+bool exists(const std::string &path)
+{
+    return std::filesystem::exists(std::filesystem::symlink_status(path));
 }
 
 int runCommand(const std::vector<std::string> &arguments)
@@ -224,23 +228,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!(data[0] & 1))
         return 0;
     const CommandOptions *options = std::get_if<CommandOptions>(&first);
-    if (options && !runsHere(arguments, *options))
+    if (!runsHere(arguments, options))
         return 0;
-    if (!options)
-        for (const std::string &argument : arguments)
-            if (argument.find('/') != std::string::npos || argument.find("..") != std::string::npos)
-                return 0;
     makeFiles();
-    const bool outputExisted = options && !options->output.empty() &&
-                               std::filesystem::exists(std::filesystem::symlink_status(workFolder() + "/" + options->output));
+    const std::string output = options && !options->output.empty() ? workFolder() + "/" + options->output : "";
+    const bool outputExisted = !output.empty() && exists(output);
     const int status = runCommand(arguments);
     fuzzPromise(status >= 0 && status <= 2, "the command ends with 0, 1 or 2");
-    if (!options) {
+    if (!options)
         fuzzPromise(status == 2, "a refused command line ends with 2");
-        return 0;
-    }
-    if (status == 2 && !options->output.empty() && !outputExisted)
-        fuzzPromise(!std::filesystem::exists(std::filesystem::symlink_status(workFolder() + "/" + options->output)),
-                    "a command that ran nothing wrote no output file");
+    else if (status == 2 && !output.empty() && !outputExisted)
+        fuzzPromise(!exists(output), "a command that ran nothing wrote no output file");
     return 0;
 }

@@ -111,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // The sample catalogue: whatever it holds unscrambles to a list of paths that, catalogued again, reads back.
-    const std::string catalogue = TextScrambler::unscrambleText(SampleFiles::fromStoredText(read(store, "Snapshot", "")),
-                                                                TextScrambler::CatalogueKey);
-    write(store, "Snapshot", SampleFiles::toStoredText(TextScrambler::scrambleText(catalogue, TextScrambler::CatalogueKey)));
+    const std::string catalogue = TextScrambler::unscrambleText(
+        SampleFiles::fromStoredText(read(store, "Snapshot", "")), TextScrambler::CatalogueKey);
+    write(store, "Snapshot",
+          SampleFiles::toStoredText(TextScrambler::scrambleText(catalogue, TextScrambler::CatalogueKey)));
     fuzzPromise(TextScrambler::unscrambleText(SampleFiles::fromStoredText(read(store, "Snapshot", "")),
                                               TextScrambler::CatalogueKey) == catalogue,
                 "a sample catalogue stored again reads back the same");
