@@ -2,10 +2,14 @@
 
 #include "app/applicationicon.h"
 #include "app/controldescriptions.h"
+#include "app/dealstate.h"
 #include "app/filelistview.h"
 #include "app/focusmark.h"
+#include "app/listmenus.h"
 #include "app/programend.h"
 #include "app/reportview.h"
+#include "app/runstatusline.h"
+#include "app/windowdroptarget.h"
 #include "app/windowshortcuts.h"
 #include "core/applicationtitle.h"
 #include "core/numberedprocedure.h"
@@ -13,6 +17,7 @@
 #include "platform/filesystem.h"
 #include "qt/qtservices.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,6 +26,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTimer>
 #include <cstdlib>
 
@@ -49,7 +55,7 @@ MainWindow::MainWindow(const Services *injected, const std::string &programFolde
       m_pointerFollower(*this, m_pointer), m_settingsBinding(*m_services.settings, m_controls),
       m_runPresentation(*this, m_controls, m_services, m_report, m_pointer, location("PushButton7_Click")),
       m_fileGestures(m_controls, m_services, m_pointer, m_files),
-      m_resultGestures(m_controls, m_services, m_pointer, m_results)
+      m_resultGestures(m_controls, m_services, m_pointer, m_results), m_picks(*m_services.settings, m_controls)
 {
     m_services.pointer = &m_pointer;
     m_services.programFolder = programFolder;
@@ -64,6 +70,11 @@ MainWindow::MainWindow(const Services *injected, const std::string &programFolde
     setFont(WindowControls::windowFont(9));
     WindowControls::paintBackground(this, Qt::white);
     m_controls.create(this, &m_pointerFollower);
+    m_statusLine = new RunStatusLine(this);
+    m_picks.create(this);
+    m_runPresentation.attach(m_statusLine, &m_picks);
+    m_menus = new ListMenus(this, m_controls, m_services, m_results, m_files);
+    m_fileChanges = std::make_unique<ListChangeSignal>(m_files, nullptr);
     m_pointerFollower.setOptionFrame(m_controls.optionFrame());
     WindowShortcuts::attach(this, m_controls);
     m_controls.resultListView()->setKeyGestures(true);
@@ -72,6 +83,7 @@ MainWindow::MainWindow(const Services *injected, const std::string &programFolde
     connectButtons();
     connectFileList();
     connectResultList();
+    connectRunExtras();
     m_layout.capture(this, m_controls.fileListView(), m_controls.resultListView());
     ControlDescriptions::apply(m_controls);
     // The file list has the focus when the window first shows, and the mark shows where it is.
@@ -164,12 +176,68 @@ void MainWindow::connectFileList()
 void MainWindow::connectResultList()
 {
     ReportView *results = m_controls.resultListView();
-    connect(results, &ReportView::doubleClickedAnywhere, this,
-            [this] { handleEvent([&] { m_resultGestures.removeRow(); }); });
+    connect(results, &ReportView::doubleClickedAnywhere, this, [this] { handleEvent([&] { openOrRemoveResult(); }); });
     connect(results, &ReportView::mouseMoved, this, [this] { handleEvent([&] { m_resultGestures.moveOver(); }); });
     connect(results, &ReportView::deletePressed, this,
             [this] { handleEvent([&] { m_resultGestures.removeShownRow(); }); });
     connect(results, &ReportView::copyPressed, this, [this] { handleEvent([&] { m_resultGestures.copySelected(); }); });
+}
+
+void MainWindow::connectRunExtras()
+{
+    connect(m_picks.countBox(), &QSpinBox::valueChanged, this, [this] { handleEvent([&] { takePickCount(); }); });
+    for (QCheckBox *box : {m_picks.repeatBox(), m_picks.sourceBox()})
+        connect(box, &QCheckBox::clicked, this, [this] { handleEvent([&] { storePickChecks(); }); });
+    connect(m_statusLine->stopButton(), &QPushButton::clicked, this, [this] { handleEvent([&] { stopExtraction(); }); });
+
+    // Enter on a result opens its file, as a double-click on one with its source does.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *open = new QShortcut(QKeySequence(key), m_controls.resultListView());
+        open->setContext(Qt::WidgetShortcut);
+        connect(open, &QShortcut::activated, this, [this] { handleEvent([&] { openResult(); }); });
+    }
+    const std::pair<QAction *, void (MainWindow::*)()> entries[] = {
+        {m_menus->openResultAction(), &MainWindow::openResult},
+        {m_menus->removeResultAction(), nullptr},
+        {m_menus->removeFileAction(), nullptr},
+        {m_menus->resetDealAction(), &MainWindow::resetDeal}};
+    for (const auto &[action, handler] : entries) {
+        if (handler)
+            connect(action, &QAction::triggered, this,
+                    [this, handler = handler] { handleEvent([&] { (this->*handler)(); }); });
+    }
+    connect(m_menus->removeResultAction(), &QAction::triggered, this,
+            [this] { handleEvent([&] { m_resultGestures.removeRow(); }); });
+    connect(m_menus->removeFileAction(), &QAction::triggered, this,
+            [this] { handleEvent([&] { m_fileGestures.removeRow(); }); });
+    connect(m_menus->copyAction(), &QAction::triggered, this,
+            [this] { handleEvent([&] { m_menus->copyResults(false); }); });
+    connect(m_menus->copyWithSourceAction(), &QAction::triggered, this,
+            [this] { handleEvent([&] { m_menus->copyResults(true); }); });
+    connect(m_menus->openResultFolderAction(), &QAction::triggered, this,
+            [this] { handleEvent([&] { m_menus->openResultFolder(); }); });
+    connect(m_menus->openFileFolderAction(), &QAction::triggered, this,
+            [this] { handleEvent([&] { m_menus->openFileFolder(); }); });
+
+    auto *drops = new WindowDropTarget(this);
+    connect(
+        drops, &WindowDropTarget::pathsDropped, this,
+        [this](const QList<QByteArray> &dropped) {
+            std::vector<std::string> paths;
+            for (const QByteArray &path : dropped)
+                paths.push_back(path.toStdString());
+            handleEvent([&] { dropPaths(paths); });
+        },
+        Qt::QueuedConnection);
+    connect(m_fileChanges.get(), &ListChangeSignal::changed, this, [this] { handleEvent([&] { showDealState(); }); });
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Back in the window after editing a file elsewhere: the deal's figure follows the file.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        handleEvent([&] { showDealState(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -225,6 +293,10 @@ void MainWindow::formLoad()
     proc.run(140, [&] { m_settingsBinding.restoreOption(3, "0"); });
     proc.run(142, [&] { m_settingsBinding.restoreOption(4, "0"); });
     proc.run(144, [&] { m_settingsBinding.restoreChecks(); });
+    proc.run(146, [&] {
+        m_picks.restore();
+        showDealState();
+    });
 }
 
 void MainWindow::buildSampleCatalogue()
@@ -294,6 +366,7 @@ void MainWindow::chooseOption(int option)
     // A store that refuses the write is reported at the click's own statement; the choice stands all the same.
     NumberedProcedure proc(m_report, location("Option" + std::to_string(option) + "_Click"));
     proc.run(100, [&] { m_settingsBinding.chooseOption(option); });
+    proc.run(102, [&] { showDealState(); });
 }
 
 void MainWindow::storeChecks()
@@ -302,7 +375,48 @@ void MainWindow::storeChecks()
     NumberedProcedure proc(m_report,
                            location((box ? box->objectName().toStdString() : std::string("NoRepeat")) + "_Click"));
     proc.run(100, [&] { m_settingsBinding.storeChecks(); });
-    proc.run(102, [&] { m_runPresentation.showDealState(); });
+    proc.run(102, [&] { showDealState(); });
+}
+
+void MainWindow::takePickCount()
+{
+    m_picks.takeCount();
+}
+
+void MainWindow::storePickChecks()
+{
+    m_picks.storeChecks();
+}
+
+void MainWindow::openOrRemoveResult()
+{
+    const int selected = m_results.selected();
+    if (selected != 0 && m_results.sourceAt(selected))
+        openResult();
+    else
+        m_resultGestures.removeRow();
+}
+
+void MainWindow::openResult()
+{
+    if (m_pointer.isBusy())
+        return;
+    m_menus->openResultFile();
+}
+
+void MainWindow::resetDeal()
+{
+    if (m_pointer.isBusy())
+        return;
+    const std::optional<ExtractMode> mode = modes().selectedMode();
+    DealState::reset(m_files, mode == ExtractMode::LineFromAllFiles ? *mode : ExtractMode::LineFromEachFile,
+                     [this](const std::string &message) { m_report.reportError(location("ResetDeal"), 100, message); });
+    showDealState();
+}
+
+void MainWindow::showDealState()
+{
+    m_runPresentation.showDealState(m_files, modes());
 }
 
 void MainWindow::dropPaths(const std::vector<std::string> &paths)

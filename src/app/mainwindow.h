@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/filelistgestures.h"
+#include "app/listchangesignal.h"
+#include "app/pickcontrols.h"
 #include "app/pointerfollower.h"
 #include "app/resultlistgestures.h"
 #include "app/runpresentation.h"
@@ -27,7 +29,9 @@
 #include <vector>
 
 class FocusMark;
+class ListMenus;
 class QtServices;
+class RunStatusLine;
 
 // The program's one window (objectName "Form1", the name its error reports give): the two lists, the nine
 // buttons and the mode frame, each wired to the command it starts, and the start-up that restores the saved
@@ -73,6 +77,17 @@ public:
     void chooseOption(int option);
     void storeChecks();
     void dropPaths(const std::vector<std::string> &paths);
+    // The count box, the repeats and the sources boxes.
+    void takePickCount();
+    void storePickChecks();
+    // A double-click or Enter on a result: its file in the editor when the row shows its source, else (a
+    // double-click) the row leaves the list.
+    void openOrRemoveResult();
+    void openResult();
+    // The listed files' deal starts over, as kestrand-pick's deal reset does.
+    void resetDeal();
+    // The deal's figure beside its box, read afresh.
+    void showDealState();
     // The files and folders named on the command line, taken in as a drop once the event loop runs.
     void addCommandLinePaths(std::vector<std::string> paths);
 
@@ -86,6 +101,9 @@ public:
     const DragReorder &dragReorder() const { return m_fileGestures.dragReorder(); }
     bool skinApplied() const { return m_skin.applied(); }
     const FocusMark *focusMark() const { return m_focusMark; }
+    const PickControls &pickControls() const { return m_picks; }
+    RunStatusLine *statusLine() const { return m_statusLine; }
+    ListMenus *listMenus() const { return m_menus; }
 
 protected:
     // Builds the sample catalogue on a start that finds none stored.
@@ -95,6 +113,7 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct InjectedTag
@@ -105,6 +124,7 @@ private:
     void connectButtons();
     void connectFileList();
     void connectResultList();
+    void connectRunExtras();
     template <typename Handler> void handleEvent(Handler &&handler);
 
     std::unique_ptr<QtServices> m_qtServices;
@@ -131,4 +151,8 @@ private:
     FileListGestures m_fileGestures;
     ResultListGestures m_resultGestures;
     FocusMark *m_focusMark = nullptr; // a child of the window, after the controls it marks
+    PickControls m_picks;
+    RunStatusLine *m_statusLine = nullptr;
+    ListMenus *m_menus = nullptr;
+    std::unique_ptr<ListChangeSignal> m_fileChanges;
 };

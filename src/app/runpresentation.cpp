@@ -1,14 +1,21 @@
 #include "app/runpresentation.h"
 
+#include "app/dealstate.h"
 #include "app/modeselection.h"
+#include "app/pickcontrols.h"
+#include "app/runstatusline.h"
+#include "app/runsummary.h"
 #include "app/windowcontrols.h"
 #include "app/windowpointer.h"
 #include "core/numberedprocedure.h"
 #include "core/productinfo.h"
+#include "filelist/filelist.h"
 #include "platform/services.h"
 #include "results/resultlist.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
@@ -22,6 +29,12 @@ RunPresentation::RunPresentation(QWidget &window, const WindowControls &controls
       m_stopKey(new QShortcut(QKeySequence(Qt::Key_Escape), &window))
 {
     m_stopKey->setEnabled(false);
+}
+
+void RunPresentation::attach(RunStatusLine *status, const PickControls *picks)
+{
+    m_status = status;
+    m_picks = picks;
 }
 
 void RunPresentation::start(FileList &files, ResultList &results, const ModeSelection &modes)
@@ -41,11 +54,22 @@ void RunPresentation::start(FileList &files, ResultList &results, const ModeSele
     options.mode = modes.selectedMode();
     options.deal = noRepeat->isChecked() && noRepeat->isEnabled();
     options.skipEmpty = m_controls.skipEmptyBox()->isChecked();
+    if (m_picks) {
+        options.count = m_picks->count();
+        options.repeat = m_picks->repeats();
+        options.withSource = m_picks->showsSources();
+    }
     ResultListRowSink rows(results);
+    QElapsedTimer clock;
+    clock.start();
     m_lastOutcome = m_run.start(files, rows, options, m_random, [this](const RunProgress &progress, bool startsFile) {
         passDuringRun(progress, startsFile);
     });
-    showDealState();
+    if (m_status)
+        m_status->showText(RunSummary::describe(m_lastOutcome, options.mode, m_run.stopRequested(),
+                                                double(clock.nsecsElapsed()) / 1e9));
+    m_lastDealtFiles = m_lastOutcome.dealt ? files.snapshot() : std::vector<std::string>();
+    showDealState(files, modes);
     if (!m_lastOutcome.noFiles) {
         m_pointer.setPointerMode(IMousePointer::Default);
         return;
@@ -63,18 +87,29 @@ void RunPresentation::stop()
         m_run.requestStop();
 }
 
-void RunPresentation::showDealState()
+void RunPresentation::showDealState(FileList &files, const ModeSelection &modes)
 {
     QCheckBox *noRepeat = m_controls.noRepeatBox();
-    QString caption = QString::fromLatin1(WindowControls::NoRepeatCaption);
-    if (noRepeat->isChecked() && m_lastOutcome.dealt)
-        caption += QStringLiteral("\n(%1 of %2 left)").arg(m_lastOutcome.dealLeft).arg(m_lastOutcome.dealTotal);
+    QString caption = QCoreApplication::translate("WindowControls", WindowControls::NoRepeatCaption);
+    const std::optional<ExtractMode> mode = modes.selectedMode();
+    const bool lineMode = mode == ExtractMode::LineFromEachFile || mode == ExtractMode::LineFromAllFiles;
+    if (noRepeat->isChecked() && lineMode && !m_run.running()) {
+        std::optional<DealState::Figure> figure =
+            DealState::read(files, *mode, m_controls.skipEmptyBox()->isChecked());
+        // Files too large to read for it: the latest dealt run's figure, without the round it does not tell.
+        if (!figure && m_lastOutcome.dealt && m_lastDealtFiles == files.snapshot())
+            figure = DealState::Figure{m_lastOutcome.dealLeft, m_lastOutcome.dealTotal, 0};
+        if (figure)
+            caption += QLatin1Char('\n') + DealState::describe(*figure);
+    }
     noRepeat->setText(caption);
 }
 
 void RunPresentation::passDuringRun(const RunProgress &progress, bool startsFile)
 {
     showRunProgress(progress);
+    if (m_status)
+        m_status->showProgress(progress);
     if (m_services.pump)
         m_services.pump->processEvents();
     if (startsFile && !m_run.stopRequested())
@@ -89,6 +124,8 @@ void RunPresentation::showRunStarted()
     m_focusBeforeRun = m_window.focusWidget();
     enableButtons(false);
     m_stopKey->setEnabled(true);
+    if (m_status)
+        m_status->showRunning();
 }
 
 void RunPresentation::showRunProgress(const RunProgress &progress)
@@ -107,6 +144,8 @@ void RunPresentation::showRunEnded()
 {
     m_stopKey->setEnabled(false);
     enableButtons(true);
+    if (m_status)
+        m_status->endRun();
     m_window.setWindowTitle(m_titleBeforeRun);
     if (m_focusBeforeRun)
         m_focusBeforeRun->setFocus(Qt::OtherFocusReason);

@@ -7,13 +7,16 @@
 #include <QPointer>
 #include <QString>
 #include <string>
+#include <vector>
 
 class ErrorReport;
 class FileList;
 class ModeSelection;
+class PickControls;
 class QShortcut;
 class QWidget;
 class ResultList;
+class RunStatusLine;
 class WindowControls;
 class WindowPointer;
 struct RunProgress;
@@ -30,11 +33,15 @@ public:
     RunPresentation(QWidget &window, const WindowControls &controls, const Services &services, ErrorReport &report,
                     WindowPointer &pointer, std::string location);
 
+    // The status line and the count, repeat and source controls a run reads its options from.
+    void attach(RunStatusLine *status, const PickControls *picks);
+
     void start(FileList &files, ResultList &results, const ModeSelection &modes);
     // Asked during one of the run's passes; outside a run it does nothing.
     void stop();
-    // The deal's check box caption, with the round's state after a dealt run.
-    void showDealState();
+    // The deal's check box caption, with the round's state while a line mode is selected and the box checked: read
+    // afresh from the listed files where they are small enough, else as the latest dealt run left it.
+    void showDealState(FileList &files, const ModeSelection &modes);
 
     // Escape, taken only while a run goes on; the window connects it to its stop.
     QShortcut *stopKey() const { return m_stopKey; }
@@ -62,4 +69,8 @@ private:
     QShortcut *m_stopKey = nullptr;
     QString m_titleBeforeRun;
     QPointer<QWidget> m_focusBeforeRun;
+    RunStatusLine *m_status = nullptr;
+    const PickControls *m_picks = nullptr;
+    // The files of the latest dealt run, whose figure stands while they stay listed.
+    std::vector<std::string> m_lastDealtFiles;
 };

@@ -122,7 +122,8 @@ void WindowControls::create(QWidget *window, QObject *pointerWatcher)
 
     m_resultListView = new ReportView(window);
     m_resultListView->setObjectName(QStringLiteral("ListView2"));
-    m_resultListView->setGeometry(pixels(120), pixels(5535), pixels(7800), pixels(1935));
+    // The status line under it takes the list's last rows of the design.
+    m_resultListView->setGeometry(pixels(120), pixels(5535), pixels(7800), pixels(1575));
     m_resultListView->setToolTip(translated(ListView2Tip));
 
     m_saveText = addPushButton(window, pointerWatcher, "PushButton6",

@@ -36,7 +36,7 @@ Span across(const QRect &design, int width)
 
 QSize WindowLayout::smallestSize()
 {
-    return {440, DesignSize.height() - 2 * (129 - ShortestList)};
+    return {440, DesignSize.height() - (TopListHeight - ShortestList) - (BottomListHeight - ShortestList)};
 }
 
 void WindowLayout::capture(QWidget *window, QTreeView *topList, QTreeView *bottomList)
@@ -59,7 +59,11 @@ void WindowLayout::arrange(const QSize &size)
         return;
     const int width = ColumnWidth + size.width() - DesignSize.width();
     const int extra = size.height() - DesignSize.height();
-    const int topExtra = extra >= 0 ? extra / 2 : -((-extra + 1) / 2);
+    // Extra height is shared half and half; height taken away comes from each list in the measure it has rows
+    // to spare, so both reach their shortest together.
+    const int topSpare = TopListHeight - ShortestList;
+    const int spare = topSpare + BottomListHeight - ShortestList;
+    const int topExtra = extra >= 0 ? extra / 2 : -((-extra * topSpare + spare - 1) / spare);
 
     for (const Placed &placed : m_controls) {
         const Span span = across(placed.design, width);

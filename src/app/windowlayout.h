@@ -29,6 +29,9 @@ private:
         QRect design;
     };
     static constexpr int ShortestList = 60;
+    // The lists' heights at the design size; the results list leaves room for the status line under it.
+    static constexpr int TopListHeight = 129;
+    static constexpr int BottomListHeight = 105;
 
     std::vector<Placed> m_controls;
     QTreeView *m_topList = nullptr;

@@ -6,4 +6,5 @@ class QtDesktop : public IDesktop
 {
 public:
     bool openFolder(const std::string &folder) override;
+    bool openFile(const std::string &file) override;
 };

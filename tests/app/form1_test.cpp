@@ -76,7 +76,7 @@ TEST(Form1Layout, EveryControlStandsWhereTheDesignPutsItWithItsCaption)
         {c.wordFromEachFileOption(), "Option3", "Extract 1 word from each file", 360, 1000, 2895, 255},
         {c.wordFromAllFilesOption(), "Option4", "Extract 1 word from all files", 360, 1350, 2895, 255},
         {c.startButton(), "PushButton7", "Start Extracting Line Or Word", 120, 5025, 7800, 405},
-        {c.resultListView(), "ListView2", "Results", 120, 5535, 7800, 1935},
+        {c.resultListView(), "ListView2", "Results", 120, 5535, 7800, 1575},
         {c.saveTextButton(), "PushButton6", "Save Results As Text File", 120, 7560, 3840, 405},
         {c.saveCommaButton(), "PushButton2", "Save As Comma Delimited", 4080, 7560, 3840, 405},
         {c.copyResultsButton(), "PushButton8", "Copy Results To Clipboard", 120, 8070, 3840, 405},

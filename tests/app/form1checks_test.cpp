@@ -101,7 +101,7 @@ TEST(Form1Checks, ADealtRunRepeatsNoLineAndShowsTheRoundInTheCaption)
         ASSERT_EQ(form.resultList().count(), 1);
         drawn.emplace(form.resultList().textAt(1));
         EXPECT_EQ(form.controls().noRepeatBox()->text().toStdString(),
-                  NoRepeatCaption + "\n(" + std::to_string(3 - run) + " of 3 left)");
+                  NoRepeatCaption + "\n(round 1, " + std::to_string(3 - run) + " of 3 left)");
     }
     EXPECT_EQ(drawn, (std::set<std::string>{"one", "two", "three"}));
     EXPECT_LE(form.controls().noRepeatBox()->sizeHint().width(), form.controls().noRepeatBox()->width());

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -84,6 +85,9 @@ TEST_F(WindowAccess, TabReachesEveryControlOnceStartingAtTheFileListAndComesBack
     expected.push_back(form.controls().lineFromEachFileOption());
     expected.push_back(form.controls().noRepeatBox());
     expected.push_back(form.controls().skipEmptyBox());
+    expected.push_back(form.pickControls().countBox());
+    expected.push_back(form.pickControls().repeatBox());
+    expected.push_back(form.pickControls().sourceBox());
 
     std::vector<QWidget *> visited;
     QWidget *focused = QApplication::focusWidget();

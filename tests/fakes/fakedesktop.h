@@ -13,6 +13,12 @@ public:
         opened.push_back(folder);
         return opens;
     }
+    bool openFile(const std::string &file) override
+    {
+        openedFiles.push_back(file);
+        return opens;
+    }
     std::vector<std::string> opened;
+    std::vector<std::string> openedFiles;
     bool opens = true; // false: as on a desktop without a file manager
 };

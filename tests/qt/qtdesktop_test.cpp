@@ -35,6 +35,23 @@ TEST(QtDesktop, SaysWhetherTheFolderWasHandedToAProgram)
     ASSERT_EQ(fileManager.urls.size(), 1);
     EXPECT_EQ(fileManager.urls.front(), QUrl::fromLocalFile(QString::fromStdString(samples)));
 }
+
+TEST(QtDesktop, HandsAFileToTheProgramForItsKindAsALocalUrl)
+{
+    TempFolder folder;
+    const std::string file = folder.write("notes #1.txt", "red\n");
+    QtDesktop desktop;
+
+    EXPECT_FALSE(desktop.openFile(file)) << "nothing takes it offscreen";
+
+    UrlRecorder editor;
+    QDesktopServices::setUrlHandler("file", &editor, "open");
+    const bool opened = desktop.openFile(file);
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(editor.urls.size(), 1);
+    EXPECT_EQ(editor.urls.front().toLocalFile().toStdString(), file) << "the '#' is part of the name, not a fragment";
+}
 } // namespace
 
 #include "qtdesktop_test.moc"

@@ -1,0 +1,73 @@
+#include "app/dealstate.h"
+
+#include "core/failure.h"
+#include "filelist/filelist.h"
+#include "platform/userfolders.h"
+#include "samplers/dealsampler.h"
+#include "saved/dealstore.h"
+
+#include <QCoreApplication>
+#include <sys/stat.h>
+
+std::vector<std::vector<std::string>> DealState::decks(FileList &files, ExtractMode mode)
+{
+    std::vector<std::vector<std::string>> decks;
+    for (int i = 1; i <= files.count(); ++i) {
+        if (mode == ExtractMode::LineFromEachFile || decks.empty())
+            decks.emplace_back();
+        decks.back().emplace_back(files.textAt(i));
+    }
+    return decks;
+}
+
+std::optional<DealState::Figure> DealState::read(FileList &files, ExtractMode mode, bool skipEmpty)
+{
+    if (files.count() == 0)
+        return std::nullopt;
+    std::uint64_t bytes = 0;
+    for (int i = 1; i <= files.count(); ++i) {
+        struct stat info{};
+        // Streams and devices are not dealt from a remembered deck that can be told beforehand.
+        if (::stat(std::string(files.textAt(i)).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return std::nullopt;
+        bytes += std::uint64_t(info.st_size);
+        if (bytes > MostBytesToRead)
+            return std::nullopt;
+    }
+    // Telling changes nothing, so a damaged deck is reported by the run that deals from it, not here.
+    DealStore store(UserFolders::stateFolder(), [](const std::string &) {});
+    Figure figure;
+    bool first = true;
+    try {
+        for (const std::vector<std::string> &paths : decks(files, mode)) {
+            const DealDeck::Status status = store.status({paths, DealSampler::readDeck(paths, skipEmpty)});
+            figure.left += status.left;
+            figure.total += status.total;
+            if (first)
+                figure.round = status.round;
+            else if (figure.round != status.round)
+                figure.round = 0;
+            first = false;
+        }
+    } catch (const Failure &) {
+        return std::nullopt;
+    }
+    return figure;
+}
+
+void DealState::reset(FileList &files, ExtractMode mode, const std::function<void(const std::string &)> &report)
+{
+    DealStore store(UserFolders::stateFolder(), report);
+    for (const std::vector<std::string> &paths : decks(files, mode))
+        store.reset(paths);
+}
+
+QString DealState::describe(const Figure &figure)
+{
+    if (figure.round == 0)
+        return QCoreApplication::translate("DealState", "(%1 of %2 left)").arg(figure.left).arg(figure.total);
+    return QCoreApplication::translate("DealState", "(round %1, %2 of %3 left)")
+        .arg(figure.round)
+        .arg(figure.left)
+        .arg(figure.total);
+}
