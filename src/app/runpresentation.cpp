@@ -7,6 +7,7 @@
 #include "core/productinfo.h"
 #include "platform/services.h"
 #include "results/resultlist.h"
+#include "saved/dealstore.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -45,6 +46,11 @@ void RunPresentation::start(FileList &files, ResultList &results, const ModeSele
     m_lastOutcome = m_run.start(files, rows, options, m_random, [this](const RunProgress &progress, bool startsFile) {
         passDuringRun(progress, startsFile);
     });
+    // The rows are in the list: the cards they show are dealt.
+    if (m_lastOutcome.deals) {
+        m_lastOutcome.deals->commit();
+        m_lastOutcome.deals.reset();
+    }
     showDealState();
     if (!m_lastOutcome.noFiles) {
         m_pointer.setPointerMode(IMousePointer::Default);

@@ -356,6 +356,12 @@ std::optional<UsageError> CommandLineParser::checkCombinations()
     const bool dealing = o.pick.deal || o.dealStatus || o.dealReset;
     if (dealing && o.pick.mode != ExtractMode::LineFromEachFile && o.pick.mode != ExtractMode::LineFromAllFiles)
         return refused("--deal deals lines, whose text knows them again in the next run: use -m line-each or line-all");
+    if (o.pick.deal && o.pick.probability > 0)
+        return refused("--deal deals each line once a round; --prob does not apply");
+    if (o.pick.deal && o.pick.repeat)
+        return refused("--deal deals each line once a round; -r does not apply");
+    if (o.pick.deal && o.pick.inOrder)
+        return refused("--deal deals the lines in the round's order; --in-order does not apply");
     // Repeats without a count go on until the output closes.
     if (o.pick.repeat && !o.countGiven)
         o.pick.count = PickOptions::All;
