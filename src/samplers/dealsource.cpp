@@ -5,6 +5,7 @@
 #include "draw/linereservoir.h"
 #include "input/inputfile.h"
 #include "platform/smallfile.h"
+#include "samplers/eachfilelinesampler.h"
 #include "samplers/pickedrows.h"
 #include "saved/lineindexcache.h"
 #include "text/linecounter.h"
@@ -122,12 +123,24 @@ void DealSource::addLines(PickedRows &rows, const std::vector<std::uint64_t> &li
     if (!(file->identity() == m_record.identity))
         file->failChanged();
     if (!m_sequential) {
+        // Located in the file's order, each block read once; short lines come from the blocks read to locate
+        // them, a long one is copied from the file when written.
+        std::vector<std::uint64_t> numbers = lines;
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        if (numbers.back() >= m_index->entryCount())
+            file->failChanged();
         LineCounter counter;
+        const LineCounter::Located located = counter.locateLines(*file, *m_index, numbers, EachFileLineSampler::HeldLineLength);
+        const std::string_view held = located.held;
         for (const std::uint64_t line : lines) {
-            if (line >= m_index->entryCount())
-                file->failChanged();
-            const LineCounter::Span span = counter.locateLine(*file, *m_index, line);
-            rows.addLocatedLine(file, *m_index, line + 1, span.offset, span.length);
+            const std::size_t i =
+                std::size_t(std::lower_bound(numbers.begin(), numbers.end(), line) - numbers.begin());
+            const LineCounter::Span &span = located.spans[i];
+            if (located.heldAt[i] != LineCounter::NotHeld)
+                rows.addLine(held.substr(located.heldAt[i], std::size_t(span.length)), m_path, line + 1);
+            else
+                rows.addLocatedLine(file, *m_index, line + 1, span.offset, span.length);
         }
         return;
     }
