@@ -5,6 +5,7 @@
 #include "platform/userfolders.h"
 #include "samplers/dealsampler.h"
 #include "saved/dealstore.h"
+#include "saved/lineindexcache.h"
 
 #include <QCoreApplication>
 #include <sys/stat.h>
@@ -36,11 +37,15 @@ std::optional<DealState::Figure> DealState::read(FileList &files, ExtractMode mo
     }
     // Telling changes nothing, so a damaged deck is reported by the run that deals from it, not here.
     DealStore store(UserFolders::stateFolder(), [](const std::string &) {});
+    LineIndexCache cache(UserFolders::cacheFolder());
     Figure figure;
     bool first = true;
     try {
         for (const std::vector<std::string> &paths : decks(files, mode)) {
-            const DealDeck::Status status = store.status({paths, DealSampler::readDeck(paths, skipEmpty)});
+            std::string name;
+            for (const std::string &path : paths)
+                name += (name.empty() ? "" : ", ") + path;
+            const DealDeck::Status status = DealSampler::statusOf(paths, name, store, &cache, skipEmpty, false);
             figure.left += status.left;
             figure.total += status.total;
             if (first)
@@ -59,7 +64,12 @@ void DealState::reset(FileList &files, ExtractMode mode, const std::function<voi
 {
     DealStore store(UserFolders::stateFolder(), report);
     for (const std::vector<std::string> &paths : decks(files, mode))
-        store.reset(paths);
+    {
+        std::string name;
+        for (const std::string &path : paths)
+            name += (name.empty() ? "" : ", ") + path;
+        store.reset(DealStore::deckPaths(paths), name);
+    }
 }
 
 QString DealState::describe(const Figure &figure)

@@ -12,6 +12,7 @@
 #include "filelist/filelist.h"
 #include "platform/services.h"
 #include "results/resultlist.h"
+#include "saved/dealstore.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -65,6 +66,11 @@ void RunPresentation::start(FileList &files, ResultList &results, const ModeSele
     m_lastOutcome = m_run.start(files, rows, options, m_random, [this](const RunProgress &progress, bool startsFile) {
         passDuringRun(progress, startsFile);
     });
+    // The rows are in the list: the cards they show are dealt.
+    if (m_lastOutcome.deals) {
+        m_lastOutcome.deals->commit();
+        m_lastOutcome.deals.reset();
+    }
     if (m_status)
         m_status->showText(RunSummary::describe(m_lastOutcome, options.mode, m_run.stopRequested(),
                                                 double(clock.nsecsElapsed()) / 1e9));

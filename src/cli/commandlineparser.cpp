@@ -129,7 +129,8 @@ std::string CommandLineParser::usage()
            "      --merge            the FILEs are partials ('-' standard input): write the rows one run over\n"
            "                         all their lines would draw (with --partial: a merged partial)\n"
            "      --deal             line modes: deal from a shuffled deck kept between runs, so that no line\n"
-           "                         comes twice until every line was dealt; then a new round (-n K: K cards)\n"
+           "                         comes twice until every line was dealt; then a new round (-n K: K cards;\n"
+           "                         a deck is the set of its files; not with --prob, -r or --in-order)\n"
            "      --deal-status      print each deck's round and the lines left in it, instead of picking\n"
            "      --deal-reset       start the listed files' decks over\n"
            "      --no-index         count every file afresh, without the saved line counts and indexes\n"
@@ -356,6 +357,12 @@ std::optional<UsageError> CommandLineParser::checkCombinations()
     const bool dealing = o.pick.deal || o.dealStatus || o.dealReset;
     if (dealing && o.pick.mode != ExtractMode::LineFromEachFile && o.pick.mode != ExtractMode::LineFromAllFiles)
         return refused("--deal deals lines, whose text knows them again in the next run: use -m line-each or line-all");
+    if (o.pick.deal && o.pick.probability > 0)
+        return refused("--deal deals each line once a round; --prob does not apply");
+    if (o.pick.deal && o.pick.repeat)
+        return refused("--deal deals each line once a round; -r does not apply");
+    if (o.pick.deal && o.pick.inOrder)
+        return refused("--deal deals the lines in the round's order; --in-order does not apply");
     // Repeats without a count go on until the output closes.
     if (o.pick.repeat && !o.countGiven)
         o.pick.count = PickOptions::All;

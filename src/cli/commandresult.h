@@ -2,6 +2,7 @@
 
 #include "cli/usageerror.h"
 
+#include <functional>
 #include <optional>
 
 // How one of kestrand-pick's commands ended, for the owner of the output (PickCommand) to finish or abandon it and
@@ -16,8 +17,11 @@ struct CommandResult
     std::optional<UsageError> usage;
     // Inputs that do not fit together (partials of other runs): said already, exit 2.
     bool refused = false;
+    // Done once the output is whole (finished without a failure): what the run must not record before its rows
+    // are out, such as the cards a deal showed.
+    std::function<void()> whenWhole;
 
-    static CommandResult abandoned() { return {Output::Abandon, std::nullopt, false}; }
-    static CommandResult refusedAsUsage(UsageError error) { return {Output::Abandon, std::move(error), false}; }
-    static CommandResult refusedInputs() { return {Output::Abandon, std::nullopt, true}; }
+    static CommandResult abandoned() { return {Output::Abandon, std::nullopt, false, {}}; }
+    static CommandResult refusedAsUsage(UsageError error) { return {Output::Abandon, std::move(error), false, {}}; }
+    static CommandResult refusedInputs() { return {Output::Abandon, std::nullopt, true, {}}; }
 };

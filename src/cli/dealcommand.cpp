@@ -7,22 +7,20 @@
 #include "platform/userfolders.h"
 #include "samplers/dealsampler.h"
 #include "saved/dealstore.h"
+#include "saved/lineindexcache.h"
 
 namespace {
 // Standard error shows no procedure names: the reports name none.
 const std::string NoLocation;
 } // namespace
 
-DealCommand::DealCommand(ExtractMode mode, bool skipEmpty, ErrorReport &report)
-    : m_mode(mode), m_skipEmpty(skipEmpty), m_report(report)
-{
-}
+DealCommand::DealCommand(const PickOptions &options, ErrorReport &report) : m_options(options), m_report(report) {}
 
 std::vector<std::vector<std::string>> DealCommand::decks(FileList &files) const
 {
     std::vector<std::vector<std::string>> decks;
     for (int i = 1; i <= files.count(); ++i) {
-        if (m_mode == ExtractMode::LineFromEachFile || decks.empty())
+        if (m_options.mode == ExtractMode::LineFromEachFile || decks.empty())
             decks.emplace_back();
         decks.back().emplace_back(files.textAt(i));
     }
@@ -32,19 +30,21 @@ std::vector<std::vector<std::string>> DealCommand::decks(FileList &files) const
 void DealCommand::writeStatus(FileList &files, OutputSink &output)
 {
     DealStore store(UserFolders::stateFolder(),
-                    [this](const std::string &message) { m_report.reportNotice(NoLocation, 0, message); });
+                    [this](const std::string &message) { m_report.reportError(NoLocation, 0, message); });
+    std::unique_ptr<LineIndexCache> cache;
+    if (m_options.useIndex)
+        cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
     for (const std::vector<std::string> &paths : decks(files)) {
-        DealStore::Deck deck{paths, {}};
         std::string name;
         for (const std::string &path : paths)
             name += (name.empty() ? "" : ", ") + path;
+        DealDeck::Status status;
         try {
-            deck.cards = DealSampler::readDeck(paths, m_skipEmpty);
+            status = DealSampler::statusOf(paths, name, store, cache.get(), m_options.skipEmpty, m_options.header);
         } catch (const Failure &failure) {
             m_report.reportFailure(NoLocation, 0, failure);
             continue;
         }
-        const DealDeck::Status status = store.status(deck);
         output.write(name + ": round " + std::to_string(status.round) + ", " + std::to_string(status.left) + " of " +
                      std::to_string(status.total) + " lines left\n");
     }
@@ -54,6 +54,10 @@ void DealCommand::reset(FileList &files)
 {
     DealStore store(UserFolders::stateFolder(),
                     [this](const std::string &message) { m_report.reportError(NoLocation, 0, message); });
-    for (const std::vector<std::string> &paths : decks(files))
-        store.reset(paths);
+    for (const std::vector<std::string> &paths : decks(files)) {
+        std::string name;
+        for (const std::string &path : paths)
+            name += (name.empty() ? "" : ", ") + path;
+        store.reset(DealStore::deckPaths(paths), name);
+    }
 }

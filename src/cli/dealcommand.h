@@ -1,6 +1,6 @@
 #pragma once
 
-#include "samplers/extractmode.h"
+#include "samplers/pickoptions.h"
 
 #include <string>
 #include <vector>
@@ -14,17 +14,16 @@ class OutputSink;
 class DealCommand
 {
 public:
-    DealCommand(ExtractMode mode, bool skipEmpty, ErrorReport &report);
+    DealCommand(const PickOptions &options, ErrorReport &report);
 
     // One line per deck: "FILE: round R, L of N lines left" (line-all: the files joined by ", "), into the output
-    // its owner opened.
+    // its owner opened. A saved state that cannot be used is told of and left as it is: the next deal replaces it.
     void writeStatus(FileList &files, OutputSink &output);
     void reset(FileList &files);
 
 private:
     std::vector<std::vector<std::string>> decks(FileList &files) const;
 
-    ExtractMode m_mode;
-    bool m_skipEmpty;
+    PickOptions m_options;
     ErrorReport &m_report;
 };

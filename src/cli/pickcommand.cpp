@@ -56,6 +56,8 @@ int PickCommand::run(int argc, char **argv)
     } else {
         try {
             output.finish();
+            if (result.whenWhole)
+                result.whenWhole();
         } catch (const Failure &failure) {
             report.fail(failure);
         }
@@ -124,7 +126,7 @@ void PickCommand::listFiles(const CommandOptions &options, const FileList &files
 void PickCommand::tellDeals(const CommandOptions &options, FileList &files, OutputSink &output,
                             StderrErrorReport &report)
 {
-    DealCommand deals(*options.pick.mode, options.pick.skipEmpty, report);
+    DealCommand deals(options.pick, report);
     if (options.dealReset)
         deals.reset(files);
     if (options.dealStatus)

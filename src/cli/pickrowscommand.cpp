@@ -8,6 +8,7 @@
 #include "filelist/filelist.h"
 #include "results/plainlayout.h"
 #include "run/extractionrun.h"
+#include "saved/dealstore.h"
 
 PickRowsCommand::PickRowsCommand(const CommandOptions &options, StderrErrorReport &report)
     : m_options(options), m_report(report)
@@ -37,5 +38,8 @@ CommandResult PickRowsCommand::run(FileList &files, OutputSink &output)
     if (outcome.filesRead == 0)
         return CommandResult::abandoned();
     rows.endRows();
-    return {};
+    CommandResult result;
+    if (outcome.deals)
+        result.whenWhole = [deals = outcome.deals] { deals->commit(); };
+    return result;
 }

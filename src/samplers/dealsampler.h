@@ -1,21 +1,25 @@
 #pragma once
 
-#include "saved/dealstore.h"
-#include "input/inputfile.h"
+#include "draw/dealdeck.h"
+#include "samplers/dealsource.h"
 #include "samplers/sampler.h"
+#include "saved/dealstore.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class LineIndexCache;
 
-// The line modes with a deal (--deal): each run deals the next cards of a shuffled deck kept between runs
-// (DealStore), so no line comes twice until every line was dealt once. Line from each file deals from each
-// file's deck after the file; line from all files from one deck of all files after the last. The files are read
-// once for their cards (a line is known by its text), and the dealt lines fetched afterwards, by the saved line
-// index for a plain file, by reading it again otherwise; a file that changed in between fails.
+// The line modes with a deal (--deal): each run deals the next cards of a deck kept between runs (DealStore), so
+// no line comes twice until every line was dealt once. Line from each file deals from each file's deck after the
+// file; line from all files from one deck of all files (a set: order and repeats in the list do not matter) after
+// the last. A deck's cards are its files' lines (after a header), its files taken in the order of their real
+// paths; a round deals them in the order of its seed (DealOrder). The round seeds come from the run's random
+// source, so a fixed seed repeats a sequence of deals from a fresh state. The new state is only kept in the store:
+// the run's owner commits it once the rows are whole in their output (RunOutcome::deals).
 class DealSampler : public Sampler
 {
 public:
@@ -28,32 +32,29 @@ public:
     void endFile(NumberedProcedure &procedure) override;
     void endRun(NumberedProcedure &procedure) override;
 
-    // The cards of file's lines taking part (DealCards), and their 0-based line numbers when empty lines are
-    // skipped (else empty: card i is line i). Streams fail: they are not there to be dealt again.
-    static std::vector<std::uint64_t> readCards(InputFile &file, bool skipEmpty, std::vector<std::uint64_t> &numbers,
-                                                const ReadProgress &progress, bool &stopped);
-    // The cards of one deck's files, each opened and read once: what its state is told against.
-    static std::vector<std::uint64_t> readDeck(const std::vector<std::string> &paths, bool skipEmpty);
+    // The deck of sources (sorted by real path) as its saved state old leads on to: old as it is when nothing
+    // changed, old laid out anew when files changed or joined (the kept lines keep whether they were dealt),
+    // a fresh round 1 when there is none or nothing of it was dealt. runSeed decides the seeds of new rounds.
+    static DealDeck deckFor(const std::optional<DealStateFile::State> &old, const std::vector<DealSource> &sources,
+                            std::uint64_t runSeed);
+    static DealDeck::SeedFor seedsFor(const std::vector<DealSource> &sources, std::uint64_t runSeed);
+    // Which cards are lines that take part: all but the empty ones when those are skipped (empty: all).
+    static DealDeck::IsCard cardsOf(const std::vector<DealSource> &sources, bool skipEmpty);
+    static std::vector<DealStateFile::File> recordsOf(const std::vector<DealSource> &sources);
+    // The deck's name in messages and in the status: the listed names joined by ", ".
+    static std::string nameOf(const std::vector<DealSource> &sources);
+    // Where the deck of the listed paths stands, as the next deal would find it; telling changes nothing (the store
+    // is dropped). Throws the Failure of a file that cannot be read.
+    static DealDeck::Status statusOf(const std::vector<std::string> &paths, const std::string &name, DealStore &store,
+                                     LineIndexCache *cache, bool skipEmpty, bool header);
 
 private:
-    // A file of the deck: where its cards start among the deck's, and the lines they stand for.
-    struct Source
-    {
-        std::string path;
-        FileIdentity identity;
-        bool compressed = false;
-        std::size_t firstCard = 0;
-        std::vector<std::uint64_t> numbers;
-    };
-
     void dealDeck(NumberedProcedure &procedure);
-    // The dealt lines of one source, given as their places among its lines, in dealt order.
-    void addLines(const Source &source, const std::vector<std::uint64_t> &lines);
 
     SamplerContext m_context;
     Unit m_unit;
-    DealStore m_store;
+    std::shared_ptr<DealStore> m_store;
     std::unique_ptr<LineIndexCache> m_cache;
-    std::vector<Source> m_sources;
-    std::vector<std::uint64_t> m_cards;
+    std::uint64_t m_runSeed = 0;
+    std::vector<DealSource> m_sources;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class DealStore;
 
 // What a run did, for its caller to show: the window says "No files added.", the command line picks its exit status.
 struct RunOutcome
@@ -16,4 +19,7 @@ struct RunOutcome
     bool dealt = false;
     std::uint64_t dealLeft = 0;
     std::uint64_t dealTotal = 0;
+    // The decks dealt from, their new states kept but not yet written: the caller commits them once the rows are
+    // whole in their output (so a failed or interrupted output leaves the cards in the deck), or drops them.
+    std::shared_ptr<DealStore> deals;
 };

@@ -1,137 +1,166 @@
 #include "saved/dealstore.h"
 
 #include "core/failure.h"
-#include "saved/dealstatefile.h"
-#include "platform/filelock.h"
-#include "platform/smallfile.h"
 #include "core/texthash.h"
-#include "platform/userfolders.h"
+#include "platform/filelock.h"
 #include "platform/replacingtextfile.h"
+#include "platform/smallfile.h"
+#include "platform/userfolders.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <memory>
-#include <optional>
-#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
 
-struct DealStore::Loaded
-{
-    DealDeck deck;
-    std::unique_ptr<FileLock> lock; // empty: the folder cannot be used, nothing is remembered
-    bool wasReset = false;          // the state file could not be used and waits to be replaced
-};
+DealStore::DealStore(std::string folder, Report report) : m_folder(std::move(folder)), m_report(std::move(report)) {}
 
-namespace {
+DealStore::~DealStore() = default;
 
-std::vector<std::string> realPathsOf(const std::vector<std::string> &files)
+std::vector<std::string> DealStore::deckPaths(const std::vector<std::string> &files)
 {
     std::vector<std::string> paths;
     for (const std::string &file : files)
         paths.push_back(SmallFile::realPath(file));
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
 }
 
-std::string deckName(const std::vector<std::string> &files)
-{
-    if (files.empty())
-        return "(no file)";
-    if (files.size() == 1)
-        return files.front();
-    return files.front() + " and " + std::to_string(files.size() - 1) + " more files";
-}
-
-} // namespace
-
-DealStore::DealStore(std::string folder, Report report) : m_folder(std::move(folder)), m_report(std::move(report)) {}
-
-std::string DealStore::stateFile(const std::vector<std::string> &files) const
+std::string DealStore::stateFile(const std::vector<std::string> &realPaths) const
 {
     std::uint64_t key = TextHash::of("deck");
-    for (const std::string &path : realPathsOf(files))
+    for (const std::string &path : realPaths)
         key = TextHash::combine(key, TextHash::of(path));
     return m_folder + "/deal-" + TextHash::hexText(key);
 }
 
-void DealStore::reportForgetful(const std::vector<std::string> &files, const std::string &reason)
+void DealStore::tellForgetful(const std::string &name, const std::string &reason)
 {
-    if (m_toldForgetful)
+    if (m_folderFailed)
         return;
-    m_toldForgetful = true;
+    m_folderFailed = true;
     if (m_report)
-        m_report("the deal for " + deckName(files) + " cannot be remembered: " + reason);
+        m_report("the deal of " + name + " cannot be remembered: " + reason);
 }
 
-void DealStore::reportReset(const std::vector<std::string> &files, const std::string &reason)
+bool DealStore::lock(const std::string &name)
 {
-    if (m_report)
-        m_report("the deal for " + deckName(files) + " was reset: " + reason);
-}
-
-DealStore::Loaded DealStore::loadLocked(const std::vector<std::string> &files)
-{
-    Loaded loaded;
+    if (m_lock)
+        return true;
+    if (m_folderFailed)
+        return false;
     try {
         UserFolders::makeFolder(m_folder);
-        loaded.lock = std::make_unique<FileLock>(lockFile());
+        m_lock = std::make_unique<FileLock>(lockFile());
+        return true;
     } catch (const Failure &failure) {
-        reportForgetful(files, failure.description());
-        return loaded;
+        tellForgetful(name, failure.description());
+        return false;
     }
-    const std::string path = stateFile(files);
+}
+
+std::optional<DealStateFile::State> DealStore::load(const std::vector<std::string> &realPaths,
+                                                    const std::string &name, Purpose purpose)
+{
+    const std::string path = stateFile(realPaths);
+    if (const auto kept = m_kept.find(path); kept != m_kept.end())
+        return kept->second.state;
+    if (!lock(name))
+        return std::nullopt;
+    std::string reason;
     try {
-        if (const std::optional<std::string> text = SmallFile::read(path))
-            loaded.deck = DealStateFile::parse(*text, realPathsOf(files));
+        const std::optional<std::string> text = SmallFile::read(path);
+        if (!text)
+            return realPaths.size() > 1 ? largestSubset(realPaths) : std::nullopt;
+        DealStateFile::State state = DealStateFile::parse(*text);
+        std::vector<std::string> paths;
+        for (const DealStateFile::File &file : state.files)
+            paths.push_back(file.path);
+        if (paths == realPaths)
+            return state;
+        reason = path + ": belongs to other files";
     } catch (const Failure &failure) {
-        reportReset(files, failure.description());
-        loaded.wasReset = true;
+        reason = failure.description();
     } catch (const DealStateFile::Unusable &unusable) {
-        reportReset(files, unusable.what());
-        loaded.wasReset = true;
+        reason = path + ": " + unusable.what();
     }
-    return loaded;
-}
-
-void DealStore::saveLocked(const std::vector<std::string> &files, const DealDeck &deck)
-{
-    try {
-        std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(stateFile(files));
-        out->create();
-        out->write(DealStateFile::format(realPathsOf(files), deck));
-        out->commit();
-    } catch (const Failure &failure) {
-        reportForgetful(files, failure.description());
+    if (m_told.insert(path).second && m_report) {
+        m_report(purpose == Purpose::Deal ? "the saved deal of " + name + " cannot be used, it starts over: " + reason
+                                          : "the saved deal of " + name + " cannot be used: " + reason);
     }
+    return std::nullopt;
 }
 
-std::vector<std::size_t> DealStore::deal(const Deck &deck, std::size_t count, RandomSource &random)
+std::optional<DealStateFile::State> DealStore::largestSubset(const std::vector<std::string> &realPaths) const
 {
-    Loaded loaded = loadLocked(deck.files);
-    std::vector<std::size_t> picked = loaded.deck.deal(deck.cards, count, random);
-    if (loaded.lock)
-        saveLocked(deck.files, loaded.deck);
-    return picked;
+    std::optional<DealStateFile::State> best;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(m_folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("deal-", 0) != 0)
+            continue;
+        try {
+            const std::optional<std::string> text = SmallFile::read(entry.path().string());
+            if (!text)
+                continue;
+            DealStateFile::State state = DealStateFile::parse(*text);
+            const bool within = std::all_of(state.files.begin(), state.files.end(), [&](const auto &f) {
+                return std::binary_search(realPaths.begin(), realPaths.end(), f.path);
+            });
+            if (within && !state.files.empty() && (!best || state.files.size() > best->files.size()))
+                best = std::move(state);
+        } catch (const Failure &) {
+            // Another deck's state that cannot be used is that deck's affair, told when it is dealt.
+        } catch (const DealStateFile::Unusable &) {
+        }
+    }
+    return best;
 }
 
-DealDeck::Status DealStore::status(const Deck &deck)
+void DealStore::keep(const std::vector<std::string> &realPaths, const std::string &name, DealStateFile::State state)
 {
-    Loaded loaded = loadLocked(deck.files);
-    // Replaced now, so that the reset is told once.
-    if (loaded.lock && loaded.wasReset)
-        saveLocked(deck.files, loaded.deck);
-    return loaded.deck.status(deck.cards);
+    if (!lock(name))
+        return;
+    m_kept[stateFile(realPaths)] = Kept{name, std::move(state)};
 }
 
-void DealStore::reset(const std::vector<std::string> &files)
+void DealStore::commit()
 {
+    for (const auto &[path, kept] : m_kept) {
+        try {
+            std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(path);
+            out->create();
+            out->write(DealStateFile::format(kept.state));
+            out->commit();
+        } catch (const Failure &failure) {
+            // A state already told of in this run is not told of twice.
+            if (m_told.insert(path).second && m_report)
+                m_report("the deal of " + kept.name + " cannot be remembered: " + failure.description());
+        }
+    }
+    drop();
+}
+
+void DealStore::drop()
+{
+    m_kept.clear();
+    m_lock.reset();
+}
+
+void DealStore::reset(const std::vector<std::string> &realPaths, const std::string &name)
+{
+    // A deck started over is saved as such, not removed: a deck of several files would otherwise take up the
+    // state of a deck of some of them again.
+    DealStateFile::State state;
+    for (const std::string &path : realPaths)
+        state.files.push_back({path, {}, 0, 0, false, 0});
     try {
         UserFolders::makeFolder(m_folder);
         FileLock lock(lockFile());
-        const std::string path = stateFile(files);
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            throw Failure::fromErrno(errno, path);
+        std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(stateFile(realPaths));
+        out->create();
+        out->write(DealStateFile::format(state));
+        out->commit();
     } catch (const Failure &failure) {
         if (m_report)
-            m_report("the deal for " + deckName(files) + " could not be reset: " + failure.description());
+            m_report("the deal of " + name + " could not be reset: " + failure.description());
     }
 }

@@ -98,11 +98,19 @@ void partials()
 
 void decks()
 {
-    const DealDeck deck(3, {0x1, 0x00c0ffee00c0ffeeULL, 0x0123456789abcdefULL, 0xfedcba9876543210ULL});
-    seed("dealstate", "one-file", '0', DealStateFile::format({"/home/user/questions.txt"}, deck));
-    seed("dealstate", "files-escaped", '3',
-         DealStateFile::format({"/data/a\\b.txt", "/data/line\nbreak.txt", "/data/c.txt"}, deck));
-    seed("dealstate", "fresh", '1', DealStateFile::format({"/home/user/questions.txt"}, DealDeck()));
+    const auto fileAt = [](std::string path, std::uint64_t lines, std::uint64_t first) {
+        return DealStateFile::File{std::move(path), {2049, 131, 4000, 1790000000, 5, 1790000000, 5}, lines, first,
+                                   true, 0x0123456789abcdefULL};
+    };
+    DealStateFile::State one{{fileAt("/home/user/questions.txt", 90, 0)}, DealDeck(90, 3, 0x00c0ffee00c0ffeeULL, 17,
+                                                                                   false, {}, {})};
+    seed("dealstate", "one-file", '0', DealStateFile::format(one));
+    DealStateFile::State escaped{{fileAt("/data/a\\b.txt", 40, 1), fileAt("/data/c.txt", 30, 1),
+                                  fileAt("/data/line\nbreak.txt", 10, 0)},
+                                 DealDeck(78, 2, 0xfedcba9876543210ULL, 5, true, {0xffff00ff00ffULL, 0x1fff}, {3, 64})};
+    seed("dealstate", "files-escaped-rest-tail", '1', DealStateFile::format(escaped));
+    DealStateFile::State fresh{{fileAt("/home/user/questions.txt", 0, 0)}, DealDeck()};
+    seed("dealstate", "fresh", '1', DealStateFile::format(fresh));
 }
 
 LineIndex indexOf(const std::string &text)

@@ -1,16 +1,12 @@
-#include "draw/dealcards.h"
 #include "saved/dealstore.h"
-#include "draw/randomsource.h"
 #include "fakes/tempfolder.h"
 
-#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -27,12 +23,24 @@ struct Messages
     }
 };
 
-DealStore::Deck deckOf(const std::string &file, int lines)
+// A state of one deck: its files (real paths, sorted), and a deck part way through round 3 after a change.
+DealStateFile::State stateOf(const std::vector<std::string> &paths, std::uint64_t dealt)
 {
-    DealCards cards;
-    for (int i = 0; i < lines; ++i)
-        cards.add("line " + std::to_string(i));
-    return {{file}, cards.take()};
+    DealStateFile::State state;
+    for (const std::string &path : paths)
+        state.files.push_back({path, {1, 2, 30, 4, 5, 6, 7}, 30, 0, true, 0xabcdef});
+    const std::uint64_t cards = 30 * paths.size();
+    std::vector<std::uint64_t> rest((cards + 63) / 64, 0);
+    rest[0] = 0x0f0f0f;
+    state.deck = DealDeck(cards, 3, 0x5eed, dealt, true, rest, {1});
+    return state;
+}
+
+bool sameState(const DealStateFile::State &a, const DealStateFile::State &b)
+{
+    return a.files == b.files && a.deck.cards() == b.deck.cards() && a.deck.round() == b.deck.round() &&
+           a.deck.seed() == b.deck.seed() && a.deck.dealt() == b.deck.dealt() && a.deck.rest() == b.deck.rest() &&
+           a.deck.tail() == b.deck.tail();
 }
 
 class DealStoreTest : public testing::Test
@@ -40,83 +48,102 @@ class DealStoreTest : public testing::Test
 protected:
     TempFolder m_temp;
     std::string m_state = m_temp.file("state/kestrand");
-    std::string m_file = m_temp.write("questions.txt", "the file's own text is not read by the store\n");
+    std::string m_a = m_temp.write("a.txt", "a\n");
+    std::string m_b = m_temp.write("b.txt", "b\n");
+    std::string m_c = m_temp.write("c.txt", "c\n");
     Messages m_messages;
 };
 
 } // namespace
 
-// Runs one after another, each with a store of its own, deal a whole round without a repeat; the status tells
-// what is left; a reset starts over.
-TEST_F(DealStoreTest, RemembersTheRoundAcrossRuns)
+// What a run keeps is written by its commit, and read back as it was by the next run; what a run drops, or keeps
+// without committing, is not.
+TEST_F(DealStoreTest, WritesWhatIsKeptOnlyOnCommit)
 {
-    const DealStore::Deck deck = deckOf(m_file, 30);
-    std::set<std::size_t> seen;
-    for (int run = 0; run < 10; ++run) {
+    const std::vector<std::string> deck = DealStore::deckPaths({m_a});
+    {
         DealStore store(m_state, m_messages.report());
-        RandomSource random = RandomSource::seeded(std::uint64_t(run));
-        for (const std::size_t place : store.deal(deck, 3, random))
-            EXPECT_TRUE(seen.insert(place).second) << "card " << place << " came twice in run " << run;
+        EXPECT_FALSE(store.load(deck, "a.txt"));
+        store.keep(deck, "a.txt", stateOf(deck, 4));
+        store.drop();
     }
-    EXPECT_EQ(seen.size(), 30u);
+    {
+        DealStore store(m_state, m_messages.report());
+        EXPECT_FALSE(store.load(deck, "a.txt")) << "a dropped state was written";
+        store.keep(deck, "a.txt", stateOf(deck, 5));
+    }
+    {
+        DealStore store(m_state, m_messages.report());
+        EXPECT_FALSE(store.load(deck, "a.txt")) << "a state was written without a commit";
+        store.keep(deck, "a.txt", stateOf(deck, 6));
+        EXPECT_TRUE(sameState(*store.load(deck, "a.txt"), stateOf(deck, 6))) << "the run sees what it kept";
+        store.commit();
+    }
     DealStore store(m_state, m_messages.report());
-    DealDeck::Status status = store.status(deck);
-    EXPECT_EQ(status.left, 0u);
-    EXPECT_EQ(status.round, 1u);
-    RandomSource random = RandomSource::seeded(99);
-    store.deal(deck, 1, random);
-    status = store.status(deck);
-    EXPECT_EQ(status.left, 29u);
-    EXPECT_EQ(status.round, 2u);
-    store.reset(deck.files);
-    status = store.status(deck);
-    EXPECT_EQ(status.left, 30u);
-    EXPECT_EQ(status.round, 1u);
+    const std::optional<DealStateFile::State> loaded = store.load(deck, "a.txt");
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(sameState(*loaded, stateOf(deck, 6)));
     EXPECT_TRUE(m_messages.said.empty());
 }
 
-// A deck is known by its files' real paths: a symbolic link to the file deals from the same deck, another file
-// from its own.
-TEST_F(DealStoreTest, KeysTheDeckByTheRealPaths)
+// A deck is the set of its files: the order and repeats of the list do not matter, and a deck of files not seen
+// together before starts from the largest deck of some of them.
+TEST_F(DealStoreTest, KnowsADeckByTheSetOfItsFiles)
 {
-    const std::string link = m_temp.file("link.txt");
-    ASSERT_EQ(::symlink(m_file.c_str(), link.c_str()), 0);
-    const std::string other = m_temp.write("other.txt", "x\n");
+    EXPECT_EQ(DealStore::deckPaths({m_b, m_a, m_b}), DealStore::deckPaths({m_a, m_b}));
+    const std::vector<std::string> ab = DealStore::deckPaths({m_a, m_b});
+    const std::vector<std::string> a = DealStore::deckPaths({m_a});
+    {
+        DealStore store(m_state, m_messages.report());
+        store.keep(a, "a.txt", stateOf(a, 2));
+        store.keep(ab, "a.txt, b.txt", stateOf(ab, 9));
+        store.commit();
+    }
     DealStore store(m_state, m_messages.report());
-    RandomSource random = RandomSource::seeded(3);
-    store.deal(deckOf(m_file, 10), 4, random);
-    EXPECT_EQ(store.status(deckOf(link, 10)).left, 6u);
-    EXPECT_EQ(store.status(deckOf(other, 10)).left, 10u);
-    EXPECT_EQ(store.status({{other, m_file}, deckOf(m_file, 10).cards}).left, 10u);
+    const std::vector<std::string> abc = DealStore::deckPaths({m_c, m_b, m_a});
+    const std::optional<DealStateFile::State> joined = store.load(abc, "c.txt, b.txt, a.txt");
+    ASSERT_TRUE(joined);
+    EXPECT_TRUE(sameState(*joined, stateOf(ab, 9)));
+    EXPECT_FALSE(store.load(DealStore::deckPaths({m_c}), "c.txt"));
 }
 
-// Twenty runs at once on one deck of fifteen lines, each with its own store and lock descriptor: the first
-// fifteen deals are the whole first round and the five after it differ too.
-TEST_F(DealStoreTest, ConcurrentRunsNeverRepeatWithinARound)
+// A deck started over is round 1 with nothing dealt, not the state of a smaller deck of its files.
+TEST_F(DealStoreTest, ResetStartsTheDeckOver)
 {
-    const DealStore::Deck deck = deckOf(m_file, 15);
-    std::vector<std::size_t> dealt(20);
-    std::vector<std::thread> runs;
-    for (std::size_t run = 0; run < dealt.size(); ++run) {
-        runs.emplace_back([&, run] {
-            DealStore store(m_state, m_messages.report());
-            RandomSource random = RandomSource::seeded(run + 1000);
-            dealt[run] = store.deal(deck, 1, random).at(0);
-        });
+    const std::vector<std::string> ab = DealStore::deckPaths({m_a, m_b});
+    const std::vector<std::string> a = DealStore::deckPaths({m_a});
+    {
+        DealStore store(m_state, m_messages.report());
+        store.keep(a, "a.txt", stateOf(a, 2));
+        store.keep(ab, "a.txt, b.txt", stateOf(ab, 9));
+        store.commit();
+        store.reset(ab, "a.txt, b.txt");
     }
-    for (std::thread &run : runs)
-        run.join();
-    std::map<std::size_t, int> times;
-    for (const std::size_t place : dealt)
-        ++times[place];
-    EXPECT_EQ(times.size(), 15u) << "every card of the first round came";
-    EXPECT_EQ(std::count_if(times.begin(), times.end(), [](const auto &t) { return t.second == 2; }), 5);
-    EXPECT_TRUE(std::all_of(times.begin(), times.end(), [](const auto &t) { return t.second <= 2; }));
     DealStore store(m_state, m_messages.report());
-    const DealDeck::Status status = store.status(deck);
-    EXPECT_EQ(status.round, 2u);
-    EXPECT_EQ(status.left, 10u);
+    const std::optional<DealStateFile::State> loaded = store.load(ab, "a.txt, b.txt");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->deck.round(), 1u);
+    EXPECT_EQ(loaded->deck.dealt(), 0u);
+    EXPECT_EQ(loaded->deck.cards(), 0u);
     EXPECT_TRUE(m_messages.said.empty());
+}
+
+// A run holds the folder's lock from its first look to its commit: a run started meanwhile sees what it kept.
+TEST_F(DealStoreTest, ARunStartedMeanwhileSeesTheCommittedState)
+{
+    const std::vector<std::string> deck = DealStore::deckPaths({m_a});
+    DealStore first(m_state, m_messages.report());
+    EXPECT_FALSE(first.load(deck, "a.txt"));
+    std::optional<DealStateFile::State> seen;
+    std::thread second([&] {
+        DealStore store(m_state, m_messages.report());
+        seen = store.load(deck, "a.txt");
+    });
+    first.keep(deck, "a.txt", stateOf(deck, 7));
+    first.commit();
+    second.join();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(sameState(*seen, stateOf(deck, 7)));
 }
 
 namespace {
@@ -124,7 +151,7 @@ namespace {
 struct DamageCase
 {
     const char *name;
-    std::function<std::string(const std::string &)> damage;
+    std::function<void(const std::string &path)> damage;
     const char *reason;
 };
 
@@ -137,85 +164,117 @@ class DealStoreDamage : public testing::TestWithParam<DamageCase>
 {
 };
 
+std::string replaced(const std::string &path, const std::string &from, const std::string &to)
+{
+    std::string text = TempFolder::read(path);
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+void overwrite(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 } // namespace
 
-// A damaged or foreign state file is told once, with its reason, and replaced by a fresh deal.
-TEST_P(DealStoreDamage, ResetsTheDealOnceAndSaysWhy)
+// A state that cannot be used costs one message naming its file and why, for a deal (which starts over and
+// replaces it) as for a status (which only tells); it is never trusted.
+TEST_P(DealStoreDamage, IsToldOnceNamingItsFile)
 {
     const DamageCase &c = GetParam();
     TempFolder temp;
     const std::string file = temp.write("prompts.txt", "x\n");
     const std::string state = temp.file("state");
-    const DealStore::Deck deck = deckOf(file, 8);
+    const std::vector<std::string> deck = DealStore::deckPaths({file});
+    std::string path;
+    {
+        DealStore store(state, {});
+        store.keep(deck, "prompts.txt", stateOf(deck, 5));
+        store.commit();
+        path = store.stateFile(deck);
+    }
+    c.damage(path);
+    for (const DealStore::Purpose purpose : {DealStore::Purpose::Status, DealStore::Purpose::Deal}) {
+        Messages messages;
+        DealStore store(state, messages.report());
+        EXPECT_FALSE(store.load(deck, "prompts.txt", purpose));
+        const bool deal = purpose == DealStore::Purpose::Deal;
+        // A deal replaces the state; a status leaves it for the next deal to tell of.
+        if (deal) {
+            store.keep(deck, "prompts.txt", stateOf(deck, 1));
+            store.commit();
+        }
+        ASSERT_EQ(messages.said.size(), 1u) << testing::PrintToString(messages.said);
+        EXPECT_EQ(messages.said[0], "the saved deal of prompts.txt" +
+                                        std::string(deal ? " cannot be used, it starts over: " : " cannot be used: ") +
+                                        path + ": " + c.reason);
+    }
     Messages messages;
     DealStore store(state, messages.report());
-    RandomSource random = RandomSource::seeded(11);
-    store.deal(deck, 5, random);
-    const std::string path = store.stateFile(deck.files);
-    const std::string damaged = c.damage(TempFolder::read(path));
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
-
-    const std::vector<std::size_t> picked = store.deal(deck, 2, random);
-    EXPECT_EQ(picked.size(), 2u);
-    ASSERT_EQ(messages.said.size(), 1u);
-    EXPECT_EQ(messages.said[0], "the deal for " + file + " was reset: " + c.reason);
-    const DealDeck::Status status = store.status(deck);
-    EXPECT_EQ(status.round, 1u);
-    EXPECT_EQ(status.left, 6u);
-    EXPECT_EQ(messages.said.size(), 1u);
+    EXPECT_TRUE(store.load(deck, "prompts.txt"));
+    EXPECT_TRUE(messages.said.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DealStoreDamage,
-    testing::Values(DamageCase{"Empty", [](const std::string &) { return std::string(); },
-                               "its state file is damaged (it ends before its header)"},
-                    DamageCase{"CutShort", [](const std::string &t) { return t.substr(0, t.size() - 30); },
-                               "its state file is damaged (it ends before its cards)"},
-                    DamageCase{"Garbage",
-                               [](const std::string &) {
-                                   return std::string("\x7f"
-                                                      "ELF\x02\x01\x01\n\0\0",
-                                                      10);
+    testing::Values(DamageCase{"Empty", [](const std::string &p) { overwrite(p, ""); },
+                               "damaged (it ends before its header)"},
+                    DamageCase{"CutShort",
+                               [](const std::string &p) {
+                                   const std::string text = TempFolder::read(p);
+                                   overwrite(p, text.substr(0, text.size() - 30));
                                },
-                               "its state file is damaged (no header)"},
+                               "damaged (it ends before its tail)"},
+                    DamageCase{"Garbage", [](const std::string &p) { overwrite(p, std::string("\x7f" "ELF\x02\n\0\0", 8)); },
+                               "damaged (no header)"},
                     DamageCase{"OtherVersion",
-                               [](const std::string &t) { return "kestrand deal 2\n" + t.substr(t.find('\n') + 1); },
-                               "its state file was written by another version (kestrand deal 2)"},
-                    DamageCase{"CardChanged",
-                               [](const std::string &t) {
-                                   std::string changed = t;
-                                   const std::size_t card = changed.find("\nend ") - 1; // the last card's last digit
-                                   changed[card] = changed[card] == '0' ? '1' : '0';
-                                   return changed;
-                               },
-                               "its state file is damaged (checksum)"},
+                               [](const std::string &p) { overwrite(p, replaced(p, "kestrand deal 2", "kestrand deal 1")); },
+                               "written by another version (kestrand deal 1)"},
+                    DamageCase{"SeedChanged",
+                               [](const std::string &p) { overwrite(p, replaced(p, "seed 0", "seed 1")); },
+                               "damaged (checksum)"},
                     DamageCase{"RoundNotANumber",
-                               [](const std::string &t) {
-                                   std::string changed = t;
-                                   changed.replace(changed.find("round 1"), 7, "round x");
-                                   return changed;
-                               },
-                               "its state file is damaged (round)"}),
+                               [](const std::string &p) { overwrite(p, replaced(p, "round 3", "round x")); },
+                               "damaged (round)"}),
     [](const testing::TestParamInfo<DamageCase> &info) { return std::string(info.param.name); });
 
-// A state folder the user may not write: the runs still deal, as fresh deals, and the store says once that it
-// cannot remember.
-TEST_F(DealStoreTest, UnwritableStateFolderStillDealsAndSaysSoOnceUnprivileged)
+// A state that is a folder cannot be read or replaced: one message for the run, not one for each.
+TEST_F(DealStoreTest, AStateThatIsAFolderIsToldOnce)
 {
+    const std::vector<std::string> deck = DealStore::deckPaths({m_a});
+    DealStore store(m_state, m_messages.report());
+    ASSERT_EQ(::mkdir(m_state.substr(0, m_state.rfind('/')).c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(m_state.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(store.stateFile(deck).c_str(), 0700), 0);
+    EXPECT_FALSE(store.load(deck, "a.txt"));
+    store.keep(deck, "a.txt", stateOf(deck, 1));
+    store.commit();
+    ASSERT_EQ(m_messages.said.size(), 1u) << testing::PrintToString(m_messages.said);
+    EXPECT_EQ(m_messages.said[0], "the saved deal of a.txt cannot be used, it starts over: Path/File access error: Is a "
+                                  "directory: " +
+                                      store.stateFile(deck));
+}
+
+// A state folder the user may not write: nothing is remembered, and the store says so once for all its decks.
+TEST_F(DealStoreTest, UnwritableStateFolderIsToldOnceUnprivileged)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
     const std::string parent = m_temp.makeFolder("locked");
     ASSERT_EQ(::chmod(parent.c_str(), 0500), 0);
     for (const std::string &folder : {parent + "/kestrand", parent}) {
         Messages messages;
         DealStore store(folder, messages.report());
-        RandomSource random = RandomSource::seeded(8);
-        const DealStore::Deck deck = deckOf(m_file, 6);
-        const std::vector<std::size_t> picked = store.deal(deck, 6, random);
-        EXPECT_EQ(std::set<std::size_t>(picked.begin(), picked.end()).size(), 6u);
-        store.deal(deckOf(m_temp.write("second.txt", "y\n"), 3), 1, random);
-        EXPECT_EQ(store.status(deck).left, 6u) << "nothing was remembered";
+        for (const std::string &file : {m_a, m_b}) {
+            const std::vector<std::string> deck = DealStore::deckPaths({file});
+            EXPECT_FALSE(store.load(deck, file));
+            store.keep(deck, file, stateOf(deck, 1));
+        }
+        store.commit();
+        EXPECT_FALSE(store.load(DealStore::deckPaths({m_a}), m_a)) << "nothing was remembered";
         ASSERT_EQ(messages.said.size(), 1u) << folder;
-        EXPECT_EQ(messages.said[0].rfind("the deal for " + m_file + " cannot be remembered: Permission denied", 0), 0u)
-            << messages.said[0];
+        EXPECT_EQ(messages.said[0].rfind("the deal of " + m_a + " cannot be remembered: ", 0), 0u) << messages.said[0];
     }
     ::chmod(parent.c_str(), 0700);
 }

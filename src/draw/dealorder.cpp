@@ -1,0 +1,91 @@
+#include "draw/dealorder.h"
+
+#include <bit>
+
+namespace {
+
+// splitmix64: well mixed, and the same on every machine, which saved decks rely on.
+std::uint64_t mix(std::uint64_t value)
+{
+    value += 0x9e3779b97f4a7c15ULL;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+    return value ^ (value >> 31);
+}
+
+class Stream
+{
+public:
+    explicit Stream(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next()
+    {
+        m_state += 0x9e3779b97f4a7c15ULL;
+        return mix(m_state);
+    }
+    // Every value below bound equally likely (bound above 0): the multiply-and-reject of Lemire.
+    std::uint64_t below(std::uint64_t bound)
+    {
+        const std::uint64_t threshold = (0 - bound) % bound;
+        for (;;) {
+            const unsigned __int128 product = (unsigned __int128)next() * bound;
+            if (std::uint64_t(product) >= threshold)
+                return std::uint64_t(product >> 64);
+        }
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+} // namespace
+
+DealOrder::DealOrder(std::uint64_t count, std::uint64_t seed, std::uint64_t exactLimit) : m_count(count)
+{
+    Stream stream(seed);
+    if (count <= exactLimit) {
+        m_shuffled.resize(std::size_t(count));
+        for (std::uint64_t i = 0; i < count; ++i)
+            m_shuffled[std::size_t(i)] = std::uint32_t(i);
+        // Forward Fisher-Yates: position i takes a card of those not yet placed.
+        for (std::uint64_t i = 0; i + 1 < count; ++i) {
+            const std::uint64_t j = i + stream.below(count - i);
+            std::swap(m_shuffled[std::size_t(i)], m_shuffled[std::size_t(j)]);
+        }
+        return;
+    }
+    const unsigned bits = unsigned(std::bit_width(count - 1));
+    m_halfBits = (bits + 1) / 2;
+    for (std::uint64_t &key : m_keys)
+        key = stream.next();
+}
+
+std::uint64_t DealOrder::at(std::uint64_t position) const
+{
+    if (!m_shuffled.empty())
+        return m_shuffled[std::size_t(position)];
+    // Cycle walking: a permutation of the power of four, applied until the value falls inside the deck, is a
+    // permutation of the deck; the domain is under four times the deck, so few steps are needed.
+    std::uint64_t value = position;
+    do
+        value = permute(value);
+    while (value >= m_count);
+    return value;
+}
+
+std::uint64_t DealOrder::permute(std::uint64_t value) const
+{
+    const std::uint64_t mask = (std::uint64_t(1) << m_halfBits) - 1;
+    std::uint64_t left = value >> m_halfBits;
+    std::uint64_t right = value & mask;
+    for (const std::uint64_t key : m_keys) {
+        const std::uint64_t next = left ^ (mix(key ^ right) & mask);
+        left = right;
+        right = next;
+    }
+    return (left << m_halfBits) | right;
+}
+
+std::uint64_t DealOrder::roundSeed(std::uint64_t seed, std::uint64_t round, std::uint64_t deckKey)
+{
+    return mix(mix(mix(seed ^ 0x6b657374ULL) + round) + deckKey);
+}
