@@ -95,6 +95,7 @@ DealStore::Loaded DealStore::loadLocked(const std::vector<std::string> &files)
 void DealStore::saveLocked(const std::vector<std::string> &files, const DealDeck &deck)
 {
     try {
+        ReplacingTextFile::sweepAbandoned(m_folder);
         std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(stateFile(files));
         out->create();
         out->write(DealStateFile::format(realPathsOf(files), deck));
