@@ -114,9 +114,13 @@ protected:
     // Runs arguments whole once from the watched folder as it is now, noting what it saves and when.
     Save learn(const SaveSteps &watched, const std::vector<std::string> &arguments) const
     {
+        return learn(watched, arguments, setup());
+    }
+    Save learn(const SaveSteps &watched, const std::vector<std::string> &arguments, const PickSetup &how) const
+    {
         Save save;
         save.start = watched.snapshot();
-        save.steps = watched.runWhole(arguments, setup());
+        save.steps = watched.runWhole(arguments, how);
         save.whole = watched.snapshot();
         for (const std::string &path : SaveSteps::renamedOnto(save.steps)) {
             const std::string name = path.substr(watched.folder().size() + 1);
@@ -133,11 +137,16 @@ protected:
     void endAtEveryStep(const SaveSteps &watched, const Save &save, const std::vector<std::string> &arguments,
                         const std::function<void(int step, const Outcome &ended)> &next) const
     {
+        endAtEveryStep(watched, save, arguments, setup(), next);
+    }
+    void endAtEveryStep(const SaveSteps &watched, const Save &save, const std::vector<std::string> &arguments,
+                        const PickSetup &how, const std::function<void(int step, const Outcome &ended)> &next) const
+    {
         for (int step = 1; step <= int(save.steps.size()); ++step) {
             SCOPED_TRACE("ended before step " + std::to_string(step) + " (" + save.steps[step - 1].call + " " +
                          save.steps[step - 1].path + ")");
             watched.restore(save.start);
-            const Outcome ended = watched.runEndedAt(step, arguments, setup());
+            const Outcome ended = watched.runEndedAt(step, arguments, how);
             ASSERT_EQ(ended.signal, SIGKILL) << ended.err;
             const Snapshot left = watched.snapshot();
             for (const std::string &file : save.files) {
@@ -284,6 +293,26 @@ TEST_F(KilledSaveTest, AnEndedOutputLeavesTheOldTextOrTheNewOne)
 
     endAtEveryStep(watched, save, arguments, [&](int, const Outcome &) {
         EXPECT_EQ(pick(arguments).exitCode, 0);
+        const Snapshot after = watched.snapshot();
+        EXPECT_TRUE(after == save.whole) << described(after) << "instead of " << described(save.whole);
+    });
+}
+
+// The window's settings file, stored as the window stores a value: an ended store leaves the old settings or the
+// new ones, comments and other groups with them.
+TEST_F(KilledSaveTest, AnEndedSettingsStoreLeavesTheOldSettingsOrTheNewOnes)
+{
+    const SaveSteps watched(folder.file("config"));
+    folder.write("config/kestrand.ini", "# kept by hand\n[Window]\nwidth=640\n\n[Other]\nkey=value\n");
+    const std::vector<std::string> store = {watched.folder(), "kestrand", "Window", "height", "480"};
+    const PickSetup driver = {.program = KESTRAND_SETTINGS_WRITER_PATH};
+    const Save save = learn(watched, store, driver);
+    ASSERT_EQ(save.files, std::vector<std::string>{"kestrand.ini"});
+    ASSERT_EQ(save.whole.at("kestrand.ini"),
+              "# kept by hand\n[Window]\nwidth=640\nheight=480\n\n[Other]\nkey=value\n");
+
+    endAtEveryStep(watched, save, store, driver, [&](int, const Outcome &) {
+        ASSERT_EQ(PickProcess::run(store, driver).exitCode, 0);
         const Snapshot after = watched.snapshot();
         EXPECT_TRUE(after == save.whole) << described(after) << "instead of " << described(save.whole);
     });
