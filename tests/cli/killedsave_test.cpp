@@ -189,6 +189,8 @@ TEST_F(KilledSaveTest, AnEndedDealLeavesTheOldStateOrTheNewOneWhole)
 
 // Black box, the cards of the round: a deal ended at any step of its save neither deals a card twice in the round
 // nor loses one. Its own cards may come again in a later deal only when it never saved them as dealt.
+// Disabled while a deal saves its cards as dealt before their rows are out: a deal ended between the two (after the
+// rename of its state) loses its cards. To be enabled with the deal that saves them only once its output is whole.
 TEST_F(KilledSaveTest, DISABLED_AnEndedDealLosesNoCardAndDealsNoneTwice)
 {
     const std::vector<std::string> deck = linesOf(numberedLines(20));
@@ -196,7 +198,7 @@ TEST_F(KilledSaveTest, DISABLED_AnEndedDealLosesNoCardAndDealsNoneTwice)
     const Outcome first = pick({"--deal", "-n", "3", "deck.txt"});
     ASSERT_EQ(first.exitCode, 0);
     const SaveSteps watched(folder.file("state"));
-    const std::vector<std::string> deal = {"--deal", "-n", "3", "deck.txt"};
+    const std::vector<std::string> deal = {"--deal", "-n", "3", "-s", "12", "deck.txt"};
     const Save save = learn(watched, deal);
     ASSERT_EQ(save.files.size(), 1u);
 
