@@ -11,6 +11,7 @@
 //
 // Counted: write, pwrite, fsync, fdatasync, ftruncate and close on descriptors opened on such files (the folder
 // itself too, for the sync that makes a rename last), and rename, link, unlink and their *at forms on such paths.
+// Reading a folder's listing changes nothing and is not counted.
 // Plain C calls only: the library must work before and beside any sanitizer's runtime.
 
 #undef _FORTIFY_SOURCE
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -296,6 +298,17 @@ int close(int fd)
         tracked[fd].store(false);
     }
     return next(fd);
+}
+
+// A listing closes its descriptor inside the C library, past close() above: its mark goes here, so that a later
+// descriptor of that number is not taken for one of the folder's.
+int closedir(DIR *listing)
+{
+    static const auto next = real<int (*)(DIR *)>("closedir");
+    const int fd = ::dirfd(listing);
+    if (fd >= 0 && fd < Tracked)
+        tracked[fd].store(false);
+    return next(listing);
 }
 
 int rename(const char *from, const char *to)
