@@ -20,11 +20,13 @@ RenameReplacement::RenameReplacement(const std::string &path, const std::string 
 {
     // Room for the suffix within the longest name a folder takes.
     const std::string prefix =
-        FileSystem::folderOf(target) + "/." + FileSystem::nameOf(target).substr(0, NAME_MAX - 24) + ".new-";
+        FileSystem::folderOf(target) + "/." + FileSystem::nameOf(target).substr(0, NAME_MAX - 24) + Infix;
+    // What an earlier replacement of this file left when it was ended midway goes before this one adds its own.
+    TemporaryName::sweep(prefix);
     {
         // A signal between making the file and noting it for the handler would leave it behind.
         const EndingSignalsHeld held;
-        m_fd = TemporaryName::createFile(prefix, O_WRONLY | O_CLOEXEC, 0666, m_temporary);
+        m_fd = TemporaryName::createHeldFile(prefix, O_WRONLY | O_CLOEXEC, 0666, m_temporary);
         if (m_fd < 0) {
             const int err = errno;
             // Making a file fails with "no such entry" only when a folder on its path is missing.

@@ -7,10 +7,15 @@
 #include <sys/types.h>
 
 // A file of our own, or one yet to be made, replaced whole: the new text goes to a temporary file in the same
-// folder (.name.new-XXXXXXXX, noted as the run's unfinished file), which commit() renames over the target.
+// folder (.name.new-XXXXXXXX, noted as the run's unfinished file, held while it is written), which commit() renames
+// over the target. Such a file that nobody holds was left by a run ended midway, and the next replacement of the
+// same file removes it.
 class RenameReplacement : public ReplacementStrategy
 {
 public:
+    // What the temporary file's name has between the target's name and the random suffix.
+    static constexpr const char *Infix = ".new-";
+
     // old: the file replaced, whose permission bits (and group, and owner when we may) the new one takes; null
     // when there is none yet.
     RenameReplacement(const std::string &path, const std::string &target, const struct stat *old, BlockWriter &writer);

@@ -5,6 +5,7 @@
 #include "platform/filesystem.h"
 #include "platform/inplacereplacement.h"
 #include "platform/renamereplacement.h"
+#include "platform/temporaryname.h"
 #include "platform/unfinishedfile.h"
 
 #include <cerrno>
@@ -150,4 +151,9 @@ void ReplacingTextFile::removeUnfinishedFile() noexcept
 void ReplacingTextFile::removeUnfinishedFileOnEndingSignals()
 {
     UnfinishedFile::removeOnEndingSignals();
+}
+
+void ReplacingTextFile::sweepAbandoned(const std::string &folder)
+{
+    TemporaryName::sweepFolder(folder, RenameReplacement::Infix);
 }

@@ -44,6 +44,11 @@ public:
 
     const std::string &path() const { return m_path; }
 
+    // Removes from folder what replacements that were ended midway (kill -9, a power cut) left there: only the
+    // names this class gives its temporary files, only files no live process is writing. For the program's own
+    // folders; elsewhere a replacement removes only what an earlier one of the same file left.
+    static void sweepAbandoned(const std::string &folder);
+
     // Removes the temporary file of a replacement under way, if any. Safe to call from a signal handler, so
     // that a run ended by Ctrl+C leaves no temporary file behind and the old file as it was.
     static void removeUnfinishedFile() noexcept;

@@ -2,9 +2,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <random>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 std::string TemporaryName::randomSuffix()
 {
@@ -34,4 +40,107 @@ int TemporaryName::createFile(const std::string &prefix, int flags, mode_t mode,
         if (errno != EEXIST || attempt >= 100)
             return -1;
     }
+}
+
+namespace {
+
+bool isSuffix(std::string_view text)
+{
+    if (text.size() != 8)
+        return false;
+    for (const char c : text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes name from the folder when it is a regular file nobody holds. The name is checked again once the file is
+// held, so that a file someone put in its place meanwhile stays.
+void removeUnheld(int folder, const char *name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return;
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        (void)::unlinkat(folder, name, 0);
+    ::close(fd);
+}
+
+// Calls removeUnheld() for each name of folder that matches.
+void sweepWhere(const std::string &folder, const std::function<bool(std::string_view name)> &matches)
+{
+    const int fd = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> found;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (matches(entry->d_name))
+            found.emplace_back(entry->d_name);
+    }
+    for (const std::string &name : found)
+        removeUnheld(::dirfd(listing), name.c_str());
+    ::closedir(listing);
+}
+
+} // namespace
+
+int TemporaryName::createHeldFile(const std::string &prefix, int flags, mode_t mode, std::string &made)
+{
+    for (;;) {
+        const int fd = createFile(prefix, flags, mode, made);
+        if (fd < 0)
+            return -1;
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        struct stat info
+        {
+        };
+        if (locked != 0 || ::fstat(fd, &info) != 0) {
+            const int err = errno;
+            ::close(fd);
+            ::unlink(made.c_str());
+            errno = err;
+            return -1;
+        }
+        // A sweep that came between making and holding the file took it as left behind: a new one.
+        if (info.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+}
+
+void TemporaryName::sweep(const std::string &prefix)
+{
+    const std::size_t slash = prefix.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : prefix.substr(0, slash);
+    const std::string start = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+    sweepWhere(folder, [&start](std::string_view name) {
+        return name.size() == start.size() + 8 && name.substr(0, start.size()) == start &&
+               isSuffix(name.substr(start.size()));
+    });
+}
+
+void TemporaryName::sweepFolder(const std::string &folder, const std::string &infix)
+{
+    sweepWhere(folder, [&infix](std::string_view name) {
+        return name.size() > 1 + infix.size() + 8 && name.front() == '.' &&
+               name.substr(name.size() - 8 - infix.size(), infix.size()) == infix &&
+               isSuffix(name.substr(name.size() - 8));
+    });
 }

@@ -124,6 +124,14 @@ void DealStore::keep(const std::vector<std::string> &realPaths, const std::strin
 
 void DealStore::commit()
 {
+    if (!m_kept.empty()) {
+        // Under the folder's lock: what an ended save left here is nobody's now.
+        try {
+            ReplacingTextFile::sweepAbandoned(m_folder);
+        } catch (const Failure &) {
+            // Left for a later save to sweep; the deal itself is not worse for it.
+        }
+    }
     for (const auto &[path, kept] : m_kept) {
         try {
             std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(path);

@@ -240,6 +240,7 @@ void LineIndexCache::replace(const std::string &file, const std::string &text)
     try {
         UserFolders::makeFolder(m_folder);
         FileLock lock(m_folder + "/lock");
+        ReplacingTextFile::sweepAbandoned(m_folder);
         std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(file);
         out->create();
         out->write(text);
@@ -256,6 +257,7 @@ void LineIndexCache::saveCounts()
     try {
         UserFolders::makeFolder(m_folder);
         FileLock lock(m_folder + "/lock");
+        ReplacingTextFile::sweepAbandoned(m_folder);
         m_counts.save();
     } catch (const Failure &) {
     }

@@ -20,7 +20,8 @@ class LineCounter;
 // against the file's identity (FileIdentity) and a fingerprint of its first and last 64 KiB; a file that only grew at
 // its end (the old last 64 KiB still where they were) has its index extended over the new text. Smaller files
 // share one file of counts (LineCountCache), checked against the identity alone. Anything else is counted afresh.
-// Every write goes through ReplacingTextFile under the folder's lock; a damaged or foreign file is ignored and
+// Every write goes through ReplacingTextFile under the folder's lock, which also sweeps what writes ended midway
+// left in the folder (ReplacingTextFile::sweepAbandoned); a damaged or foreign file is ignored and
 // rewritten; a folder that cannot be written costs only the speed. Streams and compressed files are counted
 // as before.
 class LineIndexCache

@@ -62,3 +62,45 @@ TEST(TemporaryName, EveryFileMadeGetsANewNameOfEightLettersOrDigits)
     }
     EXPECT_EQ(names.size(), 500u);
 }
+
+// What a sweep removes: files of the program's temporary names that no live process holds - what a run ended
+// midway left - and nothing else.
+TEST(TemporaryName, ASweepRemovesOnlyTheUnheldFilesOfItsNames)
+{
+    TempFolder folder;
+    const std::string prefix = folder.file(".out.txt.new-");
+    std::string held;
+    const int holding = TemporaryName::createHeldFile(prefix, O_WRONLY | O_CLOEXEC, 0600, held);
+    ASSERT_GE(holding, 0) << std::strerror(errno);
+    std::string abandoned;
+    const int ended = TemporaryName::createHeldFile(prefix, O_WRONLY | O_CLOEXEC, 0600, abandoned);
+    ASSERT_GE(ended, 0) << std::strerror(errno);
+    ::close(ended);
+    folder.write(".out.txt.new-abcdefgh", "left by another run");
+    folder.write(".other.txt.new-abcdefgh", "left by a run into another file");
+    folder.write(".out.txt.new-ABCDEFGH", "not a name of ours");
+    folder.write(".out.txt.new-abcdefghi", "not a name of ours");
+    folder.write("out.txt", "the file itself");
+    folder.write("target", "what a link leads to");
+    std::filesystem::create_symlink(folder.file("target"), folder.file(".out.txt.new-linklink"));
+    folder.makeFolder(".out.txt.new-folder00");
+
+    const auto names = [&folder] {
+        std::set<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::string heldName = std::filesystem::path(held).filename().string();
+    TemporaryName::sweep(prefix);
+    EXPECT_EQ(names(), (std::set<std::string>{heldName, ".other.txt.new-abcdefgh", ".out.txt.new-ABCDEFGH",
+                                               ".out.txt.new-abcdefghi", "out.txt", "target",
+                                               ".out.txt.new-linklink", ".out.txt.new-folder00"}));
+    TemporaryName::sweepFolder(folder.path(), ".new-");
+    EXPECT_EQ(names(), (std::set<std::string>{heldName, ".out.txt.new-ABCDEFGH", ".out.txt.new-abcdefghi", "out.txt",
+                                               "target", ".out.txt.new-linklink", ".out.txt.new-folder00"}));
+    // Once its writer lets go, the file is one an ended run left.
+    ::close(holding);
+    TemporaryName::sweep(prefix);
+    EXPECT_EQ(names().count(heldName), 0u);
+}

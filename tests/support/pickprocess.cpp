@@ -75,7 +75,7 @@ PickProcess::Outcome PickProcess::runShell(const std::string &script, const Setu
 
 std::unique_ptr<PickProcess> PickProcess::start(const std::vector<std::string> &arguments, const Setup &setup)
 {
-    std::vector<std::string> command{path()};
+    std::vector<std::string> command{setup.program.empty() ? path() : setup.program};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return std::unique_ptr<PickProcess>(new PickProcess(command, setup));
 }

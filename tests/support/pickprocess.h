@@ -30,6 +30,7 @@ struct PickSetup
     std::string inputFile{};                // or this file (a FIFO too) as standard input
     rlim_t fileSizeLimit = 0;               // > 0: no file may grow past it, as on a disk that fills up
     rlim_t addressSpaceLimit = 0;           // > 0: the process's address space is capped
+    std::string program{};                  // another program of the tests run in place of the tool
 };
 
 // kestrand-pick started as a process of its own, as a user or a script starts it: its standard input fed by the
