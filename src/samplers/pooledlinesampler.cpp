@@ -8,6 +8,8 @@
 #include "draw/randomsource.h"
 #include "platform/userfolders.h"
 
+#include <exception>
+
 PooledLineSampler::PooledLineSampler(const SamplerContext &context) : m_context(context)
 {
     const std::uint64_t limit = InputFile::raiseDescriptorLimit();
@@ -91,17 +93,38 @@ bool PooledLineSampler::openSaved(std::size_t at)
         return true;
     }
     // Changed since its count was saved: counted now, and the pick drawn again over the lines as they are.
-    const std::optional<LineIndex> index = m_cache->count(m_counter, *file, {});
+    repool(at, *m_cache->count(m_counter, *file, {}), std::move(file));
+    return false;
+}
+
+void PooledLineSampler::repool(std::size_t at, const LineIndex &index, std::shared_ptr<InputFile> file)
+{
+    PooledFile &owner = m_pool[at];
     m_pooled -= owner.entries;
-    owner.count = *index;
-    owner.entries = index->entryCount();
+    owner.count = index;
+    owner.entries = index.entryCount();
     Detail &detail = detailOf(owner);
     detail.file = std::move(file);
     detail.checkpoints.clear();
-    if (index->checkpoints.size() > 1)
-        detail.checkpoints = index->checkpoints;
+    if (index.checkpoints.size() > 1)
+        detail.checkpoints = index.checkpoints;
     m_pooled += owner.entries;
-    return false;
+}
+
+bool PooledLineSampler::recountMisled(std::size_t at)
+{
+    PooledFile &owner = m_pool[at];
+    if (!m_cache || owner.recounted || owner.detail == NoDetail)
+        return false;
+    std::shared_ptr<InputFile> file = m_details[owner.detail].file;
+    if (!file || !file->unchanged())
+        return false;
+    owner.recounted = true;
+    const std::optional<LineIndex> index = m_cache->recount(m_counter, *file, {});
+    if (!index)
+        return false;
+    repool(at, *index, std::move(file));
+    return true;
 }
 
 bool PooledLineSampler::readStream(InputFile &file, const std::string &path, const ReadProgress &progress)
@@ -133,6 +156,7 @@ void PooledLineSampler::endRun(NumberedProcedure &procedure)
 {
     // One read file is enough, even with a single line.
     while (m_pooled > 0) {
+        const RandomSource before = m_context.random;
         std::int64_t picked = 0;
         if (!procedure.run(m_context.steps.draw,
                            [&] { picked = m_context.random.randomNumberLong(0, std::int64_t(m_pooled - 1)); }))
@@ -146,8 +170,25 @@ void PooledLineSampler::endRun(NumberedProcedure &procedure)
             !m_pool[owner].unopened || procedure.run(m_context.steps.add, [&] { same = openSaved(owner); });
         if (opened && !same)
             continue;
-        if (opened && procedure.run(m_context.steps.add, [&] { addLine(owner, line); }))
-            return;
+        if (opened) {
+            std::exception_ptr failure;
+            try {
+                addLine(owner, line);
+                return;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // Bytes other than the count promised, in a file that did not change while it was open: a saved
+            // count misled the read. The file is counted afresh and the pick drawn again as it was, over the
+            // lines as they are.
+            bool recounted = false;
+            if (procedure.run(m_context.steps.add, [&] { recounted = recountMisled(owner); }) && !recounted)
+                procedure.run(m_context.steps.add, [&] { std::rethrow_exception(failure); });
+            if (recounted) {
+                m_context.random = before;
+                continue;
+            }
+        }
         // The picked file no longer holds what was counted, or cannot be opened again: its failure was reported
         // once, and the pick is drawn again among the lines of the other files.
         m_context.rows.countFailedFile();

@@ -44,6 +44,7 @@ private:
         std::uint64_t entries = 0;
         std::uint32_t detail = NoDetail; // in m_details
         bool unopened = false;           // counted by its saved count: opened only when picked
+        bool recounted = false;          // counted again when its bytes contradicted its saved count
     };
     // The open file (empty when it had to be closed after counting), the checkpoints of a file of more than one
     // block, or the line drawn while a stream was read (which cannot be read again).
@@ -64,6 +65,11 @@ private:
     void addLine(std::size_t at, std::uint64_t line);
     // Opens an unopened pooled file; false when it is not the file its saved count is of, and was counted again.
     bool openSaved(std::size_t at);
+    // Pooled file at counted again as index says, open at file.
+    void repool(std::size_t at, const LineIndex &index, std::shared_ptr<InputFile> file);
+    // Counts pooled file at afresh when its saved count may have misled a read of it: it is still open and did
+    // not change meanwhile, and was not counted again already. False when it was not.
+    bool recountMisled(std::size_t at);
 
     SamplerContext m_context;
     LineCounter m_counter;

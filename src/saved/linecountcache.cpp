@@ -153,6 +153,19 @@ std::optional<LineIndex> LineCountCache::find(const FileIdentity &identity)
     return index;
 }
 
+void LineCountCache::forget(const FileIdentity &identity)
+{
+    loadOnce();
+    std::vector<Entry> &entries = m_saved.entries;
+    auto found =
+        std::lower_bound(entries.begin(), entries.end(), identity,
+                         [](const Entry &entry, const FileIdentity &key) { return beforeInFileOrder(entry.identity, key); });
+    // Left in place, so the order holds, but with a stamp no file has: nanoseconds past a second.
+    for (; found != entries.end() && found->identity.sameFile(identity); ++found)
+        found->identity.modifiedNanoseconds = UINT32_MAX;
+    m_forgotten.push_back({identity.device, identity.inode});
+}
+
 void LineCountCache::remember(const LineIndex &index)
 {
     // Found again by a later run, not this one: a file listed twice in one run is counted twice.
@@ -164,10 +177,12 @@ void LineCountCache::remember(const LineIndex &index)
 
 void LineCountCache::save()
 {
-    if (m_news.entries.empty())
+    if (m_news.entries.empty() && m_forgotten.empty())
         return;
     std::string text(Header);
     std::unordered_set<Key, KeyHash> written;
+    // Taken as written once this run's counts are: a forgotten file's saved entry is left out.
+    const std::unordered_set<Key, KeyHash> forgotten(m_forgotten.begin(), m_forgotten.end());
     const auto add = [&](const Table &table, const Entry &entry) {
         const Key key{entry.identity.device, entry.identity.inode};
         if (written.size() >= MostFiles || !written.insert(key).second)
@@ -183,6 +198,7 @@ void LineCountCache::save()
     // Newest first: this run's counts, the last remembered of a file winning.
     for (auto entry = m_news.entries.rbegin(); entry != m_news.entries.rend(); ++entry)
         add(m_news, *entry);
+    written.insert(forgotten.begin(), forgotten.end());
     const Table saved = readTable();
     for (const Entry &entry : saved.entries)
         add(saved, entry);
@@ -192,4 +208,5 @@ void LineCountCache::save()
     out->write(text);
     out->commit();
     m_news = Table();
+    m_forgotten.clear();
 }
