@@ -9,6 +9,9 @@
 #include "platform/userfolders.h"
 
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 PooledLineSampler::PooledLineSampler(const SamplerContext &context) : m_context(context)
 {
@@ -55,12 +58,51 @@ void PooledLineSampler::pool(const std::string &path, const LineIndex &index, st
     pooled.entries = index.entryCount();
     pooled.unopened = unopened;
     m_paths.append(path);
-    if (file)
-        detailOf(pooled).file = std::move(file);
+    // A descriptor of its own, so the reader made for counting can go; without one the file is opened again by
+    // its path when it is picked, as when descriptors run short.
+    if (file && file->descriptorForCopy() >= 0)
+        detailOf(pooled).descriptor = ::fcntl(file->descriptorForCopy(), F_DUPFD_CLOEXEC, 0);
     // One block needs no checkpoint of its own: it starts the file with no line feeds before it.
     if (index.checkpoints.size() > 1)
         detailOf(pooled).checkpoints = index.checkpoints;
     m_pooled += pooled.entries;
+}
+
+PooledLineSampler::Detail::Detail(Detail &&other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), file(std::move(other.file)),
+      checkpoints(std::move(other.checkpoints)), held(std::move(other.held))
+{
+}
+
+PooledLineSampler::Detail &PooledLineSampler::Detail::operator=(Detail &&other) noexcept
+{
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = std::exchange(other.descriptor, -1);
+        file = std::move(other.file);
+        checkpoints = std::move(other.checkpoints);
+        held = std::move(other.held);
+    }
+    return *this;
+}
+
+PooledLineSampler::Detail::~Detail()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+std::shared_ptr<InputFile> PooledLineSampler::keptFile(std::size_t at)
+{
+    const PooledFile &owner = m_pool[at];
+    if (owner.detail == NoDetail)
+        return nullptr;
+    Detail &detail = m_details[owner.detail];
+    if (!detail.file && detail.descriptor >= 0)
+        detail.file = std::make_shared<InputFile>(std::exchange(detail.descriptor, -1),
+                                                  std::string(m_paths.textAt(int(at) + 1)));
+    return detail.file;
 }
 
 PooledLineSampler::Detail &PooledLineSampler::detailOf(PooledFile &owner)
@@ -116,8 +158,9 @@ bool PooledLineSampler::recountMisled(std::size_t at)
     PooledFile &owner = m_pool[at];
     if (!m_cache || owner.recounted || owner.detail == NoDetail)
         return false;
-    std::shared_ptr<InputFile> file = m_details[owner.detail].file;
-    if (!file || !file->unchanged())
+    // Opened again from its kept descriptor, the file's identity is taken now: it must be the one counted.
+    std::shared_ptr<InputFile> file = keptFile(at);
+    if (!file || !file->unchanged() || !(file->identity() == owner.count.identity))
         return false;
     owner.recounted = true;
     const std::optional<LineIndex> index = m_cache->recount(m_counter, *file, {});
@@ -129,20 +172,20 @@ bool PooledLineSampler::recountMisled(std::size_t at)
 
 bool PooledLineSampler::readStream(InputFile &file, const std::string &path, const ReadProgress &progress)
 {
-    std::optional<LineReservoir::Line> held;
+    std::unique_ptr<LineReservoir::Line> held;
     std::uint64_t entries = 0;
     if (m_cache) {
         // A gzip file with access points: its line is drawn, and its lines counted, without reading it through.
         if (std::optional<std::vector<LineReservoir::Line>> picked =
                 GzipPicker::pick(*m_cache, m_context.random, file.path(), 1, progress, &entries))
-            held = std::move(picked->front());
+            held = std::make_unique<LineReservoir::Line>(std::move(picked->front()));
     }
     if (!held) {
         LineReservoir reservoir(m_context.random, 1, false);
         entries = reservoir.feed(file, progress);
         if (reservoir.stopped())
             return false;
-        held = std::move(reservoir.takeInRandomOrder().front());
+        held = std::make_unique<LineReservoir::Line>(std::move(reservoir.takeInRandomOrder().front()));
     }
     PooledFile &pooled = m_pool.emplace_back();
     pooled.entries = entries;
@@ -208,7 +251,7 @@ void PooledLineSampler::addLine(std::size_t at, std::uint64_t line)
         return;
     }
     const LineIndex index = indexOf(at);
-    std::shared_ptr<InputFile> file = detail ? detail->file : nullptr;
+    std::shared_ptr<InputFile> file = keptFile(at);
     if (!file) {
         file = std::make_shared<InputFile>(index.path);
         if (file->identity().device != index.identity.device || file->identity().inode != index.identity.inode)
