@@ -59,8 +59,11 @@ void PooledLineSampler::pool(const std::string &path, const LineIndex &index, st
     pooled.unopened = unopened;
     m_paths.append(path);
     // A descriptor of its own, so the reader made for counting can go; without one the file is opened again by
-    // its path when it is picked, as when descriptors run short.
-    if (file && file->descriptorForCopy() >= 0)
+    // its path when it is picked, as when descriptors run short. Standard input, which no path names and whose
+    // reader does not own its descriptor, keeps its reader.
+    if (file && m_context.options.acceptStreams && path == "-")
+        detailOf(pooled).file = std::move(file);
+    else if (file && file->descriptorForCopy() >= 0)
         detailOf(pooled).descriptor = ::fcntl(file->descriptorForCopy(), F_DUPFD_CLOEXEC, 0);
     // One block needs no checkpoint of its own: it starts the file with no line feeds before it.
     if (index.checkpoints.size() > 1)
