@@ -132,6 +132,34 @@ std::size_t LineReservoir::skipToNextPick(Cursor &cursor, const char *buffer, st
     return got;
 }
 
+std::size_t LineReservoir::skipTakingPart(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got)
+{
+    // Line feeds are jumped as skipToNextPick() jumps them, then the empty lines among those passed are made up
+    // for by jumping as many more: few rounds, since empty lines are seldom most of a text.
+    std::uint64_t ahead = m_nextPick - m_seen;
+    while (ahead > 0 && at < got) {
+        const std::size_t found = ByteScanner::findNthLineFeed(buffer + at, got - at, ahead);
+        if (found >= got - at) {
+            const std::uint64_t passed = ByteScanner::countLineFeeds(buffer + at, got - at);
+            const char *lastFeed =
+                passed == 0 ? nullptr : static_cast<const char *>(::memrchr(buffer + at, '\n', got - at));
+            const std::size_t ended = lastFeed ? std::size_t(lastFeed - buffer) + 1 : at;
+            m_seen += passed - (passed == 0 ? 0 : ByteScanner::countEmptyLines(buffer + at, ended - at));
+            cursor.number += passed;
+            cursor.length = got - ended;
+            if (cursor.length > 0)
+                cursor.lastByte = buffer[got - 1];
+            return got;
+        }
+        const std::uint64_t empty = ByteScanner::countEmptyLines(buffer + at, found + 1);
+        m_seen += ahead - empty;
+        cursor.number += ahead;
+        at += found + 1;
+        ahead = empty;
+    }
+    return at;
+}
+
 std::size_t LineReservoir::readLine(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got)
 {
     const char *feed = static_cast<const char *>(std::memchr(buffer + at, '\n', got - at));
@@ -164,8 +192,8 @@ std::uint64_t LineReservoir::feed(InputFile &file, const ReadProgress &progress)
                 if (cursor.collecting && cursor.text.size() == 0)
                     cursor.text = startText();
                 // Far from the next pick and every line counting: jump to it by counting line feeds.
-                if (!cursor.collecting && !m_skipEmpty) {
-                    at = skipToNextPick(cursor, buffer, at, got);
+                if (!cursor.collecting) {
+                    at = m_skipEmpty ? skipTakingPart(cursor, buffer, at, got) : skipToNextPick(cursor, buffer, at, got);
                     continue;
                 }
             }

@@ -58,6 +58,9 @@ private:
 
     // Past the lines that will not be picked, by counting line feeds from at; returns where reading goes on.
     std::size_t skipToNextPick(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got);
+    // The same when empty lines take no part: past lines until as many non-empty ones as lie before the next
+    // pick ended.
+    std::size_t skipTakingPart(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got);
     // Takes the bytes of the current line from at up to its line feed or the buffer's end; returns where reading
     // goes on.
     std::size_t readLine(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got);

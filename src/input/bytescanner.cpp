@@ -39,6 +39,19 @@ std::size_t findNthSeparatorPlain(const char *data, std::size_t size, std::uint6
     return size;
 }
 
+// The empty lines ending in data, given the two bytes before it (a line feed before the first: it starts a line).
+std::uint64_t countEmptyLinesPlain(const char *data, std::size_t size, char before, char twoBefore)
+{
+    std::uint64_t count = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char byte = data[i];
+        count += byte == '\n' && (before == '\n' || (before == '\r' && twoBefore == '\n'));
+        twoBefore = before;
+        before = byte;
+    }
+    return count;
+}
+
 #ifdef KESTRAND_X86
 
 bool hasAvx2()
@@ -175,6 +188,40 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthLineFeedAvx2(const
     return size;
 }
 
+// The bytes of 64 equal to byte, as bits.
+__attribute__((target("avx2"))) std::uint64_t maskOf(__m256i low, __m256i high, __m256i byte)
+{
+    return std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte)))) |
+           (std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)))) << 32);
+}
+
+// 64 bytes at a time: the line feeds and CRs as bit masks, each line feed's empty line told by the bits of the
+// one or two bytes before it, carried over from the last 64 bytes.
+__attribute__((target("avx2,popcnt"))) std::uint64_t countEmptyLinesAvx2(const char *data, std::size_t size)
+{
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i carriageReturn = _mm256_set1_epi8('\r');
+    std::uint64_t count = 0;
+    std::uint64_t lastFeeds = std::uint64_t(1) << 63; // the line feed before the start
+    std::uint64_t lastReturns = 0;
+    std::size_t i = 0;
+    for (; size - i >= 64; i += 64) {
+        const __m256i low = _mm256_loadu_si256((const __m256i *)(data + i));
+        const __m256i high = _mm256_loadu_si256((const __m256i *)(data + i + 32));
+        const std::uint64_t feeds = maskOf(low, high, lineFeed);
+        const std::uint64_t returns = maskOf(low, high, carriageReturn);
+        const std::uint64_t feedBefore = (feeds << 1) | (lastFeeds >> 63);
+        const std::uint64_t feedTwoBefore = (feeds << 2) | (lastFeeds >> 62);
+        const std::uint64_t returnBefore = (returns << 1) | (lastReturns >> 63);
+        count += std::uint64_t(_mm_popcnt_u64(feeds & (feedBefore | (returnBefore & feedTwoBefore))));
+        lastFeeds = feeds;
+        lastReturns = returns;
+    }
+    const char before = i == 0 ? '\n' : data[i - 1];
+    const char twoBefore = i == 0 ? '\0' : data[i - 2];
+    return count + countEmptyLinesPlain(data + i, size - i, before, twoBefore);
+}
+
 #endif
 
 } // namespace
@@ -237,4 +284,13 @@ std::size_t ByteScanner::findNthSeparator(const char *data, std::size_t size, st
         return findNthSeparatorAvx2(data, size, nth);
 #endif
     return findNthSeparatorPlain(data, size, nth);
+}
+
+std::uint64_t ByteScanner::countEmptyLines(const char *data, std::size_t size)
+{
+#ifdef KESTRAND_X86
+    if (vectorsEnabled && hasAvx2())
+        return countEmptyLinesAvx2(data, size);
+#endif
+    return countEmptyLinesPlain(data, size, '\n', '\0');
 }

@@ -16,6 +16,9 @@ public:
 
     static std::uint64_t countLineFeeds(const char *data, std::size_t size);
     static WordBytes countWordBytes(const char *data, std::size_t size);
+    // The empty lines among the lines that end in data, which starts a line: line feeds that start a line or
+    // follow a CR that does (the line rule's empty lines).
+    static std::uint64_t countEmptyLines(const char *data, std::size_t size);
     // Position of the nth (1-based) line feed, or size when there are fewer.
     static std::size_t findNthLineFeed(const char *data, std::size_t size, std::uint64_t nth);
     // Position of the nth (1-based) space or line feed, or size when there are fewer.

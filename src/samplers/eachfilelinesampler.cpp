@@ -10,6 +10,7 @@
 #include "platform/userfolders.h"
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 
 EachFileLineSampler::EachFileLineSampler(const SamplerContext &context) : m_context(context)
@@ -26,6 +27,7 @@ bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std
     m_index.reset();
     m_sampled.reset();
     m_streamed.reset();
+    m_fromSaved = false;
     const PickOptions &options = m_context.options;
     const bool counted = !file->sequential() && !options.skipEmpty;
     // Draws with replacement out of lines that cannot be counted: one-line reservoirs while the file streams.
@@ -52,6 +54,7 @@ bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std
     }
     const bool saved = m_cache && file->identity().size >= SmallestSaved;
     m_index = saved ? m_cache->count(m_counter, *file, progress) : m_counter.count(*file, progress);
+    m_fromSaved = saved;
     return m_index.has_value();
 }
 
@@ -69,17 +72,49 @@ void EachFileLineSampler::endFile(NumberedProcedure &procedure)
         });
         return;
     }
-    if (m_context.options.count != 1 || m_context.options.repeat) {
-        Draw draw;
-        if (procedure.run(steps.draw, [&] { draw = drawLines(m_index->entryCount()); }))
-            procedure.run(steps.add, [&] { addDrawnLines(draw); });
+    // step runs one numbered statement: through procedure, or as it is while a saved index is on trial.
+    const auto pick = [&](auto &&step) {
+        if (m_context.options.count != 1 || m_context.options.repeat) {
+            Draw draw;
+            if (step(steps.draw, [&] { draw = drawLines(m_index->entryCount()); }))
+                step(steps.add, [&] { addDrawnLines(draw); });
+            return;
+        }
+        std::int64_t line = 0;
+        if (step(steps.draw,
+                 [&] { line = m_context.random.randomNumberLong(0, std::int64_t(m_index->entryCount() - 1)); }))
+            step(steps.add, [&] { m_context.rows.addCountedLine(m_counter, m_file, *m_index, std::uint64_t(line)); });
+    };
+    const auto numbered = [&](int number, auto &&statement) { return procedure.run(number, statement); };
+    if (!m_fromSaved) {
+        pick(numbered);
         return;
     }
-    std::int64_t line = 0;
-    if (!procedure.run(steps.draw,
-                       [&] { line = m_context.random.randomNumberLong(0, std::int64_t(m_index->entryCount() - 1)); }))
+    // A located read that finds other bytes than the index promised, in a file that did not change while it
+    // was open, was misled by the saved index: it is dropped, the file counted afresh and the same draws made
+    // again over the lines as they are. Lines are located before any row is handed over, so none was.
+    const RandomSource before = m_context.random;
+    int failedStep = 0;
+    std::exception_ptr failure;
+    try {
+        pick([&](int number, auto &&statement) {
+            failedStep = number;
+            statement();
+            return true;
+        });
         return;
-    procedure.run(steps.add, [&] { m_context.rows.addCountedLine(m_counter, m_file, *m_index, std::uint64_t(line)); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!m_file->unchanged()) {
+        procedure.run(failedStep, [&] { std::rethrow_exception(failure); });
+        return;
+    }
+    m_fromSaved = false;
+    if (!procedure.run(steps.add, [&] { m_index = m_cache->recount(m_counter, *m_file); }))
+        return;
+    m_context.random = before;
+    pick(numbered);
 }
 
 EachFileLineSampler::Draw EachFileLineSampler::drawLines(std::uint64_t lines)

@@ -46,6 +46,8 @@ private:
     // The file just read: counted, or its lines drawn.
     std::shared_ptr<InputFile> m_file;
     std::optional<LineIndex> m_index;
+    // Whether m_index came through the saved counts and indexes, which a located read may yet prove wrong.
+    bool m_fromSaved = false;
     std::optional<std::vector<LineReservoir::Line>> m_sampled;
     // The file drawn from with replacement while it streamed.
     std::unique_ptr<Sampler> m_streamed;

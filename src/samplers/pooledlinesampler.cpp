@@ -8,6 +8,11 @@
 #include "draw/randomsource.h"
 #include "platform/userfolders.h"
 
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
 PooledLineSampler::PooledLineSampler(const SamplerContext &context) : m_context(context)
 {
     const std::uint64_t limit = InputFile::raiseDescriptorLimit();
@@ -53,12 +58,54 @@ void PooledLineSampler::pool(const std::string &path, const LineIndex &index, st
     pooled.entries = index.entryCount();
     pooled.unopened = unopened;
     m_paths.append(path);
-    if (file)
+    // A descriptor of its own, so the reader made for counting can go; without one the file is opened again by
+    // its path when it is picked, as when descriptors run short. Standard input, which no path names and whose
+    // reader does not own its descriptor, keeps its reader.
+    if (file && m_context.options.acceptStreams && path == "-")
         detailOf(pooled).file = std::move(file);
+    else if (file && file->descriptorForCopy() >= 0)
+        detailOf(pooled).descriptor = ::fcntl(file->descriptorForCopy(), F_DUPFD_CLOEXEC, 0);
     // One block needs no checkpoint of its own: it starts the file with no line feeds before it.
     if (index.checkpoints.size() > 1)
         detailOf(pooled).checkpoints = index.checkpoints;
     m_pooled += pooled.entries;
+}
+
+PooledLineSampler::Detail::Detail(Detail &&other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), file(std::move(other.file)),
+      checkpoints(std::move(other.checkpoints)), held(std::move(other.held))
+{
+}
+
+PooledLineSampler::Detail &PooledLineSampler::Detail::operator=(Detail &&other) noexcept
+{
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = std::exchange(other.descriptor, -1);
+        file = std::move(other.file);
+        checkpoints = std::move(other.checkpoints);
+        held = std::move(other.held);
+    }
+    return *this;
+}
+
+PooledLineSampler::Detail::~Detail()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+std::shared_ptr<InputFile> PooledLineSampler::keptFile(std::size_t at)
+{
+    const PooledFile &owner = m_pool[at];
+    if (owner.detail == NoDetail)
+        return nullptr;
+    Detail &detail = m_details[owner.detail];
+    if (!detail.file && detail.descriptor >= 0)
+        detail.file = std::make_shared<InputFile>(std::exchange(detail.descriptor, -1),
+                                                  std::string(m_paths.textAt(int(at) + 1)));
+    return detail.file;
 }
 
 PooledLineSampler::Detail &PooledLineSampler::detailOf(PooledFile &owner)
@@ -91,35 +138,57 @@ bool PooledLineSampler::openSaved(std::size_t at)
         return true;
     }
     // Changed since its count was saved: counted now, and the pick drawn again over the lines as they are.
-    const std::optional<LineIndex> index = m_cache->count(m_counter, *file, {});
+    repool(at, *m_cache->count(m_counter, *file, {}), std::move(file));
+    return false;
+}
+
+void PooledLineSampler::repool(std::size_t at, const LineIndex &index, std::shared_ptr<InputFile> file)
+{
+    PooledFile &owner = m_pool[at];
     m_pooled -= owner.entries;
-    owner.count = *index;
-    owner.entries = index->entryCount();
+    owner.count = index;
+    owner.entries = index.entryCount();
     Detail &detail = detailOf(owner);
     detail.file = std::move(file);
     detail.checkpoints.clear();
-    if (index->checkpoints.size() > 1)
-        detail.checkpoints = index->checkpoints;
+    if (index.checkpoints.size() > 1)
+        detail.checkpoints = index.checkpoints;
     m_pooled += owner.entries;
-    return false;
+}
+
+bool PooledLineSampler::recountMisled(std::size_t at)
+{
+    PooledFile &owner = m_pool[at];
+    if (!m_cache || owner.recounted || owner.detail == NoDetail)
+        return false;
+    // Opened again from its kept descriptor, the file's identity is taken now: it must be the one counted.
+    std::shared_ptr<InputFile> file = keptFile(at);
+    if (!file || !file->unchanged() || !(file->identity() == owner.count.identity))
+        return false;
+    owner.recounted = true;
+    const std::optional<LineIndex> index = m_cache->recount(m_counter, *file, {});
+    if (!index)
+        return false;
+    repool(at, *index, std::move(file));
+    return true;
 }
 
 bool PooledLineSampler::readStream(InputFile &file, const std::string &path, const ReadProgress &progress)
 {
-    std::optional<LineReservoir::Line> held;
+    std::unique_ptr<LineReservoir::Line> held;
     std::uint64_t entries = 0;
     if (m_cache) {
         // A gzip file with access points: its line is drawn, and its lines counted, without reading it through.
         if (std::optional<std::vector<LineReservoir::Line>> picked =
                 GzipPicker::pick(*m_cache, m_context.random, file.path(), 1, progress, &entries))
-            held = std::move(picked->front());
+            held = std::make_unique<LineReservoir::Line>(std::move(picked->front()));
     }
     if (!held) {
         LineReservoir reservoir(m_context.random, 1, false);
         entries = reservoir.feed(file, progress);
         if (reservoir.stopped())
             return false;
-        held = std::move(reservoir.takeInRandomOrder().front());
+        held = std::make_unique<LineReservoir::Line>(std::move(reservoir.takeInRandomOrder().front()));
     }
     PooledFile &pooled = m_pool.emplace_back();
     pooled.entries = entries;
@@ -133,6 +202,7 @@ void PooledLineSampler::endRun(NumberedProcedure &procedure)
 {
     // One read file is enough, even with a single line.
     while (m_pooled > 0) {
+        const RandomSource before = m_context.random;
         std::int64_t picked = 0;
         if (!procedure.run(m_context.steps.draw,
                            [&] { picked = m_context.random.randomNumberLong(0, std::int64_t(m_pooled - 1)); }))
@@ -146,8 +216,25 @@ void PooledLineSampler::endRun(NumberedProcedure &procedure)
             !m_pool[owner].unopened || procedure.run(m_context.steps.add, [&] { same = openSaved(owner); });
         if (opened && !same)
             continue;
-        if (opened && procedure.run(m_context.steps.add, [&] { addLine(owner, line); }))
-            return;
+        if (opened) {
+            std::exception_ptr failure;
+            try {
+                addLine(owner, line);
+                return;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // Bytes other than the count promised, in a file that did not change while it was open: a saved
+            // count misled the read. The file is counted afresh and the pick drawn again as it was, over the
+            // lines as they are.
+            bool recounted = false;
+            if (procedure.run(m_context.steps.add, [&] { recounted = recountMisled(owner); }) && !recounted)
+                procedure.run(m_context.steps.add, [&] { std::rethrow_exception(failure); });
+            if (recounted) {
+                m_context.random = before;
+                continue;
+            }
+        }
         // The picked file no longer holds what was counted, or cannot be opened again: its failure was reported
         // once, and the pick is drawn again among the lines of the other files.
         m_context.rows.countFailedFile();
@@ -167,7 +254,7 @@ void PooledLineSampler::addLine(std::size_t at, std::uint64_t line)
         return;
     }
     const LineIndex index = indexOf(at);
-    std::shared_ptr<InputFile> file = detail ? detail->file : nullptr;
+    std::shared_ptr<InputFile> file = keptFile(at);
     if (!file) {
         file = std::make_shared<InputFile>(index.path);
         if (file->identity().device != index.identity.device || file->identity().inode != index.identity.inode)

@@ -44,26 +44,42 @@ private:
         std::uint64_t entries = 0;
         std::uint32_t detail = NoDetail; // in m_details
         bool unopened = false;           // counted by its saved count: opened only when picked
+        bool recounted = false;          // counted again when its bytes contradicted its saved count
     };
-    // The open file (empty when it had to be closed after counting), the checkpoints of a file of more than one
-    // block, or the line drawn while a stream was read (which cannot be read again).
+    // The counted file kept open, as its descriptor alone (-1 when it had to be closed after counting) until its
+    // line is picked, then as the file read; the checkpoints of a file of more than one block; or the line drawn
+    // while a stream was read (which cannot be read again). Thousands of files are kept open at once: a
+    // descriptor costs the pool four bytes where the open file's reader costs hundreds.
     struct Detail
     {
+        Detail() = default;
+        Detail(Detail &&other) noexcept;
+        Detail &operator=(Detail &&other) noexcept;
+        ~Detail();
+
+        int descriptor = -1;
         std::shared_ptr<InputFile> file;
         std::vector<LineIndex::Checkpoint> checkpoints;
-        std::optional<LineReservoir::Line> held;
+        std::unique_ptr<LineReservoir::Line> held;
     };
 
     bool readStream(InputFile &file, const std::string &path, const ReadProgress &progress);
     // Adds a counted file to the pool, kept open when file is given.
     void pool(const std::string &path, const LineIndex &index, std::shared_ptr<InputFile> file, bool unopened);
     Detail &detailOf(PooledFile &owner);
+    // The kept file of pooled file at, opened again from its descriptor when it was kept; nothing otherwise.
+    std::shared_ptr<InputFile> keptFile(std::size_t at);
     // The pooled file's index, as its count gave it.
     LineIndex indexOf(std::size_t at);
     // Hands line of pooled file at over; throws Failure when that file no longer holds what was counted.
     void addLine(std::size_t at, std::uint64_t line);
     // Opens an unopened pooled file; false when it is not the file its saved count is of, and was counted again.
     bool openSaved(std::size_t at);
+    // Pooled file at counted again as index says, open at file.
+    void repool(std::size_t at, const LineIndex &index, std::shared_ptr<InputFile> file);
+    // Counts pooled file at afresh when its saved count may have misled a read of it: it is still open and did
+    // not change meanwhile, and was not counted again already. False when it was not.
+    bool recountMisled(std::size_t at);
 
     SamplerContext m_context;
     LineCounter m_counter;

@@ -153,6 +153,19 @@ std::optional<LineIndex> LineCountCache::find(const FileIdentity &identity)
     return index;
 }
 
+void LineCountCache::forget(const FileIdentity &identity)
+{
+    loadOnce();
+    std::vector<Entry> &entries = m_saved.entries;
+    auto found =
+        std::lower_bound(entries.begin(), entries.end(), identity,
+                         [](const Entry &entry, const FileIdentity &key) { return beforeInFileOrder(entry.identity, key); });
+    // Left in place, so the order holds, but with a stamp no file has: nanoseconds past a second.
+    for (; found != entries.end() && found->identity.sameFile(identity); ++found)
+        found->identity.modifiedNanoseconds = UINT32_MAX;
+    m_forgotten.push_back({identity.device, identity.inode});
+}
+
 void LineCountCache::remember(const LineIndex &index)
 {
     // Found again by a later run, not this one: a file listed twice in one run is counted twice.
@@ -164,32 +177,62 @@ void LineCountCache::remember(const LineIndex &index)
 
 void LineCountCache::save()
 {
-    if (m_news.entries.empty())
+    if (m_news.entries.empty() && m_forgotten.empty())
         return;
-    std::string text(Header);
+    // The entries to write, newest first: this run's counts, the last remembered of a file winning, then what the
+    // file holds now (other runs may have written it since it was read), a forgotten file's left out.
+    const Table saved = readTable();
+    std::vector<std::pair<const Table *, const Entry *>> chosen;
+    chosen.reserve(std::min(MostFiles, m_news.entries.size() + saved.entries.size()));
     std::unordered_set<Key, KeyHash> written;
-    const auto add = [&](const Table &table, const Entry &entry) {
-        const Key key{entry.identity.device, entry.identity.inode};
-        if (written.size() >= MostFiles || !written.insert(key).second)
-            return;
-        text += entry.identity.text() + " " + std::to_string(entry.lineFeeds) + (entry.endsWithLineFeed ? " 1 " : " 0 ");
+    written.reserve(chosen.capacity() + m_forgotten.size());
+    const auto choose = [&](const Table &table, const Entry &entry) {
+        if (chosen.size() < MostFiles && written.insert(Key{entry.identity.device, entry.identity.inode}).second)
+            chosen.emplace_back(&table, &entry);
+    };
+    for (auto entry = m_news.entries.rbegin(); entry != m_news.entries.rend(); ++entry)
+        choose(m_news, *entry);
+    written.insert(m_forgotten.begin(), m_forgotten.end());
+    for (const Entry &entry : saved.entries)
+        choose(saved, entry);
+    written = {};
+
+    std::string line;
+    const auto format = [&](const Table &table, const Entry &entry) {
+        line = entry.identity.text() + " " + std::to_string(entry.lineFeeds) + (entry.endsWithLineFeed ? " 1 " : " 0 ");
         for (std::size_t i = 0; i < entry.countCount; ++i) {
             if (i > 0)
-                text += ',';
-            text += std::to_string(table.counts[entry.countsAt + i]);
+                line += ',';
+            line += std::to_string(table.counts[entry.countsAt + i]);
         }
-        text += entry.countCount == 0 ? "-\n" : "\n";
+        line += entry.countCount == 0 ? "-\n" : "\n";
     };
-    // Newest first: this run's counts, the last remembered of a file winning.
-    for (auto entry = m_news.entries.rbegin(); entry != m_news.entries.rend(); ++entry)
-        add(m_news, *entry);
-    const Table saved = readTable();
-    for (const Entry &entry : saved.entries)
-        add(saved, entry);
-    text += "end " + TextHash::hexText(TextHash::of(text)) + "\n";
+    // Written as it is made, a piece at a time, never held whole: a hundred thousand counts would take several
+    // megabytes more at the run's peak. The checksum needs the size at the start, so the lines are made twice.
+    std::uint64_t size = Header.size();
+    for (const auto &[table, entry] : chosen) {
+        format(*table, *entry);
+        size += line.size();
+    }
     std::unique_ptr<ReplacingTextFile> out = ReplacingTextFile::open(m_file);
     out->create();
-    out->write(text);
+    TextHash::InParts hash(size);
+    std::string pending(Header);
+    constexpr std::size_t Piece = 64 * 1024; // a whole number of the hash's 16-byte steps
+    for (const auto &[table, entry] : chosen) {
+        format(*table, *entry);
+        pending += line;
+        while (pending.size() >= Piece) {
+            const std::string_view piece = std::string_view(pending).substr(0, Piece);
+            hash.add(piece);
+            out->write(piece);
+            pending.erase(0, Piece);
+        }
+    }
+    const std::uint64_t checksum = hash.end(pending);
+    out->write(pending);
+    out->write("end " + TextHash::hexText(checksum) + "\n");
     out->commit();
     m_news = Table();
+    m_forgotten.clear();
 }

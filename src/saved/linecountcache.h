@@ -26,10 +26,13 @@ public:
 
     // The saved count of the file of this identity; nothing when there is none or it is of another version of it.
     std::optional<LineIndex> find(const FileIdentity &identity);
+    // The saved count of the file of this identity no longer serves, in this run or, once save() wrote the file,
+    // in later ones (where a count remembered since takes its place).
+    void forget(const FileIdentity &identity);
     // Keeps the count index, of the file of index.identity.
     void remember(const LineIndex &index);
-    // Whether remember() added anything since the last save.
-    bool hasNews() const { return !m_news.entries.empty(); }
+    // Whether remember() or forget() changed anything since the last save.
+    bool hasNews() const { return !m_news.entries.empty() || !m_forgotten.empty(); }
     // Writes what was remembered together with what the file holds now (other runs may have written it since it
     // was read). Call under the cache folder's lock; throws Failure when it cannot be written.
     void save();
@@ -73,4 +76,5 @@ private:
     bool m_loaded = false;
     Table m_saved; // sorted by device and inode
     Table m_news;
+    std::vector<Key> m_forgotten;
 };

@@ -16,12 +16,6 @@
 #include <memory>
 #include <unistd.h>
 
-struct LineIndexCache::Saved
-{
-    LineIndex index;
-    bool complete = false;
-};
-
 namespace {
 
 // The hash of the FingerprintSize bytes of a file from offset, read a piece at a time into buffer (PieceSize
@@ -133,7 +127,7 @@ std::string LineIndexCache::indexFile(const std::string &path) const
     return cacheFile("index", SmallFile::realPath(path));
 }
 
-std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, char *buffer)
+std::optional<LineIndex> LineIndexCache::loadIndex(InputFile &file, char *buffer)
 {
     const FileIdentity &identity = file.identity();
     const std::string realPath = SmallFile::realPath(file.path());
@@ -143,21 +137,21 @@ std::optional<LineIndexCache::Saved> LineIndexCache::loadIndex(InputFile &file, 
     } catch (const Failure &) {
         return std::nullopt;
     }
+    // Only the very version that was counted: a file that grew is counted again in whole. Its old bytes may
+    // have been rewritten in the same write that grew it (a copy over it keeps the inode), and nothing short
+    // of reading them all tells, which is what counting costs: the ends' fingerprints miss an edit between them,
+    // and sampled bytes miss one between the samples.
     std::optional<LineIndexFile::Saved> saved = text ? LineIndexFile::parse(*text) : std::nullopt;
-    if (!saved || saved->realPath != realPath || !saved->identity.sameFile(identity) ||
-        saved->identity.size > identity.size || saved->identity.size < LineIndexFile::FingerprintSize)
-        return std::nullopt;
-    const bool complete = saved->identity == identity;
-    // The same size with another identity is an edit in place, whatever the fingerprints say.
-    if (!complete && saved->identity.size == identity.size)
+    if (!saved || saved->realPath != realPath || !(saved->identity == identity) ||
+        saved->identity.size < LineIndexFile::FingerprintSize)
         return std::nullopt;
     if (fingerprintOf(file, 0, buffer) != saved->head ||
         fingerprintOf(file, saved->identity.size - LineIndexFile::FingerprintSize, buffer) != saved->tail)
         return std::nullopt;
-    Saved found{std::move(saved->index), complete};
-    found.index.path = file.path();
-    found.index.identity = identity;
-    return found;
+    LineIndex index = std::move(saved->index);
+    index.path = file.path();
+    index.identity = identity;
+    return index;
 }
 
 std::optional<LineIndex> LineIndexCache::loadSaved(InputFile &file)
@@ -170,10 +164,7 @@ std::optional<LineIndex> LineIndexCache::loadSaved(InputFile &file)
             index->path = file.path();
         return index;
     }
-    std::optional<Saved> saved = loadIndex(file, fingerprintBuffer());
-    if (!saved || !saved->complete)
-        return std::nullopt;
-    return std::move(saved->index);
+    return loadIndex(file, fingerprintBuffer());
 }
 
 std::optional<LineIndex> LineIndexCache::loadByPath(const std::string &path)
@@ -198,11 +189,30 @@ std::optional<LineIndex> LineIndexCache::count(LineCounter &counter, InputFile &
         index = counter.count(file, progress);
     } else {
         // The counter's buffer, whose first pages the pick reads into next anyway, takes the fingerprints' reads.
-        std::optional<Saved> saved = loadIndex(file, counter.lendBuffer());
-        if (saved && saved->complete)
-            return std::move(saved->index);
-        index = saved ? counter.countOnward(file, std::move(saved->index), progress) : counter.count(file, progress);
+        if ((index = loadIndex(file, counter.lendBuffer())))
+            return index;
+        index = counter.count(file, progress);
     }
+    if (index)
+        save(file, *index);
+    return index;
+}
+
+std::optional<LineIndex> LineIndexCache::recount(LineCounter &counter, InputFile &file, const ReadProgress &progress)
+{
+    if (file.sequential())
+        return counter.count(file, progress);
+    if (file.identity().size < m_indexedSize) {
+        m_counts.forget(file.identity());
+    } else {
+        try {
+            UserFolders::makeFolder(m_folder);
+            FileLock lock(m_folder + "/lock");
+            std::remove(cacheFile("index", SmallFile::realPath(file.path())).c_str());
+        } catch (const Failure &) {
+        }
+    }
+    std::optional<LineIndex> index = counter.count(file, progress);
     if (index)
         save(file, *index);
     return index;

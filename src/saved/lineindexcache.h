@@ -17,13 +17,13 @@ class LineCounter;
 
 // Saved line indexes, so that a repeat pick from an unchanged file reads one block instead of the whole file.
 // A regular file of indexedSize bytes or more gets an index file of its own in the cache folder, checked
-// against the file's identity (FileIdentity) and a fingerprint of its first and last 64 KiB; a file that only grew at
-// its end (the old last 64 KiB still where they were) has its index extended over the new text. Smaller files
-// share one file of counts (LineCountCache), checked against the identity alone. Anything else is counted afresh.
-// Every write goes through ReplacingTextFile under the folder's lock, which also sweeps what writes ended midway
-// left in the folder (ReplacingTextFile::sweepAbandoned); a damaged or foreign file is ignored and
-// rewritten; a folder that cannot be written costs only the speed. Streams and compressed files are counted
-// as before.
+// against the file's identity (FileIdentity) and a fingerprint of its first and last 64 KiB. Smaller files
+// share one file of counts (LineCountCache), checked against the identity alone. Anything else, a file that
+// grew included, is counted afresh: an append cannot be told from a rewrite that also grew the file without
+// reading the old bytes, which costs what counting them does. Every write goes through ReplacingTextFile under
+// the folder's lock, which also sweeps what writes ended midway left in the folder
+// (ReplacingTextFile::sweepAbandoned); a damaged or foreign file is ignored and rewritten; a folder that cannot be
+// written costs only the speed. Streams and compressed files are counted as before.
 class LineIndexCache
 {
 public:
@@ -39,10 +39,12 @@ public:
     LineIndexCache(const LineIndexCache &) = delete;
     LineIndexCache &operator=(const LineIndexCache &) = delete;
 
-    // The index of file as it is now, as counter.count(file, progress) gives it: a valid saved one, a saved one
-    // extended over appended text, or a fresh count; a new or extended index is saved. Nothing when progress
-    // asked to stop; the counter's failures pass through.
+    // The index of file as it is now, as counter.count(file, progress) gives it: a valid saved one or a fresh
+    // count, which is saved. Nothing when progress asked to stop; the counter's failures pass through.
     std::optional<LineIndex> count(LineCounter &counter, InputFile &file, const ReadProgress &progress = {});
+    // A fresh count of file, which replaces what was saved of it: for a saved index that the file's bytes
+    // proved wrong although the file did not change while it was open (a stamp set back by hand or by a clock).
+    std::optional<LineIndex> recount(LineCounter &counter, InputFile &file, const ReadProgress &progress = {});
     // A saved index that still describes file exactly; nothing otherwise.
     std::optional<LineIndex> loadSaved(InputFile &file);
     // The saved count of the small file path names, by its identity alone, without opening it: how a run over many
@@ -70,12 +72,9 @@ public:
     std::string indexFile(const std::string &path) const;
 
 private:
-    struct Saved;
-
-    // A saved index of file at most as long as it is now, whose bytes are still there; complete when the file
-    // did not change at all.
-    // buffer (LineCounter::PieceSize bytes) takes the fingerprints' reads.
-    std::optional<Saved> loadIndex(InputFile &file, char *buffer);
+    // The saved index of file when it is of this very version of it; buffer (LineCounter::PieceSize bytes) takes
+    // the fingerprints' reads.
+    std::optional<LineIndex> loadIndex(InputFile &file, char *buffer);
     void saveIndex(InputFile &file, const LineIndex &index);
     std::optional<GzipIndex> loadGzipIndex(int descriptor, const std::string &realPath, const FileIdentity &identity);
     void saveGzipIndex(int descriptor, const std::string &realPath, const GzipIndex &index);

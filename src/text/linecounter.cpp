@@ -67,39 +67,6 @@ void LineCounter::noteBlock(LineIndex &index, const char *block, std::size_t siz
     index.size += size;
 }
 
-std::optional<LineIndex> LineCounter::countOnward(InputFile &file, LineIndex index, const ReadProgress &progress)
-{
-    index.path = file.path();
-    index.identity = file.identity();
-    index.size = 0;
-    index.lineFeeds = 0;
-    if (!index.checkpoints.empty()) {
-        index.size = index.checkpoints.back().offset;
-        index.lineFeeds = index.checkpoints.back().lineFeedsBefore;
-        index.checkpoints.pop_back();
-    }
-    m_wholeFile.reset();
-    m_loadedSize = 0;
-    char lastByte = 0;
-    const std::uint64_t end = index.identity.size;
-    while (index.size < end) {
-        const std::size_t want = std::size_t(std::min<std::uint64_t>(BufferSize, end - index.size));
-        const std::size_t got = file.readAt(m_buffer.get(), want, index.size);
-        if (got == 0)
-            break;
-        noteBlock(index, m_buffer.get(), got);
-        lastByte = m_buffer[got - 1];
-        if (progress && !progress(got))
-            return std::nullopt;
-        if (got < want)
-            break;
-    }
-    if (index.size < end)
-        file.failShrank();
-    index.endsWithLineFeed = lastByte == '\n';
-    return index;
-}
-
 void LineCounter::loadBlock(InputFile &file, const LineIndex &index, std::size_t checkpoint)
 {
     const std::uint64_t offset = index.checkpoints[checkpoint].offset;
@@ -113,6 +80,14 @@ void LineCounter::loadBlock(InputFile &file, const LineIndex &index, std::size_t
     // A block cut short still serves the lines it holds; what is missing fails when it is looked for.
     const std::size_t got = file.readAt(m_buffer.get(), std::size_t(end - offset), offset);
     if (got == 0)
+        file.failChanged();
+    // A whole block read is checked against the index at the cost of counting it, which a read of 256 KiB
+    // hardly notices: a saved index that no longer describes the file then fails here instead of giving lines
+    // from the wrong places.
+    const std::uint64_t lineFeedsAfter =
+        checkpoint + 1 < index.checkpoints.size() ? index.checkpoints[checkpoint + 1].lineFeedsBefore : index.lineFeeds;
+    if (got == end - offset &&
+        ByteScanner::countLineFeeds(m_buffer.get(), got) != lineFeedsAfter - index.checkpoints[checkpoint].lineFeedsBefore)
         file.failChanged();
     m_loadedOffset = offset;
     m_loadedSize = got;

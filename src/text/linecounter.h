@@ -36,10 +36,6 @@ public:
     LineIndex count(InputFile &file);
     // The same, telling progress after each read; nothing when progress asked to stop before the file's end.
     std::optional<LineIndex> count(InputFile &file, const ReadProgress &progress);
-    // Counts on where index, a count of the file's first bytes that still hold what they held, ends: the block
-    // of its last checkpoint is read again (it may have been the short last one) and every block after it, up
-    // to the size the file had when it was opened. Nothing when progress asked to stop.
-    std::optional<LineIndex> countOnward(InputFile &file, LineIndex index, const ReadProgress &progress);
     // Where line (0-based) of the counted file lies, read through file (the very file that was counted). Reads
     // at most a buffer or two around the line's ends, never the line itself; fails clearly when the file no
     // longer holds what was counted there.

@@ -1,4 +1,8 @@
 #include "fakes/tempfolder.h"
+#include "input/fileidentity.h"
+#include "input/inputfile.h"
+#include "saved/linecountcache.h"
+#include "text/linecounter.h"
 #include "support/pickprocess.h"
 
 #include <fcntl.h>
@@ -151,4 +155,53 @@ TEST_F(LineIndexTest, AFileEditedInPlaceKeepingItsSizeAndTimeGivesALineOfItsCurr
         const std::string line = outcome.out.substr(0, outcome.out.size() - 1);
         EXPECT_TRUE(isTellingLine(line, "new", 13)) << "seed " << seed << ": " << line;
     }
+}
+
+// A saved count the file's bytes prove wrong, though the file did not change while it was open (its stamp was
+// made to match by hand, as a clock set back could), is dropped: the file is counted again, the draws are the
+// ones a run without saved counts makes, and the corrected count is what later runs find.
+TEST_F(LineIndexTest, ASavedCountTheBytesContradictIsDroppedAndTheFileCountedAgain)
+{
+    constexpr std::size_t Size = 2 * 1024 * 1024; // kept in the shared counts, not in an index file of its own
+    const std::string path = folder.write("text.txt", tellingLines("old", Size, 13));
+    folder.write("other.txt", "alpha\nbeta\n");
+    ASSERT_EQ(pick("cache", {"-s", "1", "text.txt"}).exitCode, 0);
+    const std::optional<FileIdentity> counted = FileIdentity::ofPath(path);
+    ASSERT_TRUE(counted);
+    // Lines longer than a block of the count: the old count promises line feeds where the new text has none, so
+    // that every located read finds out.
+    std::string longLines;
+    for (int n = 0; longLines.size() < Size; ++n)
+        longLines += "new:" + std::to_string(n) + ":" + std::string(300 * 1024, 'y') + "\n";
+    longLines.resize(Size);
+    folder.write("text.txt", longLines);
+    const std::optional<FileIdentity> now = FileIdentity::ofPath(path);
+    ASSERT_TRUE(now);
+    const std::string counts = folder.file("cache/kestrand/line-counts");
+    std::optional<LineIndex> stale = LineCountCache(counts).find(*counted);
+    ASSERT_TRUE(stale);
+    stale->identity = *now;
+    // One line of each file, a few, and one out of all files' lines.
+    for (const std::vector<std::string> mode :
+         {std::vector<std::string>{"-n", "1"}, {"-n", "5"}, {"-m", "line-all", "other.txt"}}) {
+        for (const std::string seed : {"1", "2", "3"}) {
+            std::vector<std::string> arguments = {"-s", seed, "--with-source", "text.txt"};
+            arguments.insert(arguments.end(), mode.begin(), mode.end());
+            std::vector<std::string> unused = arguments;
+            unused.push_back("--no-index");
+            const Outcome without = pick("cache", unused);
+            LineCountCache cache(counts);
+            cache.remember(*stale);
+            cache.save();
+            const Outcome outcome = pick("cache", arguments);
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(outcome.out, without.out) << mode[1] << " -s " << seed;
+        }
+    }
+    InputFile file(path);
+    const LineIndex fresh = LineCounter().count(file);
+    const std::optional<LineIndex> saved = LineCountCache(counts).find(*now);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->lineFeeds, fresh.lineFeeds);
 }

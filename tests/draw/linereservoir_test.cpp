@@ -30,6 +30,54 @@ std::vector<LineReservoir::Line> sampleLines(const std::string &path, std::uint6
 
 } // namespace
 
+// Skipping empty lines draws as if they were not there: the lines picked from a text with empty lines (LF, CR LF,
+// runs of them, at the start, at read-buffer edges, a lone CR at the end) are those picked, by the same draws, from
+// the text without them.
+TEST(LineReservoir, SkipsEmptyLinesAsIfTheyWereNotThere)
+{
+    TempFolder folder;
+    struct Case
+    {
+        const char *name;
+        int emptyEvery; // an empty line after every so many lines
+        bool crLf;
+    };
+    const Case cases[] = {{"FewEmpty", 50, false}, {"ManyEmpty", 2, false}, {"CrLfEmpty", 3, true},
+                          {"MostlyEmpty", 1, true}};
+    for (const Case &c : cases) {
+        std::string withEmpty = c.crLf ? "\r\n\n" : "\n";
+        std::string without;
+        std::map<std::string, std::uint64_t> numbers; // each line's number in the text with empty lines
+        std::uint64_t number = c.crLf ? 3 : 2;
+        for (int i = 0; withEmpty.size() < 700 * 1024; ++i) {
+            const std::string line = "line " + std::to_string(i) + std::string(std::size_t(i % 97), 'x');
+            const std::string end = c.crLf && i % 2 ? "\r\n" : "\n";
+            withEmpty += line + end;
+            without += line + end;
+            numbers[line] = number++;
+            for (int e = 0; e < (i % c.emptyEvery == 0 ? 1 + i % 3 : 0); ++e, ++number)
+                withEmpty += c.crLf && e % 2 == 0 ? "\r\n" : "\n";
+        }
+        withEmpty += "last\n\r";
+        without += "last\n";
+        numbers["last"] = number;
+        const std::string withPath = folder.write(std::string(c.name) + ".txt", withEmpty);
+        const std::string withoutPath = folder.write(std::string(c.name) + ".plain.txt", without);
+        for (const std::uint64_t count : {1, 3, 2000}) {
+            for (const std::uint64_t seed : {1, 2, 3}) {
+                std::vector<std::string> skipping, plain;
+                for (LineReservoir::Line &line : sampleLines(withPath, count, true, seed)) {
+                    skipping.push_back(line.text.takeText());
+                    EXPECT_EQ(line.number, numbers[skipping.back()]) << skipping.back();
+                }
+                for (LineReservoir::Line &line : sampleLines(withoutPath, count, false, seed))
+                    plain.push_back(line.text.takeText());
+                EXPECT_EQ(skipping, plain) << c.name << " -n " << count << " seed " << seed;
+            }
+        }
+    }
+}
+
 // With room for every line, the reservoir gives each line once, with its number, by the line modes' line rule.
 TEST(LineReservoir, TakesEveryLineByTheLineRuleWhenThereIsRoom)
 {

@@ -9,7 +9,7 @@ TEST(ByteScanner, VectorPathsAgreeWithPlainLoopsAtEveryLengthAndAlignment)
     std::mt19937 generator(5);
     std::string text(5000, ' ');
     for (char &c : text)
-        c = " \n\rab\t"[generator() % 6];
+        c = " \n\rab\t\n\r"[generator() % 8];
     for (bool vectors : {true, false}) {
         ByteScanner::setVectorsEnabled(vectors);
         for (std::size_t start : {0, 1, 31, 33}) {
@@ -26,12 +26,21 @@ TEST(ByteScanner, VectorPathsAgreeWithPlainLoopsAtEveryLengthAndAlignment)
                     carriageReturns += data[i] == '\r';
                 }
                 separators = separatorAt.size();
+                // Empty lines by the line rule: nothing, or a lone CR, before the line feed.
+                std::uint64_t emptyLines = 0;
+                for (std::size_t i = 0, start = 0; i < length; ++i) {
+                    if (data[i] != '\n')
+                        continue;
+                    emptyLines += i == start || (i == start + 1 && data[start] == '\r');
+                    start = i + 1;
+                }
                 const std::string where = "vectors " + std::to_string(vectors) + " start " + std::to_string(start) +
                                           " length " + std::to_string(length);
                 EXPECT_EQ(ByteScanner::countLineFeeds(data, length), lineFeeds) << where;
                 const ByteScanner::WordBytes counts = ByteScanner::countWordBytes(data, length);
                 EXPECT_EQ(counts.separators, separators) << where;
                 EXPECT_EQ(counts.carriageReturns, carriageReturns) << where;
+                EXPECT_EQ(ByteScanner::countEmptyLines(data, length), emptyLines) << where;
                 for (std::size_t n = 1; n <= separatorAt.size(); n += 1 + n / 8)
                     ASSERT_EQ(ByteScanner::findNthSeparator(data, length, n), separatorAt[n - 1]) << where;
                 EXPECT_EQ(ByteScanner::findNthSeparator(data, length, separatorAt.size() + 1), length) << where;

@@ -151,7 +151,6 @@ struct ChangeCase
 {
     const char *name;
     std::function<std::string(const std::string &path, const std::string &text)> change; // gives the new text
-    bool extends; // only the appended text is counted (files with an index of their own)
 };
 
 void PrintTo(const ChangeCase &c, std::ostream *os)
@@ -173,7 +172,8 @@ std::string editedAt(const std::string &path, const std::string &text, std::uint
 
 } // namespace
 
-// A changed file is never read through its old index: what the run locates is a line of the current text.
+// A changed file is never read through its old index, nor through one extended over what it gained: it is
+// counted in whole, what the run locates is a line of the current text, and the new count is what is saved.
 TEST_P(LineIndexCacheChanges, NeverYieldAStaleLine)
 {
     const ChangeCase &c = GetParam();
@@ -188,10 +188,7 @@ TEST_P(LineIndexCacheChanges, NeverYieldAStaleLine)
         ASSERT_TRUE(again.index);
         expectSameCount(*again.index, path);
         expectLinesOf(path, *again.index, now);
-        if (c.extends && size >= IndexedSize)
-            EXPECT_LE(again.bytesCounted, now.size() - text.size() + LineCounter::BufferSize);
-        else
-            EXPECT_EQ(again.bytesCounted, now.size());
+        EXPECT_EQ(again.bytesCounted, now.size());
         EXPECT_EQ(countThroughCache(cache, path).bytesCounted, 0u) << "the new count was saved";
     }
 }
@@ -201,38 +198,44 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ChangeCase{
             "EditedInTheMiddleTimeRestored",
-            [](const std::string &path, const std::string &text) { return editedAt(path, text, text.size() / 2); },
-            false},
+            [](const std::string &path, const std::string &text) { return editedAt(path, text, text.size() / 2); }},
         ChangeCase{"EditedNearTheStartTimeRestored",
-                   [](const std::string &path, const std::string &text) { return editedAt(path, text, 100); }, false},
+                   [](const std::string &path, const std::string &text) { return editedAt(path, text, 100); }},
         ChangeCase{"Appended",
                    [](const std::string &path, const std::string &text) {
                        const std::string more = "\nmore\r\nand more" + std::string(300 * 1024, 'm') + "\nend";
                        append(path, more);
                        return text + more;
-                   },
-                   true},
+                   }},
+        ChangeCase{"RewrittenInPlaceWithItsMiddleChangedAndALineMore",
+                   [](const std::string &path, const std::string &text) {
+                       // As a copy over it writes it: the same inode, the first and last bytes as they were.
+                       std::string now = text;
+                       const std::size_t middle = text.size() / 2;
+                       for (std::size_t at = middle; at < middle + 20000; at += 7)
+                           now[at] = now[at] == '\n' ? 'n' : '\n';
+                       now += "\none more line";
+                       std::ofstream(path, std::ios::binary | std::ios::trunc) << now;
+                       return now;
+                   }},
         ChangeCase{"LastBytesEditedThenAppended",
                    [](const std::string &path, const std::string &text) {
                        const std::string edited = editedAt(path, text, text.size() - 20);
                        append(path, "\nmore");
                        return edited + "\nmore";
-                   },
-                   false},
+                   }},
         ChangeCase{"CutShort",
                    [](const std::string &path, const std::string &text) {
                        EXPECT_EQ(::truncate(path.c_str(), off_t(text.size() - 5000)), 0);
                        return text.substr(0, text.size() - 5000);
-                   },
-                   false},
+                   }},
         ChangeCase{"ReplacedByAFileOfTheSameSize",
                    [](const std::string &path, const std::string &text) {
                        const std::string other = textOf(text.size(), 3);
                        std::ofstream(path + ".new", std::ios::binary) << other;
                        EXPECT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
                        return other;
-                   },
-                   false}),
+                   }}),
     [](const testing::TestParamInfo<ChangeCase> &info) { return std::string(info.param.name); });
 
 // The fingerprints catch an edit the stamp would not show (here the saved stamp is made to match by hand, as
