@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define KESTRAND_X86 1
+#endif
+
 namespace {
 
 std::uint64_t below(std::size_t bit)
@@ -19,6 +23,72 @@ unsigned nthBit(std::uint64_t mask, std::uint64_t nth)
         mask &= mask - 1;
     return unsigned(std::countr_zero(mask));
 }
+
+struct Blocks
+{
+    const std::uint64_t *separators;
+    const std::uint64_t *lineFeeds;
+    const std::uint64_t *carriageReturns;
+    std::uint64_t *ends;
+    std::uint64_t *feedsBefore;
+    std::size_t count;
+    std::size_t size; // of the chunk
+};
+
+struct BlockSums
+{
+    std::uint64_t separators = 0;
+    std::uint64_t carriageReturns = 0;
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t endBits = 0;
+    bool lastEmpty = false;
+};
+
+// The ends of the kept words and the sums of the masks. Always inlined, so that its caller's target decides how the
+// bits are counted: a library call per mask costs more than the scan that made them.
+[[gnu::always_inline]] inline BlockSums sumBlocks(const Blocks &blocks, bool skipEmpty)
+{
+    BlockSums sums;
+    // A word is empty when the first byte after its start that is not a CR is the separator that ends it. Starts
+    // (the chunk's and those after separators) are carried through runs of CRs by adding them to the CR mask; the
+    // carry out of a block starts the next one.
+    std::uint64_t carry = 1;
+    const std::size_t lastBlock = blocks.size / 64;
+    for (std::size_t block = 0; block < blocks.count; ++block) {
+        const std::uint64_t s = blocks.separators[block], c = blocks.carriageReturns[block];
+        blocks.feedsBefore[block] = sums.lineFeeds;
+        sums.lineFeeds += std::uint64_t(std::popcount(blocks.lineFeeds[block]));
+        sums.separators += std::uint64_t(std::popcount(s));
+        sums.carriageReturns += std::uint64_t(std::popcount(c));
+        if (!skipEmpty) {
+            blocks.ends[block] = s;
+            continue;
+        }
+        const std::uint64_t starts = (s << 1) | carry;
+        const std::uint64_t carried = c + (starts & c);
+        const std::uint64_t firstOthers = (carried & ~c) | (starts & ~c);
+        const std::uint64_t ends = s & ~firstOthers;
+        blocks.ends[block] = ends;
+        sums.endBits += std::uint64_t(std::popcount(ends));
+        carry = (s >> 63) | std::uint64_t(carried < c);
+        if (block == lastBlock)
+            sums.lastEmpty = (firstOthers >> (blocks.size % 64)) & 1;
+    }
+    return sums;
+}
+
+#ifdef KESTRAND_X86
+bool hasPopcount()
+{
+    static const bool has = __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+__attribute__((target("popcnt"))) BlockSums sumBlocksWithPopcount(const Blocks &blocks, bool skipEmpty)
+{
+    return sumBlocks(blocks, skipEmpty);
+}
+#endif
 
 } // namespace
 
@@ -35,44 +105,24 @@ void WordMap::assign(std::string_view chunk, bool skipEmpty)
     }
     ByteScanner::maskWordBytes(chunk.data(), chunk.size(),
                                {m_separators.data(), m_lineFeedMasks.data(), m_carriageReturns.data()});
-    std::uint64_t separators = 0, carriageReturns = 0, lineFeeds = 0;
-    m_endBits = 0;
-    // A word is empty when the first byte after its start that is not a CR is the separator that ends it. Starts
-    // (the chunk's and those after separators) are carried through runs of CRs by adding them to the CR mask; the
-    // carry out of a block starts the next one.
-    std::uint64_t carry = 1;
-    bool lastEmpty = false;
-    const std::size_t lastBlock = chunk.size() / 64;
-    for (std::size_t block = 0; block < m_blocks; ++block) {
-        const std::uint64_t s = m_separators[block], c = m_carriageReturns[block];
-        m_feedsBefore[block] = lineFeeds;
-        lineFeeds += std::uint64_t(std::popcount(m_lineFeedMasks[block]));
-        separators += std::uint64_t(std::popcount(s));
-        carriageReturns += std::uint64_t(std::popcount(c));
-        if (!skipEmpty) {
-            m_ends[block] = s;
-            continue;
-        }
-        const std::uint64_t starts = (s << 1) | carry;
-        const std::uint64_t carried = c + (starts & c);
-        const std::uint64_t firstOthers = (carried & ~c) | (starts & ~c);
-        const std::uint64_t ends = s & ~firstOthers;
-        m_ends[block] = ends;
-        m_endBits += std::uint64_t(std::popcount(ends));
-        carry = (s >> 63) | std::uint64_t(carried < c);
-        if (block == lastBlock)
-            lastEmpty = (firstOthers >> (chunk.size() % 64)) & 1;
-    }
-    m_lineFeeds = lineFeeds;
-    if (carriageReturns == chunk.size()) {
+    const Blocks blocks{m_separators.data(), m_lineFeedMasks.data(), m_carriageReturns.data(), m_ends.data(),
+                        m_feedsBefore.data(), m_blocks, chunk.size()};
+#ifdef KESTRAND_X86
+    const BlockSums sums = hasPopcount() ? sumBlocksWithPopcount(blocks, skipEmpty) : sumBlocks(blocks, skipEmpty);
+#else
+    const BlockSums sums = sumBlocks(blocks, skipEmpty);
+#endif
+    m_lineFeeds = sums.lineFeeds;
+    m_endBits = sums.endBits;
+    if (sums.carriageReturns == chunk.size()) {
         m_words = 0;
     } else if (skipEmpty) {
-        m_lastKept = !lastEmpty;
+        m_lastKept = !sums.lastEmpty;
         m_words = m_endBits + (m_lastKept ? 1 : 0);
     } else {
-        m_endBits = separators;
+        m_endBits = sums.separators;
         m_lastKept = true;
-        m_words = separators + 1;
+        m_words = sums.separators + 1;
     }
 }
 
