@@ -91,6 +91,10 @@ void PendingRows::keep(Row row)
     const std::size_t bytes = sizeof(Row) + row.text.size() + row.path.size();
     if (!m_file && m_heldBytes + bytes <= m_limit) {
         m_heldBytes += bytes;
+        // Many rows (a hundred words a chunk) would move every row and fault in fresh pages at each doubling: room
+        // for as many as the limit can hold is asked for once. Few rows never ask.
+        if (m_held.size() == 1024)
+            m_held.reserve(m_limit / sizeof(Row));
         m_held.push_back(std::move(row));
     } else {
         write(row);

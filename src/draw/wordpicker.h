@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/wordmap.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +10,8 @@
 class RandomSource;
 
 // The word modes' pick out of one chunk, by the word rule (WordSplitter): one word, or K distinct words in random
-// order, perhaps leaving empty words out, each with the line it stands on.
+// order, perhaps leaving empty words out, each with the line it stands on. The words are counted and only the
+// picked ones found (WordMap), whatever is asked, so no option walks the chunk word by word.
 class WordPicker
 {
 public:
@@ -18,11 +21,6 @@ public:
         std::uint64_t lineFeedsBefore = 0; // within the chunk
     };
 
-    // count words without replacement, every set equally likely; a chunk with fewer gives all it has, and one
-    // that leaves no word gives one empty word, unless empty words are skipped (then it gives nothing). With
-    // count 1 and no skipping, the draw is the one the plain word modes make.
-    static std::vector<Pick> pick(RandomSource &random, std::string_view chunk, std::uint64_t count, bool skipEmpty);
-
     // The other sampling kinds: count draws with replacement; each word kept with a probability, in order; picks
     // in the order of the chunk.
     struct Kinds
@@ -31,6 +29,22 @@ public:
         double probability = 0;
         bool inOrder = false;
     };
-    static std::vector<Pick> pick(RandomSource &random, std::string_view chunk, std::uint64_t count, bool skipEmpty,
-                                  const Kinds &kinds);
+
+    // count words without replacement, every set equally likely; a chunk with fewer gives all it has, and one
+    // that leaves no word gives one empty word, unless empty words are skipped (then it gives nothing). With
+    // count 1 and no skipping, the draw is the one the plain word modes make.
+    std::vector<Pick> pick(RandomSource &random, std::string_view chunk, std::uint64_t count, bool skipEmpty);
+    std::vector<Pick> pick(RandomSource &random, std::string_view chunk, std::uint64_t count, bool skipEmpty,
+                           const Kinds &kinds);
+
+    // The line feeds of the chunk last picked from.
+    std::uint64_t lineFeeds() const { return m_map.lineFeeds(); }
+
+private:
+    // The picks of the kept words at places, in the order of places.
+    std::vector<Pick> picksAt(const std::vector<std::uint64_t> &places);
+
+    WordMap m_map;
+    std::vector<std::uint64_t> m_sorted;
+    std::vector<WordMap::Word> m_found;
 };

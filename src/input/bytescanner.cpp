@@ -52,6 +52,24 @@ std::uint64_t countEmptyLinesPlain(const char *data, std::size_t size, char befo
     return count;
 }
 
+// The masks from block `from` on: the plain loop, also the tail of the vector path.
+void maskWordBytesPlain(const char *data, std::size_t size, std::size_t from, const ByteScanner::WordMasks &masks)
+{
+    for (std::size_t block = from; block <= size / 64; ++block) {
+        std::uint64_t separators = 0, lineFeeds = 0, carriageReturns = 0;
+        const std::size_t end = std::min(size, block * 64 + 64);
+        for (std::size_t i = block * 64; i < end; ++i) {
+            const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+            separators |= data[i] == ' ' || data[i] == '\n' ? bit : 0;
+            lineFeeds |= data[i] == '\n' ? bit : 0;
+            carriageReturns |= data[i] == '\r' ? bit : 0;
+        }
+        masks.separators[block] = separators;
+        masks.lineFeeds[block] = lineFeeds;
+        masks.carriageReturns[block] = carriageReturns;
+    }
+}
+
 #ifdef KESTRAND_X86
 
 bool hasAvx2()
@@ -145,6 +163,30 @@ findNthOf(const char *data, std::size_t size, std::size_t &at, std::uint64_t &nt
         return at + std::size_t(_tzcnt_u64(mask));
     }
     return std::nullopt;
+}
+
+__attribute__((target("avx2"))) std::uint64_t maskOf(__m256i low, __m256i high)
+{
+    return std::uint32_t(_mm256_movemask_epi8(low)) | (std::uint64_t(std::uint32_t(_mm256_movemask_epi8(high))) << 32);
+}
+
+__attribute__((target("avx2"))) void maskWordBytesAvx2(const char *data, std::size_t size,
+                                                       const ByteScanner::WordMasks &masks)
+{
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i carriageReturn = _mm256_set1_epi8('\r');
+    const std::size_t whole = size / 64;
+    for (std::size_t block = 0; block < whole; ++block) {
+        const __m256i low = _mm256_loadu_si256((const __m256i *)(data + block * 64));
+        const __m256i high = _mm256_loadu_si256((const __m256i *)(data + block * 64 + 32));
+        const std::uint64_t lineFeeds = maskOf(_mm256_cmpeq_epi8(low, lineFeed), _mm256_cmpeq_epi8(high, lineFeed));
+        masks.separators[block] = lineFeeds | maskOf(_mm256_cmpeq_epi8(low, space), _mm256_cmpeq_epi8(high, space));
+        masks.lineFeeds[block] = lineFeeds;
+        masks.carriageReturns[block] =
+            maskOf(_mm256_cmpeq_epi8(low, carriageReturn), _mm256_cmpeq_epi8(high, carriageReturn));
+    }
+    maskWordBytesPlain(data, size, whole, masks);
 }
 
 __attribute__((target("avx2,popcnt,bmi"))) std::size_t findNthSeparatorAvx2(const char *data, std::size_t size,
@@ -293,4 +335,13 @@ std::uint64_t ByteScanner::countEmptyLines(const char *data, std::size_t size)
         return countEmptyLinesAvx2(data, size);
 #endif
     return countEmptyLinesPlain(data, size, '\n', '\0');
+}
+
+void ByteScanner::maskWordBytes(const char *data, std::size_t size, const WordMasks &masks)
+{
+#ifdef KESTRAND_X86
+    if (vectorsEnabled && hasAvx2())
+        return maskWordBytesAvx2(data, size, masks);
+#endif
+    maskWordBytesPlain(data, size, 0, masks);
 }

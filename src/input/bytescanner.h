@@ -24,6 +24,17 @@ public:
     // Position of the nth (1-based) space or line feed, or size when there are fewer.
     static std::size_t findNthSeparator(const char *data, std::size_t size, std::uint64_t nth);
 
+    // The word bytes as bit masks, one per 64 bytes (bit i of mask m stands for byte 64 m + i), so that words can
+    // be counted and found by popcount instead of byte by byte. Each array gets size / 64 + 1 masks; bits at and
+    // past size are clear.
+    struct WordMasks
+    {
+        std::uint64_t *separators;      // spaces and line feeds
+        std::uint64_t *lineFeeds;       // line feeds alone
+        std::uint64_t *carriageReturns; // CRs
+    };
+    static void maskWordBytes(const char *data, std::size_t size, const WordMasks &masks);
+
     // For tests: turn the vector paths off so the plain loops can be checked against them.
     static void setVectorsEnabled(bool enabled);
 };

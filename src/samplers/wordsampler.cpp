@@ -2,7 +2,6 @@
 
 #include "core/failure.h"
 #include "core/numberedprocedure.h"
-#include "input/bytescanner.h"
 #include "input/inputfile.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
@@ -81,10 +80,9 @@ void WordSampler::pickWords(std::string_view chunk, std::uint64_t &lineFeeds)
         return;
     }
     const WordPicker::Kinds kinds{options.repeat, options.probability, options.inOrder};
-    for (WordPicker::Pick &pick : WordPicker::pick(m_context.random, chunk, options.count, options.skipEmpty, kinds))
+    for (WordPicker::Pick &pick : m_picker.pick(m_context.random, chunk, options.count, options.skipEmpty, kinds))
         keep(std::move(pick.text), lineFeeds + pick.lineFeedsBefore + 1);
-    if (options.withSource)
-        lineFeeds += ByteScanner::countLineFeeds(chunk.data(), chunk.size());
+    lineFeeds += m_picker.lineFeeds();
 }
 
 void WordSampler::keep(std::string text, std::uint64_t line)

@@ -2,6 +2,7 @@
 
 #include "text/chunkreader.h"
 #include "draw/pendingrows.h"
+#include "draw/wordpicker.h"
 #include "samplers/sampler.h"
 
 #include <cstdint>
@@ -40,6 +41,7 @@ private:
     SamplerContext m_context;
     Unit m_unit;
     ChunkReader m_reader;
+    WordPicker m_picker;
     PendingRows m_file; // the file being read
     PendingRows m_pool; // every file's, in the pooled mode
     const std::string *m_path = nullptr;

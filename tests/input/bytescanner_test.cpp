@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 TEST(ByteScanner, VectorPathsAgreeWithPlainLoopsAtEveryLengthAndAlignment)
 {
@@ -47,6 +48,22 @@ TEST(ByteScanner, VectorPathsAgreeWithPlainLoopsAtEveryLengthAndAlignment)
                 for (std::size_t n = 1; n <= lineFeedAt.size(); n += 1 + n / 8)
                     ASSERT_EQ(ByteScanner::findNthLineFeed(data, length, n), lineFeedAt[n - 1]) << where;
                 EXPECT_EQ(ByteScanner::findNthLineFeed(data, length, lineFeedAt.size() + 1), length) << where;
+                // Filled with ones first, so that a mask left unwritten or a bit past the end shows.
+                const std::size_t blocks = length / 64 + 1;
+                std::vector<std::uint64_t> separatorMask(blocks, ~0ull), lineFeedMask(blocks, ~0ull),
+                    carriageReturnMask(blocks, ~0ull);
+                ByteScanner::maskWordBytes(data, length,
+                                           {separatorMask.data(), lineFeedMask.data(), carriageReturnMask.data()});
+                std::vector<std::uint64_t> separatorsWanted(blocks), lineFeedsWanted(blocks), crsWanted(blocks);
+                for (std::size_t i = 0; i < length; ++i) {
+                    const std::uint64_t bit = 1ull << (i % 64);
+                    separatorsWanted[i / 64] |= data[i] == ' ' || data[i] == '\n' ? bit : 0;
+                    lineFeedsWanted[i / 64] |= data[i] == '\n' ? bit : 0;
+                    crsWanted[i / 64] |= data[i] == '\r' ? bit : 0;
+                }
+                EXPECT_EQ(separatorMask, separatorsWanted) << where;
+                EXPECT_EQ(lineFeedMask, lineFeedsWanted) << where;
+                EXPECT_EQ(carriageReturnMask, crsWanted) << where;
             }
         }
     }
