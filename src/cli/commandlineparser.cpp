@@ -454,6 +454,9 @@ std::optional<UsageError> CommandLineParser::checkFields()
         field.delimiter = ',';
     if (fields)
         field.hashSeed = o.seed.value_or(0);
+    if (field.csv && o.partial.splitParts != 0)
+        return refused("--csv records may hold line breaks inside quoted fields, so a byte range cannot tell where "
+                       "its records start: --split does not go with --csv");
     if (!fields && !percent)
         return std::nullopt;
     const bool lineMode = o.pick.mode == ExtractMode::LineFromEachFile || o.pick.mode == ExtractMode::LineFromAllFiles;
