@@ -2,26 +2,70 @@
 
 #include "draw/keydraws.h"
 
+#include <cmath>
+
 GroupedDraws::GroupedDraws(RandomSource &random, std::uint64_t count, bool replace)
     : m_random(random), m_count(count), m_replace(replace)
 {
 }
 
+std::size_t GroupedDraws::find(std::string_view value, std::uint64_t hash)
+{
+    if (m_slots.empty())
+        m_slots.assign(64, {0, 0});
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = std::size_t(hash) & mask;; slot = (slot + 1) & mask) {
+        const auto &[slotHash, group] = m_slots[slot];
+        if (group == 0 || (slotHash == hash && m_groups[group - 1].value == value))
+            return slot;
+    }
+}
+
+void GroupedDraws::grow()
+{
+    std::vector<std::pair<std::uint64_t, std::size_t>> old(m_slots.size() * 2, {0, 0});
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const auto &[hash, group] : old) {
+        if (group == 0)
+            continue;
+        std::size_t slot = std::size_t(hash) & mask;
+        while (m_slots[slot].second != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = {hash, group};
+    }
+}
+
 void GroupedDraws::offer(std::string_view value, std::string_view text, std::size_t source, std::uint64_t line)
 {
-    auto found = m_index.find(value);
-    if (found == m_index.end()) {
-        found = m_index.emplace(std::string(value), m_groups.size()).first;
+    const std::uint64_t hash = std::hash<std::string_view>()(value);
+    std::size_t slot = find(value, hash);
+    if (m_slots[slot].second == 0) {
         m_groups.push_back({std::string(value), SmallestKeys<std::uint64_t>(m_replace ? 0 : m_count),
                             ReplacementSlots(m_random, m_replace ? m_count : 0)});
+        m_slots[slot] = {hash, m_groups.size()};
+        if (2 * m_groups.size() > m_slots.size()) {
+            grow();
+            slot = find(value, hash);
+        }
     }
-    Draw &group = m_groups[found->second];
+    Draw &group = m_groups[m_slots[slot].second - 1];
+    if (m_count == 0)
+        return;
     if (m_replace) {
         group.slots.offer(1, text, source, line);
         return;
     }
-    const std::uint64_t key = KeyDraws::uniform(m_random);
-    group.keyed.offer(key, text, source, line);
+    if (!group.keyed.full()) {
+        group.keyed.offer(KeyDraws::uniform(m_random), text, source, line);
+    } else if (group.toPass > 0) {
+        --group.toPass;
+        return;
+    } else {
+        group.keyed.offer(KeyDraws::below(m_random, group.keyed.largest()), text, source, line);
+    }
+    if (group.keyed.full() && m_count > 0)
+        group.toPass = KeyDraws::gap(m_random, std::ldexp(double(group.keyed.largest()), -64));
 }
 
 std::vector<GroupedDraws::Group> GroupedDraws::take()
@@ -41,6 +85,6 @@ std::vector<GroupedDraws::Group> GroupedDraws::take()
         groups.push_back(std::move(group));
     }
     m_groups.clear();
-    m_index.clear();
+    m_slots.clear();
     return groups;
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class RandomSource;
@@ -35,21 +34,23 @@ public:
     std::vector<Group> take();
 
 private:
-    struct Hash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
     struct Draw
     {
         std::string value;
         SmallestKeys<std::uint64_t> keyed;
         ReplacementSlots slots;
+        // Once K lines are held, a line gets in only with a key below the largest held one: the lines that go by
+        // before the next one does are drawn at once, so most lines cost no draw.
+        std::uint64_t toPass = 0;
     };
 
     RandomSource &m_random;
     std::uint64_t m_count;
     bool m_replace;
-    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> m_index;
+    // The group of value: an open-addressed table of (hash, group + 1) pairs, half full at most, so a line's
+    // look-up is a hash and mostly one comparison.
+    std::size_t find(std::string_view value, std::uint64_t hash);
+    void grow();
+    std::vector<std::pair<std::uint64_t, std::size_t>> m_slots;
     std::vector<Draw> m_groups;
 };

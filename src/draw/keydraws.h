@@ -15,4 +15,9 @@ public:
     // -ln(u) / weight for a uniform u: an exponential time of rate weight (> 0). The smallest K of such keys are a
     // successive weighted sample; in log form, since u^(1/weight) rounds to 0 for small weights.
     static double exponential(RandomSource &random, double weight);
+    // Every value from 0 to bound - 1 equally likely (bound > 0).
+    static std::uint64_t below(RandomSource &random, std::uint64_t bound);
+    // The failures before the first success of chance (0 < chance <= 1), drawn at once: how many lines a draw
+    // lets pass before one gets in. UINT64_MAX stands for never.
+    static std::uint64_t gap(RandomSource &random, double chance);
 };

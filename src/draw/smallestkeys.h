@@ -43,6 +43,9 @@ public:
         return kept;
     }
     std::size_t size() const { return m_kept.size(); }
+    bool full() const { return m_kept.size() == m_count; }
+    // The largest key held; only when some are.
+    Key largest() const { return m_kept.front().key; }
 
 private:
     static bool byKey(const Entry &a, const Entry &b) { return a.key < b.key; }

@@ -1,6 +1,5 @@
 #include "samplers/weightedlinesampler.h"
 
-#include "draw/keydraws.h"
 #include "samplers/pickoptions.h"
 
 #include <charconv>
@@ -18,7 +17,7 @@ void WeightedLineSampler::restart()
     if (m_context.options.repeat)
         m_slots.emplace(m_context.random, m_context.options.count);
     else
-        m_keyed.emplace(m_context.options.count);
+        m_keyed.emplace(m_context.random, m_context.options.count);
 }
 
 std::optional<double> WeightedLineSampler::weightOf(std::string_view value, std::string &reason)
@@ -53,7 +52,7 @@ bool WeightedLineSampler::takeLine(std::string_view value, std::string_view text
     if (m_slots)
         m_slots->offer(*weight, text, source, line);
     else
-        m_keyed->offer(KeyDraws::exponential(m_context.random, *weight), text, source, line);
+        m_keyed->offer(*weight, text, source, line);
     return true;
 }
 

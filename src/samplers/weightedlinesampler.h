@@ -2,7 +2,7 @@
 
 #include "draw/heldline.h"
 #include "draw/replacementslots.h"
-#include "draw/smallestkeys.h"
+#include "draw/weightedsample.h"
 #include "samplers/fieldlinesampler.h"
 
 #include <optional>
@@ -25,6 +25,6 @@ protected:
     void restart() override;
 
 private:
-    std::optional<SmallestKeys<double>> m_keyed;
+    std::optional<WeightedSample> m_keyed;
     std::optional<ReplacementSlots> m_slots;
 };

@@ -1,10 +1,10 @@
 #include "draw/groupeddraws.h"
-#include "draw/keydraws.h"
 #include "draw/keyhash.h"
 #include "draw/randomsource.h"
 #include "draw/replacementslots.h"
 #include "draw/smallestkeyhashes.h"
 #include "draw/smallestkeys.h"
+#include "draw/weightedsample.h"
 #include "support/expectdistribution.h"
 
 #include <algorithm>
@@ -109,22 +109,23 @@ TEST(GroupedDraws, WithReplacementEachDrawIsUniformAndIndependent)
 // w / (W - w_first) among the lines left; weight 0 is never drawn.
 TEST(WeightedDraws, TheKSmallestExponentialKeysAreSuccessiveWeightedDraws)
 {
-    const std::vector<std::pair<std::string, double>> table = {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"z", 0}};
+    const std::vector<std::pair<std::string, double>> table = {{"a", 1}, {"b", 2}, {"z", 0}, {"c", 3},
+                                                               {"d", 4}, {"e", 0.5}, {"f", 2.5}};
     constexpr int Runs = 40000;
     std::map<std::string, int> drawn;
     for (int seed = 1; seed <= Runs; ++seed) {
         RandomSource random = RandomSource::seeded(std::uint64_t(seed));
-        SmallestKeys<double> keys(2);
+        WeightedSample keys(random, 2);
         for (const auto &[name, weight] : table)
             if (weight > 0)
-                keys.offer(KeyDraws::exponential(random, weight), name, 0, 1);
+                keys.offer(weight, name, 0, 1);
         std::vector<HeldLine> lines;
         for (auto &entry : keys.take())
             lines.push_back(std::move(entry.line));
         ++drawn[joined(lines)];
     }
     std::map<std::string, double> exact;
-    const double total = 10;
+    const double total = 13;
     for (const auto &[first, w1] : table)
         for (const auto &[second, w2] : table)
             if (first != second)
@@ -139,9 +140,9 @@ TEST(WeightedDraws, TinyWeightsKeepTheirProportions)
     std::map<std::string, int> first;
     for (int seed = 1; seed <= Runs; ++seed) {
         RandomSource random = RandomSource::seeded(std::uint64_t(seed));
-        SmallestKeys<double> keys(1);
-        keys.offer(KeyDraws::exponential(random, 1e-300), "small", 0, 1);
-        keys.offer(KeyDraws::exponential(random, 3e-300), "large", 0, 2);
+        WeightedSample keys(random, 1);
+        keys.offer(1e-300, "small", 0, 1);
+        keys.offer(3e-300, "large", 0, 2);
         ++first[keys.take().front().line.text];
     }
     expectDistribution(first, {{"small", 0.25}, {"large", 0.75}}, Runs, "tiny weights");
