@@ -4,8 +4,14 @@
 
 #include <cmath>
 
-GroupedDraws::GroupedDraws(RandomSource &random, std::uint64_t count, bool replace)
-    : m_random(random), m_count(count), m_replace(replace)
+namespace {
+// What a group costs beside its lines' texts, and a held line beside its text: an estimate.
+constexpr std::size_t GroupBytes = 200;
+constexpr std::size_t LineBytes = 64;
+} // namespace
+
+GroupedDraws::GroupedDraws(RandomSource &random, std::uint64_t count, bool replace, std::size_t memoryLimit)
+    : m_random(random), m_count(count), m_replace(replace), m_limit(memoryLimit)
 {
 }
 
@@ -39,11 +45,16 @@ void GroupedDraws::grow()
 void GroupedDraws::offer(std::string_view value, std::string_view text, std::size_t source, std::uint64_t line)
 {
     const std::uint64_t hash = std::hash<std::string_view>()(value);
+    if (m_spill) {
+        m_spill->add(hash, m_groups.size() + m_spilledLines++, false, 0, value, text, source, line);
+        return;
+    }
     std::size_t slot = find(value, hash);
     if (m_slots[slot].second == 0) {
         m_groups.push_back({std::string(value), SmallestKeys<std::uint64_t>(m_replace ? 0 : m_count),
                             ReplacementSlots(m_random, m_replace ? m_count : 0)});
         m_slots[slot] = {hash, m_groups.size()};
+        m_heldBytes += GroupBytes + value.size();
         if (2 * m_groups.size() > m_slots.size()) {
             grow();
             slot = find(value, hash);
@@ -52,6 +63,7 @@ void GroupedDraws::offer(std::string_view value, std::string_view text, std::siz
     Draw &group = m_groups[m_slots[slot].second - 1];
     if (m_count == 0)
         return;
+    const std::size_t before = group.keyed.bytes() + group.keyed.size() * LineBytes;
     if (m_replace) {
         group.slots.offer(1, text, source, line);
         return;
@@ -66,14 +78,38 @@ void GroupedDraws::offer(std::string_view value, std::string_view text, std::siz
     }
     if (group.keyed.full() && m_count > 0)
         group.toPass = KeyDraws::gap(m_random, std::ldexp(double(group.keyed.largest()), -64));
+    m_heldBytes += group.keyed.bytes() + group.keyed.size() * LineBytes - before;
+    if (m_heldBytes > m_limit)
+        spill();
 }
 
-std::vector<GroupedDraws::Group> GroupedDraws::take()
+void GroupedDraws::spill()
 {
-    std::vector<Group> groups;
-    groups.reserve(m_groups.size());
+    m_spill = std::make_unique<GroupSpill>();
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        Draw &draw = m_groups[i];
+        const std::uint64_t hash = std::hash<std::string_view>()(draw.value);
+        for (auto &entry : draw.keyed.take())
+            m_spill->add(hash, i, true, entry.key, draw.value, entry.line.text, entry.line.source, entry.line.line);
+        draw.keyed = SmallestKeys<std::uint64_t>(0);
+    }
+    m_slots.clear();
+    m_slots.shrink_to_fit();
+    m_heldBytes = 0;
+}
+
+void GroupedDraws::take(const std::function<void(Group &)> &each)
+{
+    if (m_spill) {
+        std::unique_ptr<GroupSpill> spilled = std::move(m_spill);
+        m_groups.clear();
+        m_spilledLines = 0;
+        spilled->finish(m_random, m_count, each);
+        return;
+    }
     for (Draw &draw : m_groups) {
-        Group group{std::move(draw.value), {}, {}};
+        Group group;
+        group.value = std::move(draw.value);
         if (m_replace) {
             group.lines = draw.slots.take();
         } else {
@@ -82,9 +118,9 @@ std::vector<GroupedDraws::Group> GroupedDraws::take()
                 group.lines.push_back(std::move(entry.line));
             }
         }
-        groups.push_back(std::move(group));
+        each(group);
     }
     m_groups.clear();
     m_slots.clear();
-    return groups;
+    m_heldBytes = 0;
 }

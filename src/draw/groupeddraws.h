@@ -1,11 +1,13 @@
 #pragma once
 
+#include "draw/groupspill.h"
 #include "draw/heldline.h"
 #include "draw/replacementslots.h"
 #include "draw/smallestkeys.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,19 +21,20 @@ class RandomSource;
 class GroupedDraws
 {
 public:
-    struct Group
-    {
-        std::string value;
-        std::vector<HeldLine> lines; // in the order drawn
-        std::vector<std::uint64_t> keys; // the lines' keys, without replacement
-    };
+    // lines in the order drawn; keys: the lines' keys, without replacement.
+    using Group = GroupSpill::Group;
 
-    GroupedDraws(RandomSource &random, std::uint64_t count, bool replace);
+    // What the groups may hold in memory before they spill (without replacement).
+    static constexpr std::size_t DefaultMemoryLimit = 32 * 1024 * 1024;
+
+    GroupedDraws(RandomSource &random, std::uint64_t count, bool replace,
+                 std::size_t memoryLimit = DefaultMemoryLimit);
 
     void offer(std::string_view value, std::string_view text, std::size_t source, std::uint64_t line);
-    std::size_t groups() const { return m_groups.size(); }
-    // The groups in the order their first lines came; the draws are left empty.
-    std::vector<Group> take();
+    bool spilled() const { return m_spill != nullptr; }
+    // Hands each group over in the order their first lines came; the draws are left empty. Throws Failure when
+    // spilled lines cannot be written or read back.
+    void take(const std::function<void(Group &)> &each);
 
 private:
     struct Draw
@@ -44,9 +47,16 @@ private:
         std::uint64_t toPass = 0;
     };
 
+    // Moves every group's held lines, with their keys, to the spill, which takes every line from then on.
+    void spill();
+
     RandomSource &m_random;
     std::uint64_t m_count;
     bool m_replace;
+    std::size_t m_limit;
+    std::size_t m_heldBytes = 0; // an estimate of what the groups hold
+    std::unique_ptr<GroupSpill> m_spill;
+    std::uint64_t m_spilledLines = 0; // lines since the spill began, for the new groups' ordinals
     // The group of value: an open-addressed table of (hash, group + 1) pairs, half full at most, so a line's
     // look-up is a hash and mostly one comparison.
     std::size_t find(std::string_view value, std::uint64_t hash);

@@ -29,8 +29,10 @@ public:
             return;
         if (m_kept.size() == m_count) {
             std::pop_heap(m_kept.begin(), m_kept.end(), byKey);
+            m_bytes -= m_kept.back().line.text.size();
             m_kept.pop_back();
         }
+        m_bytes += text.size();
         m_kept.push_back({key, {std::string(text), source, line}});
         std::push_heap(m_kept.begin(), m_kept.end(), byKey);
     }
@@ -39,11 +41,14 @@ public:
     {
         std::vector<Entry> kept = std::move(m_kept);
         m_kept.clear();
+        m_bytes = 0;
         std::sort(kept.begin(), kept.end(), byKey);
         return kept;
     }
     std::size_t size() const { return m_kept.size(); }
     bool full() const { return m_kept.size() == m_count; }
+    // The bytes of the texts held.
+    std::size_t bytes() const { return m_bytes; }
     // The largest key held; only when some are.
     Key largest() const { return m_kept.front().key; }
 
@@ -52,4 +57,5 @@ private:
 
     std::uint64_t m_count;
     std::vector<Entry> m_kept; // a max-heap by key
+    std::size_t m_bytes = 0;
 };

@@ -21,6 +21,5 @@ bool GroupedLineSampler::takeLine(std::string_view value, std::string_view text,
 
 void GroupedLineSampler::handOver()
 {
-    for (GroupedDraws::Group &group : m_draws->take())
-        addRows(std::move(group.lines));
+    m_draws->take([this](GroupedDraws::Group &group) { addRows(std::move(group.lines)); });
 }

@@ -49,6 +49,13 @@ std::map<std::string, double> uniformSets(const std::vector<std::string> &names,
     return sets;
 }
 
+std::vector<GroupedDraws::Group> groupsOf(GroupedDraws &draws)
+{
+    std::vector<GroupedDraws::Group> groups;
+    draws.take([&](GroupedDraws::Group &group) { groups.push_back(std::move(group)); });
+    return groups;
+}
+
 } // namespace
 
 // Each group's K lines are a uniform K-set of that group alone, in uniformly random order, and the groups come in
@@ -59,26 +66,53 @@ TEST(GroupedDraws, EachGroupGivesAUniformKSetInRandomOrder)
     const std::vector<std::pair<std::string, std::string>> lines = {
         {"b", "b1"}, {"a", "a1"}, {"a", "a2"}, {"b", "b2"}, {"a", "a3"},
         {"c", "c1"}, {"a", "a4"}, {"b", "b3"}, {"a", "a5"}};
-    constexpr int Runs = 20000;
-    std::map<std::string, std::map<std::string, int>> sets;
-    std::map<std::string, int> firsts;
-    for (int seed = 1; seed <= Runs; ++seed) {
-        RandomSource random = RandomSource::seeded(std::uint64_t(seed));
-        GroupedDraws draws(random, 2, false);
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            draws.offer(lines[i].first, lines[i].second, 0, i + 1);
-        const std::vector<GroupedDraws::Group> groups = draws.take();
-        ASSERT_EQ(groups.size(), 3u);
-        EXPECT_EQ(groups[0].value + groups[1].value + groups[2].value, "bac");
-        for (const GroupedDraws::Group &group : groups)
-            ++sets[group.value][sortedJoined(group.lines)];
-        ++firsts[groups[1].lines.front().text]; // group a's first row
+    // In memory, and spilled to temporary files after the first line (groups that were held and groups that
+    // came after the spill both).
+    for (const std::size_t limit : {GroupedDraws::DefaultMemoryLimit, std::size_t(300)}) {
+        const std::string name = limit == 300 ? "spilled" : "in memory";
+        // A spilled run opens its temporary files: fewer runs, still enough to see a bias.
+        const int Runs = limit == 300 ? 4000 : 20000;
+        std::map<std::string, std::map<std::string, int>> sets;
+        std::map<std::string, int> firsts;
+        for (int seed = 1; seed <= Runs; ++seed) {
+            RandomSource random = RandomSource::seeded(std::uint64_t(seed));
+            GroupedDraws draws(random, 2, false, limit);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                draws.offer(lines[i].first, lines[i].second, 0, i + 1);
+            ASSERT_EQ(draws.spilled(), limit == 300);
+            const std::vector<GroupedDraws::Group> groups = groupsOf(draws);
+            ASSERT_EQ(groups.size(), 3u);
+            ASSERT_EQ(groups[0].value + groups[1].value + groups[2].value, "bac") << name;
+            for (const GroupedDraws::Group &group : groups)
+                ++sets[group.value][sortedJoined(group.lines)];
+            ++firsts[groups[1].lines.front().text]; // group a's first row
+        }
+        expectDistribution(sets["a"], uniformSets({"a1", "a2", "a3", "a4", "a5"}, 2), Runs, name + " group a");
+        expectDistribution(sets["b"], uniformSets({"b1", "b2", "b3"}, 2), Runs, name + " group b");
+        EXPECT_EQ(sets["c"], (std::map<std::string, int>{{"c1", Runs}})) << name;
+        expectDistribution(firsts, {{"a1", 0.2}, {"a2", 0.2}, {"a3", 0.2}, {"a4", 0.2}, {"a5", 0.2}}, Runs,
+                           name + " first row of a");
     }
-    expectDistribution(sets["a"], uniformSets({"a1", "a2", "a3", "a4", "a5"}, 2), Runs, "group a");
-    expectDistribution(sets["b"], uniformSets({"b1", "b2", "b3"}, 2), Runs, "group b");
-    EXPECT_EQ(sets["c"], (std::map<std::string, int>{{"c1", Runs}}));
-    expectDistribution(firsts, {{"a1", 0.2}, {"a2", 0.2}, {"a3", 0.2}, {"a4", 0.2}, {"a5", 0.2}}, Runs,
-                       "first row of a");
+}
+
+// Many groups spilled: every group comes back once, in the order of its first line, with its K lines.
+TEST(GroupedDraws, SpilledGroupsComeBackInOrderOfTheirFirstLines)
+{
+    RandomSource random = RandomSource::seeded(3);
+    GroupedDraws draws(random, 3, false, 64 * 1024);
+    constexpr int Groups = 20000;
+    for (int round = 0; round < 4; ++round)
+        for (int g = 0; g < Groups; ++g)
+            draws.offer("group" + std::to_string((g * 7919) % Groups), "line" + std::to_string(round), 0,
+                        std::uint64_t(round * Groups + g + 1));
+    ASSERT_TRUE(draws.spilled());
+    int expected = 0;
+    draws.take([&](GroupedDraws::Group &group) {
+        ASSERT_EQ(group.value, "group" + std::to_string((expected * 7919) % Groups));
+        ASSERT_EQ(group.lines.size(), 3u) << group.value;
+        ++expected;
+    });
+    EXPECT_EQ(expected, Groups);
 }
 
 // With replacement every group gets K draws, each uniform over the group and independent of the others.
@@ -92,7 +126,7 @@ TEST(GroupedDraws, WithReplacementEachDrawIsUniformAndIndependent)
         for (const char *text : {"x1", "x2", "x3"})
             draws.offer("x", text, 0, 1);
         draws.offer("y", "y1", 0, 1);
-        const std::vector<GroupedDraws::Group> groups = draws.take();
+        const std::vector<GroupedDraws::Group> groups = groupsOf(draws);
         ASSERT_EQ(groups.size(), 2u);
         ASSERT_EQ(groups[0].lines.size(), 2u);
         EXPECT_EQ(joined(groups[1].lines), "y1 y1");
