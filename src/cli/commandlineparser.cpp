@@ -327,7 +327,8 @@ std::optional<UsageError> CommandLineParser::takeSeed(const std::string &value)
 std::optional<UsageError> CommandLineParser::takeCount(const std::string &value)
 {
     if (!value.empty() && value.back() == '%') {
-        const std::optional<std::int64_t> billionths = NumberParser::percentBillionths(value.substr(0, value.size() - 1));
+        const std::optional<std::int64_t> billionths =
+            NumberParser::percentBillionths(value.substr(0, value.size() - 1));
         if (!billionths)
             return refused("-n P% takes a percentage from 0 to 100 with at most 9 decimals: '" + value + "'");
         m_options.pick.percentBillionths = *billionths;

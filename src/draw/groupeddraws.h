@@ -27,8 +27,7 @@ public:
     // What the groups may hold in memory before they spill (without replacement).
     static constexpr std::size_t DefaultMemoryLimit = 32 * 1024 * 1024;
 
-    GroupedDraws(RandomSource &random, std::uint64_t count, bool replace,
-                 std::size_t memoryLimit = DefaultMemoryLimit);
+    GroupedDraws(RandomSource &random, std::uint64_t count, bool replace, std::size_t memoryLimit = DefaultMemoryLimit);
 
     void offer(std::string_view value, std::string_view text, std::size_t source, std::uint64_t line);
     bool spilled() const { return m_spill != nullptr; }

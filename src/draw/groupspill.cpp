@@ -76,8 +76,8 @@ private:
 GroupSpill::GroupSpill() = default;
 GroupSpill::~GroupSpill() = default;
 
-void GroupSpill::add(std::uint64_t hash, std::uint64_t ordinal, bool hasKey, std::uint64_t key,
-                     std::string_view value, std::string_view text, std::size_t source, std::uint64_t line)
+void GroupSpill::add(std::uint64_t hash, std::uint64_t ordinal, bool hasKey, std::uint64_t key, std::string_view value,
+                     std::string_view text, std::size_t source, std::uint64_t line)
 {
     const std::size_t part = std::size_t((hash >> 32) % Parts);
     std::string &out = m_staged[part];

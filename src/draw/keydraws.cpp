@@ -7,8 +7,8 @@
 
 std::uint64_t KeyDraws::uniform(RandomSource &random)
 {
-    return std::uint64_t(random.randomNumberLong(std::numeric_limits<std::int64_t>::min(),
-                                                 std::numeric_limits<std::int64_t>::max()));
+    return std::uint64_t(
+        random.randomNumberLong(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()));
 }
 
 double KeyDraws::openUnit(RandomSource &random)

@@ -18,8 +18,7 @@ class SmallestKeyHashes
 public:
     explicit SmallestKeyHashes(std::uint64_t count) : m_count(count) {}
 
-    void offer(std::uint64_t hash, std::string_view key, std::string_view text, std::size_t source,
-               std::uint64_t line);
+    void offer(std::uint64_t hash, std::string_view key, std::string_view text, std::size_t source, std::uint64_t line);
     // The kept keys' lines in input order; the draw is left empty.
     std::vector<HeldLine> take();
     // The kept keys and their hashes, smallest first.

@@ -37,8 +37,8 @@ std::unique_ptr<Sampler> makeFieldSampler(bool eachFile, const SamplerContext &c
         break;
     }
     if (context.options.percentBillionths >= 0)
-        return std::make_unique<FractionLineSampler>(
-            context, eachFile ? FractionLineSampler::Unit::EachFile : FractionLineSampler::Unit::AllFiles);
+        return std::make_unique<FractionLineSampler>(context, eachFile ? FractionLineSampler::Unit::EachFile
+                                                                       : FractionLineSampler::Unit::AllFiles);
     return nullptr;
 }
 

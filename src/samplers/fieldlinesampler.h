@@ -58,8 +58,8 @@ private:
     RecordReader m_reader;
     FieldSplitter m_splitter;
     std::vector<std::string> m_paths;
-    std::size_t m_field = 0;       // 0-based, in the file being read
-    bool m_fieldMissing = false;   // the file's header does not name the field
+    std::size_t m_field = 0;     // 0-based, in the file being read
+    bool m_fieldMissing = false; // the file's header does not name the field
     std::uint64_t m_refusedLines = 0;
     std::string m_reason;
     std::optional<std::string> m_headerDiffers;

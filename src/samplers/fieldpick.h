@@ -17,6 +17,6 @@ struct FieldPick
     std::uint64_t number = 0; // 1-based; 0 when the field is named
     std::string name;         // looked up in each file's header
     char delimiter = '\t';
-    bool csv = false;         // fields and records as RFC 4180 reads them
+    bool csv = false;           // fields and records as RFC 4180 reads them
     std::uint64_t hashSeed = 0; // the key hash's seed: the run's --seed, else 0
 };

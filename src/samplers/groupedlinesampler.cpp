@@ -12,8 +12,8 @@ void GroupedLineSampler::restart()
     m_draws.emplace(m_context.random, m_context.options.count, m_context.options.repeat);
 }
 
-bool GroupedLineSampler::takeLine(std::string_view value, std::string_view text, std::size_t source,
-                                  std::uint64_t line, std::string &)
+bool GroupedLineSampler::takeLine(std::string_view value, std::string_view text, std::size_t source, std::uint64_t line,
+                                  std::string &)
 {
     m_draws->offer(value, text, source, line);
     return true;

@@ -38,7 +38,8 @@ std::size_t FieldSplitter::next(std::string_view record, std::size_t from, std::
     const std::size_t fieldEnd = cut ? std::size_t(static_cast<const char *>(cut) - bytes) : size;
     if (value) {
         const std::string_view inside = record.substr(from + 1, (close < size ? close : size) - from - 1);
-        const std::string_view after = close < size ? record.substr(close + 1, fieldEnd - close - 1) : std::string_view();
+        const std::string_view after =
+            close < size ? record.substr(close + 1, fieldEnd - close - 1) : std::string_view();
         if (!doubled && after.empty()) {
             *value = inside;
         } else {

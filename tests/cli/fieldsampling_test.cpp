@@ -68,7 +68,8 @@ TEST_F(FieldSamplingTest, WrongOptionsAndLinesAreRefusedWithAClearMessage)
         {{"--weight", "3", "--header", "bad.tsv"}, 1, "bad.tsv:3: the weight '-1' is below 0"},
         {{"--weight", "3", "--header", "bad.tsv"}, 1, "bad.tsv:4: no field 3 (the line has 1 field)"},
         {{"--weight", "3", "--header", "bad.tsv"}, 1, "bad.tsv: 5 lines in all took no part (the first 3 are"},
-        {{"--weight", "amount", "--header", "-n", "9", "-m", "line-all", "-"}, 1,
+        {{"--weight", "amount", "--header", "-n", "9", "-m", "line-all", "-"},
+         1,
          "-:2: the weight 'nan' is not a finite number"},
         {{"--group-by", "nosuch", "--header", "sales.tsv"}, 1, "sales.tsv: the header names no field 'nosuch'"},
         {{"-d", "ab", "--group-by", "1", "sales.tsv"}, 2, "-d takes one byte"},
@@ -129,8 +130,8 @@ TEST_F(FieldSamplingTest, GroupsComeInTheOrderOfTheirFirstLines)
     }
     // K = 1: one line of each group, groups in order.
     for (int seed = 1; seed <= 20; ++seed) {
-        const Outcome one = pick({"--group-by", "1", "--header", "-m", "line-all", "-s", std::to_string(seed),
-                                  "sales.tsv", "more.tsv"});
+        const Outcome one = pick(
+            {"--group-by", "1", "--header", "-m", "line-all", "-s", std::to_string(seed), "sales.tsv", "more.tsv"});
         std::string regions;
         for (const std::string &line : linesOf(one.out))
             regions += line.substr(0, line.find('\t')) + " ";
@@ -195,7 +196,7 @@ TEST_F(FieldSamplingTest, APercentageTakesThatShareOfTheLines)
         std::vector<std::string> arguments;
         std::size_t rows;
     } cases[] = {
-        {{"-n", "25%", "ten.txt"}, 3},        // 2.5 rounds up
+        {{"-n", "25%", "ten.txt"}, 3}, // 2.5 rounds up
         {{"-n", "24.9%", "ten.txt"}, 2},
         {{"-n", "100%", "-"}, 10},
         {{"-n", "0%", "ten.txt"}, 0},

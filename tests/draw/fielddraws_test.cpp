@@ -63,9 +63,9 @@ std::vector<GroupedDraws::Group> groupsOf(GroupedDraws &draws)
 TEST(GroupedDraws, EachGroupGivesAUniformKSetInRandomOrder)
 {
     // Group a has five lines, b three, c one: K = 2 takes all of c.
-    const std::vector<std::pair<std::string, std::string>> lines = {
-        {"b", "b1"}, {"a", "a1"}, {"a", "a2"}, {"b", "b2"}, {"a", "a3"},
-        {"c", "c1"}, {"a", "a4"}, {"b", "b3"}, {"a", "a5"}};
+    const std::vector<std::pair<std::string, std::string>> lines = {{"b", "b1"}, {"a", "a1"}, {"a", "a2"},
+                                                                    {"b", "b2"}, {"a", "a3"}, {"c", "c1"},
+                                                                    {"a", "a4"}, {"b", "b3"}, {"a", "a5"}};
     // In memory, and spilled to temporary files after the first line (groups that were held and groups that
     // came after the spill both).
     for (const std::size_t limit : {GroupedDraws::DefaultMemoryLimit, std::size_t(300)}) {
@@ -143,7 +143,7 @@ TEST(GroupedDraws, WithReplacementEachDrawIsUniformAndIndependent)
 // w / (W - w_first) among the lines left; weight 0 is never drawn.
 TEST(WeightedDraws, TheKSmallestExponentialKeysAreSuccessiveWeightedDraws)
 {
-    const std::vector<std::pair<std::string, double>> table = {{"a", 1}, {"b", 2}, {"z", 0}, {"c", 3},
+    const std::vector<std::pair<std::string, double>> table = {{"a", 1}, {"b", 2},   {"z", 0},  {"c", 3},
                                                                {"d", 4}, {"e", 0.5}, {"f", 2.5}};
     constexpr int Runs = 40000;
     std::map<std::string, int> drawn;
@@ -240,15 +240,14 @@ TEST(KeyHash, KeepsAboutPOfTheKeys)
 TEST(SmallestKeyHashes, KeepsEveryLineOfAUniformKSetOfKeys)
 {
     const std::vector<std::pair<std::string, std::string>> lines = {
-        {"k1", "k1 first"}, {"k2", "k2 only"}, {"k1", "k1 second"}, {"k3", "k3 only"}, {"k4", "k4 first"},
-        {"k4", "k4 second"}, {"k1", "k1 third"}};
+        {"k1", "k1 first"}, {"k2", "k2 only"},   {"k1", "k1 second"}, {"k3", "k3 only"},
+        {"k4", "k4 first"}, {"k4", "k4 second"}, {"k1", "k1 third"}};
     constexpr int Runs = 20000;
     std::map<std::string, int> sets;
     for (int seed = 1; seed <= Runs; ++seed) {
         SmallestKeyHashes smallest(2);
         for (std::size_t i = 0; i < lines.size(); ++i)
-            smallest.offer(KeyHash::of(lines[i].first, std::uint64_t(seed)), lines[i].first, lines[i].second, 0,
-                           i + 1);
+            smallest.offer(KeyHash::of(lines[i].first, std::uint64_t(seed)), lines[i].first, lines[i].second, 0, i + 1);
         const std::vector<HeldLine> kept = smallest.take();
         std::set<std::string> keys;
         for (const HeldLine &line : kept)
