@@ -61,7 +61,7 @@ def _common_options(k, seed, replace, prob, with_source, skip_empty, header, mor
     # A share of the lines is written as the tool takes it: "10%".
     share = isinstance(k, str) and k.endswith("%")
     if isinstance(k, bool) or not (k is None or isinstance(k, int) or share):
-        raise TypeError("k must be a whole number, a percentage such as \"10%\" or None, not %r" % (k,))
+        raise TypeError("k must be a whole number, a percentage such as \"10%%\" or None, not %r" % (k,))
     options = {"seed": seed, "prob": prob, "with_source": with_source, "skip_empty": skip_empty,
                "header": header}
     if replace:
