@@ -185,7 +185,11 @@ string(CONCAT CPACK_DEBIAN_PICK_DESCRIPTION
        "This package needs no desktop: the window is in the package kestrand.")
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation, ${loaded_libraries}")
+# The libraries the scan finds run the window on X11 only: a Wayland session without XWayland needs the toolkit's
+# Wayland platform plugin, which no library links to. The toolkit's own translations give the standard buttons of a
+# translated window (Yes, No, OK) the same language; the window works without them, in English buttons.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation, qt6-wayland, ${loaded_libraries}")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_COMPONENT_WINDOW_DEPENDS pick)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 string(CONCAT CPACK_DEBIAN_WINDOW_DESCRIPTION

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 build="$root/build-fuzz"
-all_targets=(partialtext partialmerge dealstate lineindexfile linecountcache gzipindex inidocument wildcardpattern
+all_targets=(partialtext partialmerge dealstate lineindexfile linecountcache gzipindex inidocument wildcardpattern commandline windowsettings
              gzipinput zstdinput textscan)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev libisal-dev libzstd-dev libxxhash-dev zlib1g-dev zstd fonts-liberation xvfb xdotool x11-utils xclip libx11-dev
-          dpkg-dev file
+          dpkg-dev file qt6-l10n-tools qt6-tools-dev qt6-wayland weston
           lintian desktop-file-utils appstream gzip python3-distributed python3-pytest "$@")
 
 missing=()

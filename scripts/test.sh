@@ -13,3 +13,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKESTRAND_SANITIZE=ON
 (cd "$root/build-sanitize" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900)
+
+# A short fuzzing run of every target (15 s each by default, some 3.5 minutes and the fuzz build's own compile on
+# top), so that a change that breaks a parser's promises fails here and not only in a long run; any finding fails
+# the run. KESTRAND_FUZZ_SECONDS=0 leaves it out; scripts/fuzz.sh fuzzes longer.
+if [ "${KESTRAND_FUZZ_SECONDS:-15}" != 0 ]; then
+  bash "$root/scripts/fuzz.sh" "${KESTRAND_FUZZ_SECONDS:-15}"
+fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: starts Kestrand on a virtual X server of its own with a fresh settings folder, loads
-# the sample files, runs one extraction and captures the window.
+# the sample files, runs one extraction and captures the window. The program runs from a copy in a neutral place,
+# /tmp/Documents/Kestrand, so the listed paths show nothing of the machine that made the picture.
 #
 # usage: tools/screenshot.sh [OUTPUT.png]     (BUILD_DIR=... picks the build folder, default build/)
 set -euo pipefail
@@ -12,7 +13,14 @@ build_dir="${BUILD_DIR:-$root/build}"
 bash "$root/scripts/setup-deps.sh" x11-apps netpbm
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" --target kestrand kestrand_program_files
-program="$build_dir/program/kestrand"
+neutral=/tmp/Documents/Kestrand
+if [ -e "$neutral" ]; then
+    echo "screenshot: $neutral is in the way; remove it first" >&2
+    exit 1
+fi
+mkdir -p "$neutral"
+cp -r "$build_dir/program/." "$neutral/"
+program="$neutral/kestrand"
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -26,7 +34,8 @@ cleanup() {
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
-    rm -rf "$work"
+    rm -rf "$work" "$neutral"
+    rmdir /tmp/Documents 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -42,7 +51,7 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 # A first start: the sample catalogue is built from the Samples folder, the first mode is selected.
 mkdir -p "$work/config"
 env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" "$program" >"$work/program.log" 2>&1 &
+    LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work" "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Kestrand$' 2>/dev/null | head -n 1 || true)"

@@ -1,12 +1,14 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/screenplacement.h"
+#include "app/windowlanguage.h"
 #include "core/productinfo.h"
 #include "platform/replacingtextfile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 #include <signal.h>
@@ -41,11 +43,15 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(ProductInfo::Name);
     QApplication::setApplicationVersion(ProductInfo::Version);
 
+    // The system's locale chooses the window's language; without a translation for it the window speaks English.
+    const WindowLanguage language(QLocale::system());
+
     // The program's own files lie beside the executable, wherever it was started from.
     const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
     MainWindow window(QFile::encodeName(programFolder).toStdString());
-    window.formLoad();
+    // Placed before start-up runs, so a box it opens stands centred on where the window will be.
     ScreenPlacement::centreOnScreen(window);
+    window.formLoad();
     window.show();
     // What the toolkit left of the command line names files and folders to list.
     window.addCommandLinePaths(CommandLine::paths(argc, argv, QFile::encodeName(QDir::currentPath()).toStdString()));

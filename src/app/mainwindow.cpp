@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/applicationicon.h"
+#include "app/controldescriptions.h"
 #include "app/filelistview.h"
+#include "app/focusmark.h"
 #include "app/programend.h"
 #include "app/reportview.h"
 #include "app/windowshortcuts.h"
@@ -13,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,6 +73,10 @@ MainWindow::MainWindow(const Services *injected, const std::string &programFolde
     connectFileList();
     connectResultList();
     m_layout.capture(this, m_controls.fileListView(), m_controls.resultListView());
+    ControlDescriptions::apply(m_controls);
+    // The file list has the focus when the window first shows, and the mark shows where it is.
+    m_controls.fileListView()->setFocus(Qt::OtherFocusReason);
+    m_focusMark = new FocusMark(this);
     m_settingsBinding.showOptions();
     m_pointer.setPointerMode(IMousePointer::Default);
 }
@@ -169,6 +176,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_layout.arrange(event->size());
+    if (m_focusMark)
+        m_focusMark->refresh();
 }
 
 // ---- Start-up ----
@@ -202,9 +211,13 @@ void MainWindow::formLoad()
         m_services.applicationTitle = ApplicationTitle::fromProductName(ProductInfo::Name);
     });
 
-    proc.run(128, [&] { m_files.setColumnCaption("Text File(s)"); });
+    proc.run(128, [&] {
+        m_files.setColumnCaption(QCoreApplication::translate("MainWindow", "Text File(s)").toUtf8().toStdString());
+    });
     proc.run(130, [&] { m_controls.fileListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
-    proc.run(132, [&] { m_results.setColumnCaption("Results"); });
+    proc.run(132, [&] {
+        m_results.setColumnCaption(QCoreApplication::translate("MainWindow", "Results").toUtf8().toStdString());
+    });
     proc.run(134, [&] { m_controls.resultListView()->header()->resizeSection(0, pixels(ColumnWidthTwips)); });
 
     proc.run(136, [&] { m_settingsBinding.restoreOption(1, "1"); });
@@ -278,13 +291,18 @@ void MainWindow::loadSamples()
 
 void MainWindow::chooseOption(int option)
 {
-    m_settingsBinding.chooseOption(option);
+    // A store that refuses the write is reported at the click's own statement; the choice stands all the same.
+    NumberedProcedure proc(m_report, location("Option" + std::to_string(option) + "_Click"));
+    proc.run(100, [&] { m_settingsBinding.chooseOption(option); });
 }
 
 void MainWindow::storeChecks()
 {
-    m_settingsBinding.storeChecks();
-    m_runPresentation.showDealState();
+    const QObject *box = sender();
+    NumberedProcedure proc(m_report,
+                           location((box ? box->objectName().toStdString() : std::string("NoRepeat")) + "_Click"));
+    proc.run(100, [&] { m_settingsBinding.storeChecks(); });
+    proc.run(102, [&] { m_runPresentation.showDealState(); });
 }
 
 void MainWindow::dropPaths(const std::vector<std::string> &paths)

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class FocusMark;
 class QtServices;
 
 // The program's one window (objectName "Form1", the name its error reports give): the two lists, the nine
@@ -84,6 +85,7 @@ public:
     const RunOutcome &lastRunOutcome() const { return m_runPresentation.lastOutcome(); }
     const DragReorder &dragReorder() const { return m_fileGestures.dragReorder(); }
     bool skinApplied() const { return m_skin.applied(); }
+    const FocusMark *focusMark() const { return m_focusMark; }
 
 protected:
     // Builds the sample catalogue on a start that finds none stored.
@@ -128,4 +130,5 @@ private:
     RunPresentation m_runPresentation;
     FileListGestures m_fileGestures;
     ResultListGestures m_resultGestures;
+    FocusMark *m_focusMark = nullptr; // a child of the window, after the controls it marks
 };

@@ -1,6 +1,7 @@
 #include "app/settingsbinding.h"
 
 #include "app/windowcontrols.h"
+#include "core/failure.h"
 #include "core/productinfo.h"
 #include "core/truthvalue.h"
 #include "platform/isettingsstore.h"
@@ -14,11 +15,24 @@ SettingsBinding::SettingsBinding(ISettingsStore &settings, const WindowControls 
 {
 }
 
+bool SettingsBinding::storedTruth(const std::string &key, const char *defaultValue)
+{
+    const std::string stored =
+        m_settings.readSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, key, defaultValue);
+    try {
+        return TruthValue::fromText(stored);
+    } catch (const Failure &failure) {
+        // A value edited by hand: the user has to find it to mend it.
+        throw Failure(failure.number(), failure.description() + ": " + key + "=" + stored + " in [" +
+                                            ProductInfo::SettingsSection + "] of " +
+                                            m_settings.placeOf(ProductInfo::SettingsApplication) +
+                                            " is neither True, False nor a number");
+    }
+}
+
 void SettingsBinding::restoreOption(int option, const char *defaultValue)
 {
-    const std::string stored = m_settings.readSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection,
-                                                      "Option" + std::to_string(option), defaultValue);
-    const bool on = TruthValue::fromText(stored);
+    const bool on = storedTruth("Option" + std::to_string(option), defaultValue);
     const bool turnedOn = m_modes.setOption(option, on);
     showOptions();
     // Turning an option on is handled as the user's click on it, which stores all four states again.
@@ -28,8 +42,13 @@ void SettingsBinding::restoreOption(int option, const char *defaultValue)
 
 void SettingsBinding::chooseOption(int option)
 {
+    // The choice is shown also when the store refuses to keep it: this session goes on with it.
+    struct ShownAfterwards
+    {
+        SettingsBinding &binding;
+        ~ShownAfterwards() { binding.showOptions(); }
+    } shown{*this};
     m_modes.selectMode(option);
-    showOptions();
 }
 
 void SettingsBinding::showOptions()
@@ -48,12 +67,8 @@ void SettingsBinding::showOptions()
 
 void SettingsBinding::restoreChecks()
 {
-    const auto stored = [this](const char *key) {
-        return TruthValue::fromText(
-            m_settings.readSetting(ProductInfo::SettingsApplication, ProductInfo::SettingsSection, key, "False"));
-    };
-    m_controls.noRepeatBox()->setChecked(stored("NoRepeat"));
-    m_controls.skipEmptyBox()->setChecked(stored("SkipEmpty"));
+    m_controls.noRepeatBox()->setChecked(storedTruth("NoRepeat", "False"));
+    m_controls.skipEmptyBox()->setChecked(storedTruth("SkipEmpty", "False"));
 }
 
 void SettingsBinding::storeChecks()

@@ -2,6 +2,8 @@
 
 #include "app/modeselection.h"
 
+#include <string>
+
 class ISettingsStore;
 class WindowControls;
 
@@ -27,6 +29,9 @@ public:
     void storeChecks();
 
 private:
+    // Throws Failure (type mismatch) naming the key, the stored text and the file for a value that is no truth value.
+    bool storedTruth(const std::string &key, const char *defaultValue);
+
     ISettingsStore &m_settings;
     const WindowControls &m_controls;
     ModeSelection m_modes;

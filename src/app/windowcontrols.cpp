@@ -4,22 +4,34 @@
 #include "app/reportview.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 
 namespace {
-const char *const ListView1Tip = "Drag and drop files here. Double-click item to remove it. Move | line to right and "
-                                 "out of window to reveal full names.";
-const char *const ListView2Tip = "Double-click item to remove it. Move | line to right and out of window to reveal "
-                                 "full names.";
-const char *const NoRepeatTip = "In the line modes, deal the lines like cards: none comes again until every line "
-                                "was drawn once, then a new round starts. Remembered between runs.";
-const char *const SkipEmptyTip = "Empty lines, empty words and empty files take no part in any pick.";
+// Every caption and tip is English in the source and shown in the user's language where a translation has it.
+QString translated(const char *source)
+{
+    return QCoreApplication::translate("WindowControls", source);
+}
+
+const char *const ListView1Tip = QT_TRANSLATE_NOOP(
+    "WindowControls", "Drag and drop files here. Double-click item to remove it. Move | line to right and "
+                      "out of window to reveal full names.");
+const char *const ListView2Tip = QT_TRANSLATE_NOOP(
+    "WindowControls", "Double-click item to remove it. Move | line to right and out of window to reveal "
+                      "full names.");
+const char *const NoRepeatTip = QT_TRANSLATE_NOOP(
+    "WindowControls", "In the line modes, deal the lines like cards: none comes again until every line "
+                      "was drawn once, then a new round starts. Remembered between runs.");
+const char *const SkipEmptyTip =
+    QT_TRANSLATE_NOOP("WindowControls", "Empty lines, empty words and empty files take no part in any pick.");
 } // namespace
 
-const char *const WindowControls::NoRepeatCaption = "&Don't repeat until every line was drawn";
+const char *const WindowControls::NoRepeatCaption =
+    QT_TRANSLATE_NOOP("WindowControls", "&Don't repeat until every line was drawn");
 
 int WindowControls::pixels(int twips)
 {
@@ -46,7 +58,7 @@ void WindowControls::paintBackground(QWidget *widget, const QColor &colour)
 QPushButton *WindowControls::addPushButton(QWidget *window, QObject *pointerWatcher, const char *name,
                                            const char *caption, int left, int top, int width, int height)
 {
-    auto *button = new QPushButton(QString::fromLatin1(caption), window);
+    auto *button = new QPushButton(translated(caption), window);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
     button->setFont(windowFont(11.25));
@@ -60,26 +72,32 @@ void WindowControls::create(QWidget *window, QObject *pointerWatcher)
     m_fileListView = new FileListView(window);
     m_fileListView->setObjectName(QStringLiteral("ListView1"));
     m_fileListView->setGeometry(pixels(120), pixels(120), pixels(7800), pixels(1935));
-    m_fileListView->setToolTip(QString::fromLatin1(ListView1Tip));
+    m_fileListView->setToolTip(translated(ListView1Tip));
 
-    m_addFiles = addPushButton(window, pointerWatcher, "PushButton1", "Add File(s)", 120, 2150, 3840, 405);
+    m_addFiles = addPushButton(window, pointerWatcher, "PushButton1",
+                               QT_TRANSLATE_NOOP("WindowControls", "Add File(s)"), 120, 2150, 3840, 405);
     m_addFolder =
-        addPushButton(window, pointerWatcher, "PushButton4", "Add All File(s) In Folder", 4080, 2150, 3840, 405);
-    m_clearFiles = addPushButton(window, pointerWatcher, "PushButton3", "Clear List", 120, 2660, 3840, 405);
+        addPushButton(window, pointerWatcher, "PushButton4",
+                      QT_TRANSLATE_NOOP("WindowControls", "Add All File(s) In Folder"), 4080, 2150, 3840, 405);
+    m_clearFiles = addPushButton(window, pointerWatcher, "PushButton3",
+                                 QT_TRANSLATE_NOOP("WindowControls", "Clear List"), 120, 2660, 3840, 405);
     m_loadSamples =
-        addPushButton(window, pointerWatcher, "PushButton11", "Load Sample/Example Files", 4080, 2660, 3840, 405);
+        addPushButton(window, pointerWatcher, "PushButton11",
+                      QT_TRANSLATE_NOOP("WindowControls", "Load Sample/Example Files"), 4080, 2660, 3840, 405);
 
-    m_optionFrame = new QGroupBox(QStringLiteral("Extract Option"), window);
+    m_optionFrame = new QGroupBox(translated(QT_TRANSLATE_NOOP("WindowControls", "Extract Option")), window);
     m_optionFrame->setObjectName(QStringLiteral("Frame1"));
     m_optionFrame->setGeometry(pixels(120), pixels(3120), pixels(7800), pixels(1785));
     m_optionFrame->setMouseTracking(true);
     m_optionFrame->installEventFilter(pointerWatcher);
     paintBackground(m_optionFrame, Qt::white);
-    const char *const captions[] = {"Extract 1 line from each file", "Extract 1 line from all files",
-                                    "Extract 1 word from each file", "Extract 1 word from all files"};
+    const char *const captions[] = {QT_TRANSLATE_NOOP("WindowControls", "Extract 1 line from each file"),
+                                    QT_TRANSLATE_NOOP("WindowControls", "Extract 1 line from all files"),
+                                    QT_TRANSLATE_NOOP("WindowControls", "Extract 1 word from each file"),
+                                    QT_TRANSLATE_NOOP("WindowControls", "Extract 1 word from all files")};
     const int tops[] = {300, 650, 1000, 1350};
     for (int i = 0; i < 4; ++i) {
-        auto *option = new QRadioButton(QString::fromLatin1(captions[i]), m_optionFrame);
+        auto *option = new QRadioButton(translated(captions[i]), m_optionFrame);
         option->setObjectName(QStringLiteral("Option%1").arg(i + 1));
         option->setGeometry(pixels(360), pixels(tops[i]), pixels(2895), pixels(255));
         paintBackground(option, Qt::white);
@@ -87,32 +105,35 @@ void WindowControls::create(QWidget *window, QObject *pointerWatcher)
     }
     // In the frame's free half, beside the options they qualify; the deal's box has a second line for the
     // round's state after a dealt run.
-    m_noRepeat = new QCheckBox(QString::fromLatin1(NoRepeatCaption), m_optionFrame);
+    m_noRepeat = new QCheckBox(translated(NoRepeatCaption), m_optionFrame);
     m_noRepeat->setObjectName(QStringLiteral("NoRepeat"));
     m_noRepeat->setGeometry(pixels(3360), pixels(300), pixels(4380), pixels(510));
-    m_noRepeat->setToolTip(QString::fromLatin1(NoRepeatTip));
-    m_skipEmpty = new QCheckBox(QStringLiteral("Skip &empty lines and words"), m_optionFrame);
+    m_noRepeat->setToolTip(translated(NoRepeatTip));
+    m_skipEmpty =
+        new QCheckBox(translated(QT_TRANSLATE_NOOP("WindowControls", "Skip &empty lines and words")), m_optionFrame);
     m_skipEmpty->setObjectName(QStringLiteral("SkipEmpty"));
     m_skipEmpty->setGeometry(pixels(3360), pixels(1000), pixels(4380), pixels(255));
-    m_skipEmpty->setToolTip(QString::fromLatin1(SkipEmptyTip));
+    m_skipEmpty->setToolTip(translated(SkipEmptyTip));
     for (QCheckBox *box : {m_noRepeat, m_skipEmpty})
         paintBackground(box, Qt::white);
 
-    m_start =
-        addPushButton(window, pointerWatcher, "PushButton7", "Start Extracting Line Or Word", 120, 5025, 7800, 405);
+    m_start = addPushButton(window, pointerWatcher, "PushButton7",
+                            QT_TRANSLATE_NOOP("WindowControls", "Start Extracting Line Or Word"), 120, 5025, 7800, 405);
 
     m_resultListView = new ReportView(window);
     m_resultListView->setObjectName(QStringLiteral("ListView2"));
     m_resultListView->setGeometry(pixels(120), pixels(5535), pixels(7800), pixels(1935));
-    m_resultListView->setToolTip(QString::fromLatin1(ListView2Tip));
+    m_resultListView->setToolTip(translated(ListView2Tip));
 
-    m_saveText =
-        addPushButton(window, pointerWatcher, "PushButton6", "Save Results As Text File", 120, 7560, 3840, 405);
-    m_saveComma =
-        addPushButton(window, pointerWatcher, "PushButton2", "Save As Comma Delimited", 4080, 7560, 3840, 405);
+    m_saveText = addPushButton(window, pointerWatcher, "PushButton6",
+                               QT_TRANSLATE_NOOP("WindowControls", "Save Results As Text File"), 120, 7560, 3840, 405);
+    m_saveComma = addPushButton(window, pointerWatcher, "PushButton2",
+                                QT_TRANSLATE_NOOP("WindowControls", "Save As Comma Delimited"), 4080, 7560, 3840, 405);
     m_copyResults =
-        addPushButton(window, pointerWatcher, "PushButton8", "Copy Results To Clipboard", 120, 8070, 3840, 405);
-    m_clearResults = addPushButton(window, pointerWatcher, "PushButton9", "Clear List", 4080, 8070, 3840, 405);
+        addPushButton(window, pointerWatcher, "PushButton8",
+                      QT_TRANSLATE_NOOP("WindowControls", "Copy Results To Clipboard"), 120, 8070, 3840, 405);
+    m_clearResults = addPushButton(window, pointerWatcher, "PushButton9",
+                                   QT_TRANSLATE_NOOP("WindowControls", "Clear List"), 4080, 8070, 3840, 405);
 
     window->setMouseTracking(true);
     window->installEventFilter(pointerWatcher);

@@ -12,4 +12,6 @@ public:
     // refusal once and refuse the writes after it, for the same reason, without throwing.
     virtual void writeSetting(const std::string &application, const std::string &section,
                               const std::string &key, const std::string &text) = 0;
+    // Where the application's settings are kept (a file's path), for messages that must let the user find a value.
+    virtual std::string placeOf(const std::string &application) const { return application + " settings"; }
 };

@@ -14,11 +14,13 @@
 #include <unistd.h>
 
 namespace {
-// The old wording, with the system's own reason in front.
+// The old wording, with the system's own reason in front, and what it means for the rest of the session: the
+// refusal is told once, so it has to say that later changes are not kept either.
 [[noreturn]] void refuse(int err, const std::string &path)
 {
     throw Failure(Failure::fromErrno(err, path).number(),
-                  std::string(std::strerror(err)) + ": cannot write the settings file " + path);
+                  std::string(std::strerror(err)) + ": cannot write the settings file " + path +
+                      ". Changes to the settings are not saved until the file can be written.");
 }
 
 // The file's bytes, none when it does not exist; errno when it cannot be read.
@@ -95,8 +97,10 @@ void QtSettingsStore::writeSetting(const std::string &application, const std::st
 {
     const std::string path = DisplayText::toPath(filePath(application));
     try {
-        store(path, section, key, text);
-        m_refusals.erase(path);
+        // Only a write that reached the file shows the file can be written again; one that found the value already
+        // there proves nothing, and must not make the next refused change a second message.
+        if (store(path, section, key, text))
+            m_refusals.erase(path);
     } catch (const Failure &failure) {
         std::string &told = m_refusals[path];
         if (told == failure.description())
@@ -106,7 +110,7 @@ void QtSettingsStore::writeSetting(const std::string &application, const std::st
     }
 }
 
-void QtSettingsStore::store(const std::string &path, const std::string &section, const std::string &key,
+bool QtSettingsStore::store(const std::string &path, const std::string &section, const std::string &key,
                             const std::string &text)
 {
     if (const int err = makeFolders(DisplayText::toPath(m_folder)))
@@ -122,11 +126,17 @@ void QtSettingsStore::store(const std::string &path, const std::string &section,
     const std::string bytes = document.text();
     // Storing what the file already holds loses nothing, also where the file may not be changed.
     if (old && bytes == *old)
-        return;
+        return false;
     if (old && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         refuse(errno, path);
     const std::unique_ptr<ReplacingTextFile> file = ReplacingTextFile::open(path);
     file->create();
     file->write(bytes);
     file->commit();
+    return true;
+}
+
+std::string QtSettingsStore::placeOf(const std::string &application) const
+{
+    return DisplayText::toPath(filePath(application));
 }

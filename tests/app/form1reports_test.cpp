@@ -3,6 +3,8 @@
 #include "fakes/tempfolder.h"
 #include "filelist/samplefiles.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -38,16 +40,32 @@ TEST_F(Form1Reports, AnOpenedSamplesFolderNeedsNoWord)
     EXPECT_EQ(fakes.desktop.opened.size(), 1u);
 }
 
-TEST_F(Form1Reports, AFailureThatEscapesAClickIsReported)
+struct RefusedClick
 {
+    const char *control;
+    const char *expectedStart;
+};
+
+TEST_F(Form1Reports, ASettingTheStoreRefusesIsReportedAtTheClicksNumberedStatement)
+{
+    // The word mode last: it takes the deal's box away.
+    const RefusedClick table[] = {
+        {"NoRepeat", "Permission denied\r\nin Kestrand2021/08/31.Form1.NoRepeat_Click at line 100\r\r"},
+        {"SkipEmpty", "Permission denied\r\nin Kestrand2021/08/31.Form1.SkipEmpty_Click at line 100\r\r"},
+        {"Option3", "Permission denied\r\nin Kestrand2021/08/31.Form1.Option3_Click at line 100\r\r"},
+    };
     fakes.settings.refuseWrites = true;
-    form.controls().wordFromEachFileOption()->click();
-    ASSERT_EQ(fakes.messages.shown.size(), 1u);
-    EXPECT_EQ(fakes.messages.shown[0].title, "Application Error");
-    EXPECT_EQ(
-        fakes.messages.shown[0].text.rfind("Permission denied\r\nin Kestrand2021/08/31.Form1.Option3 at line 0", 0), 0u)
-        << fakes.messages.shown[0].text;
+    for (const RefusedClick &row : table) {
+        fakes.messages.shown.clear();
+        auto *control = form.findChild<QAbstractButton *>(QString::fromLatin1(row.control));
+        ASSERT_NE(control, nullptr) << row.control;
+        control->click();
+        ASSERT_EQ(fakes.messages.shown.size(), 1u) << row.control;
+        EXPECT_EQ(fakes.messages.shown[0].title, "Application Error");
+        EXPECT_EQ(fakes.messages.shown[0].text.rfind(row.expectedStart, 0), 0u) << fakes.messages.shown[0].text;
+    }
     EXPECT_TRUE(form.controls().wordFromEachFileOption()->isChecked()) << "the window goes on with the choice";
+    EXPECT_FALSE(form.controls().noRepeatBox()->isEnabled()) << "a word mode offers no deal, stored or not";
 }
 
 TEST_F(Form1Reports, AFolderWalkThatFailsBeforeItsFirstListingIsReportedAtTheWalksOwnPlace)

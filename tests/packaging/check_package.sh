@@ -93,6 +93,7 @@ done
 grep -qF "kestrand-pick (= $version)" "$work/kestrand.depends" || fail "kestrand does not depend on kestrand-pick $version"
 grep -qx fonts-liberation "$work/kestrand.depends-names" || fail "kestrand does not depend on fonts-liberation"
 grep -q '^libqt6widgets6' "$work/kestrand.depends-names" || fail "kestrand does not depend on Qt 6 Widgets"
+grep -qx qt6-wayland "$work/kestrand.depends-names" || fail "kestrand does not depend on qt6-wayland"
 grep -qF "kestrand-pick (>= $version)" "$work/python3-kestrand.depends" ||
   fail "python3-kestrand does not depend on kestrand-pick $version or later"
 grep -qx 'python3:any' "$work/python3-kestrand.depends-names" || fail "python3-kestrand does not depend on python3"

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
+#include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -49,5 +52,42 @@ TEST(QtMessageBox, AQuestionIsAnsweredWithTheButtonClicked)
     EXPECT_EQ(seen.format, Qt::PlainText);
     answerNextBox(QMessageBox::Yes, seen);
     EXPECT_EQ(messages.showMessage("<i>Open</i>?", IMessageBox::YesNo, "Kestrand"), IMessageBox::Yes);
+}
+// Records where the next box stands as it shows, then closes it.
+void placeOfNextBox(QRect &seen)
+{
+    QTimer::singleShot(0, [&seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no message box open";
+        seen = box->frameGeometry();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+TEST(QtMessageBox, ABoxStandsCentredOnItsWindowAlsoBeforeTheWindowIsShown)
+{
+    QWidget window;
+    window.setGeometry(40, 30, 500, 400);
+    ASSERT_FALSE(window.isVisible());
+    QtMessageBox messages(&window);
+    QRect seen;
+    placeOfNextBox(seen);
+    messages.showMessage("Type mismatch", IMessageBox::Exclamation, "Application Error");
+    ASSERT_TRUE(seen.isValid());
+    EXPECT_LE(std::abs(seen.center().x() - window.frameGeometry().center().x()), 1) << seen.x();
+    EXPECT_LE(std::abs(seen.center().y() - window.frameGeometry().center().y()), 1) << seen.y();
+}
+
+TEST(QtMessageBox, ABoxOfAWindowNotYetPlacedStandsInTheMiddleOfTheScreen)
+{
+    QWidget window;
+    QtMessageBox messages(&window);
+    QRect seen;
+    placeOfNextBox(seen);
+    messages.showMessage("Type mismatch", IMessageBox::Exclamation, "Application Error");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(seen.isValid());
+    EXPECT_LE(std::abs(seen.center().x() - screen.center().x()), 1) << seen.x();
+    EXPECT_LE(std::abs(seen.center().y() - screen.center().y()), 1) << seen.y();
 }
 } // namespace
