@@ -23,7 +23,7 @@ _kestrand_pick()
             COMPREPLY=($(compgen -W 'plain aligned comma csv' -- "$cur"))
             return
             ;;
-        -n | --count | -s | --seed | --ext | --split | --partition | --prob)
+        -n | --count | -s | --seed | --ext | --split | --partition | --prob | -d | --delimiter | --group-by | --weight | --key)
             return
             ;;
         -o | --output | --dropped)
@@ -44,7 +44,8 @@ _kestrand_pick()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-m --mode= -n --count= -o --output= -s --seed= -z --zero-terminated
             --ext= --folder= --dropped= --list --format= --skip-empty --with-source --split= --partial --partition= --merge
-            -r --repeat --prob= --in-order --header --deal --deal-status --deal-reset --no-index -h --help -V --version
+            -r --repeat --prob= --in-order --header --deal --deal-status --deal-reset --no-index -d --delimiter= --csv --group-by= --weight= --key=
+            -h --help -V --version
             --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

@@ -34,3 +34,8 @@ complete -c kestrand-pick -l deal -d 'Deal lines without repeats until every lin
 complete -c kestrand-pick -l deal-status -d 'Print each deck\'s round and lines left'
 complete -c kestrand-pick -l deal-reset -d 'Start the decks over'
 complete -c kestrand-pick -l no-index -d 'Count files afresh, without the saved line indexes'
+complete -c kestrand-pick -s d -l delimiter -x -d 'The byte between fields (default TAB)'
+complete -c kestrand-pick -l csv -d 'Read fields as RFC 4180 records'
+complete -c kestrand-pick -l group-by -x -d 'K lines of each distinct value of a field'
+complete -c kestrand-pick -l weight -x -d 'K lines drawn by the weight in a field'
+complete -c kestrand-pick -l key -x -d 'Every line of a key or none, by a seeded hash'

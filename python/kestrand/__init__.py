@@ -58,8 +58,10 @@ def _refuse_own_calls(more, allowed=()):
 
 
 def _common_options(k, seed, replace, prob, with_source, skip_empty, header, more):
-    if isinstance(k, bool) or not (k is None or isinstance(k, int)):
-        raise TypeError("k must be a whole number or None, not %r" % (k,))
+    # A share of the lines is written as the tool takes it: "10%".
+    share = isinstance(k, str) and k.endswith("%")
+    if isinstance(k, bool) or not (k is None or isinstance(k, int) or share):
+        raise TypeError("k must be a whole number, a percentage such as \"10%%\" or None, not %r" % (k,))
     options = {"seed": seed, "prob": prob, "with_source": with_source, "skip_empty": skip_empty,
                "header": header}
     if replace:
@@ -95,6 +97,10 @@ def sample(paths, k=1, *, mode="line-all", seed=None, replace=False, prob=None, 
         >>> kestrand.sample(["names.txt"], 3, seed=7)
         >>> kestrand.sample(["data.csv"], 100, header=True, format="csv")
         >>> kestrand.sample(open("big.txt", "rb"), 10, raw=True)
+        >>> kestrand.sample(["sales.tsv"], 10, header=True, group_by="country")   # 10 lines of each country
+        >>> kestrand.sample(["sales.tsv"], 1000, header=True, weight="amount")    # drawn by weight
+        >>> kestrand.sample(["events.tsv"], None, header=True, key="user_id", prob=0.01, seed=7)
+        >>> kestrand.sample(["app.log"], "10%")                                    # a tenth of the lines
     """
     _refuse_own_calls(more)
     if replace and k is None and mode == "line-all":

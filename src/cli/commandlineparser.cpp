@@ -31,7 +31,11 @@ enum LongOnly : int {
     DealOption,
     DealStatusOption,
     DealResetOption,
-    NoIndexOption
+    NoIndexOption,
+    CsvOption,
+    GroupByOption,
+    WeightOption,
+    KeyOption
 };
 
 const option longOptions[] = {{"mode", required_argument, nullptr, 'm'},
@@ -60,6 +64,11 @@ const option longOptions[] = {{"mode", required_argument, nullptr, 'm'},
                               {"deal-status", no_argument, nullptr, DealStatusOption},
                               {"deal-reset", no_argument, nullptr, DealResetOption},
                               {"no-index", no_argument, nullptr, NoIndexOption},
+                              {"delimiter", required_argument, nullptr, 'd'},
+                              {"csv", no_argument, nullptr, CsvOption},
+                              {"group-by", required_argument, nullptr, GroupByOption},
+                              {"weight", required_argument, nullptr, WeightOption},
+                              {"key", required_argument, nullptr, KeyOption},
                               {nullptr, 0, nullptr, 0}};
 
 // The modes' names as -m takes them: spelled here and nowhere else.
@@ -101,11 +110,24 @@ std::string CommandLineParser::usage()
            "                         word-all: the same, printed after all files were read\n"
            "  -n, --count K          K distinct picks per file, per block, or in all (line-all), in random\n"
            "                         order; a unit with fewer gives all it has; 0 gives none\n"
+           "  -n, --count P%         line modes: round(N*P/100) of the N lines, 0 <= P <= 100  (-n 10% x.log)\n"
            "  -r, --repeat           draw with replacement: -n K draws, K may exceed the lines; without -n\n"
            "                         (line-all) draw until the output closes  (-r -n 10 FILE)\n"
            "      --prob P           keep each line (each word) with probability P, 0 < P <= 1, in input\n"
            "                         order  (--prob 0.01 FILE)\n"
            "      --in-order         write the picks in input order  (-n 100 --in-order log.txt)\n"
+           "  -d, --delimiter C      the byte between fields (default TAB; ',' with --csv; '\\t' is TAB)\n"
+           "      --csv              read fields as RFC 4180 records: quoted fields, doubled quotes, line\n"
+           "                         breaks inside quotes\n"
+           "      --group-by FIELD   -n K lines of each distinct value of FIELD (a number from 1, or a name\n"
+           "                         with --header); groups in order of first appearance  (--header\n"
+           "                         --group-by country -n 10 -m line-all sales.tsv)\n"
+           "      --weight FIELD     -n K lines drawn one after another, each with chance proportional to its\n"
+           "                         weight among those left; with -r, K independent draws  (--header\n"
+           "                         --weight amount -n 1000 -m line-all sales.tsv)\n"
+           "      --key FIELD        every line of a key or none: --prob P keeps the keys whose seeded hash\n"
+           "                         falls below P, -n K the K keys of smallest hash  (--key user_id\n"
+           "                         --prob 0.01 --header -s 7 events.tsv)\n"
            "      --header           each file's first line is a header: never picked, written once, first\n"
            "                         (--header -n 10 --format csv data.csv)\n"
            "  -s, --seed N           repeatable draws: the same seed and inputs give the same output\n"
@@ -161,7 +183,7 @@ std::optional<UsageError> CommandLineParser::readArguments(int argc, char **argv
 {
     // '-': files come back in their place among the options, so the list keeps the command line's order.
     // ':': a missing value is told apart from an unknown option. The messages are ours.
-    static const char shortOptions[] = "-:m:n:s:o:rzhV";
+    static const char shortOptions[] = "-:m:n:s:o:d:rzhV";
     ::opterr = 0;
     ::optind = 0; // glibc: start afresh, as for a new command line
     for (;;) {
@@ -207,6 +229,7 @@ bool CommandLineParser::takeSwitch(int code)
                                             {DealStatusOption, &o.dealStatus},
                                             {DealResetOption, &o.dealReset},
                                             {PartialOption, &o.partial.partial},
+                                            {CsvOption, &o.pick.field.csv},
                                             {MergeOption, &o.partial.merge}};
     if (code == NoIndexOption) {
         o.pick.useIndex = false;
@@ -238,6 +261,14 @@ std::optional<UsageError> CommandLineParser::take(int code, const std::string &v
         return takeSplit(value);
     case PartitionOption:
         return takePartition(value);
+    case 'd':
+        return takeDelimiter(value);
+    case GroupByOption:
+        return takeField(FieldPick::Kind::GroupBy, "--group-by", value);
+    case WeightOption:
+        return takeField(FieldPick::Kind::Weight, "--weight", value);
+    case KeyOption:
+        return takeField(FieldPick::Kind::Key, "--key", value);
     case ExtOption:
         if (value.empty())
             return refused("the extension must not be empty");
@@ -296,6 +327,16 @@ std::optional<UsageError> CommandLineParser::takeSeed(const std::string &value)
 
 std::optional<UsageError> CommandLineParser::takeCount(const std::string &value)
 {
+    if (!value.empty() && value.back() == '%') {
+        const std::optional<std::int64_t> billionths =
+            NumberParser::percentBillionths(value.substr(0, value.size() - 1));
+        if (!billionths)
+            return refused("-n P% takes a percentage from 0 to 100 with at most 9 decimals: '" + value + "'");
+        m_options.pick.percentBillionths = *billionths;
+        m_options.countGiven = true;
+        m_percentText = value;
+        return std::nullopt;
+    }
     // A count past the largest number means every line.
     if (!NumberParser::digitsOnly(value))
         return refused("the count must be a whole number: '" + value + "'");
@@ -318,6 +359,44 @@ std::optional<UsageError> CommandLineParser::takeProbability(const std::string &
     }
     m_options.probabilityText = text;
     m_options.pick.probability = *p;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takeDelimiter(const std::string &value)
+{
+    // "\t" as typed in single quotes is the tab most delimited files use.
+    if (value == "\\t") {
+        m_options.pick.field.delimiter = '\t';
+    } else if (value.size() == 1 && value[0] != '\n' && value[0] != '"') {
+        m_options.pick.field.delimiter = value[0];
+    } else {
+        return refused("-d takes one byte (not a line feed or a double quote), or '\\t' for a tab: '" + value + "'");
+    }
+    m_delimiterGiven = true;
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::takeField(FieldPick::Kind kind, const char *option,
+                                                       const std::string &value)
+{
+    FieldPick &field = m_options.pick.field;
+    if (field.kind != FieldPick::Kind::None && field.kind != kind)
+        return refused(m_fieldOption + " and " + option +
+                       " sample in different ways; give one of --group-by, --weight and --key");
+    if (value.empty())
+        return refused(std::string(option) + " takes a field: a number from 1, or a name with --header");
+    field.kind = kind;
+    m_fieldOption = option;
+    if (NumberParser::digitsOnly(value)) {
+        const std::optional<std::uint64_t> number = NumberParser::whole(value);
+        if (!number || *number == 0)
+            return refused(std::string(option) + " takes a field numbered from 1: '" + value + "'");
+        field.number = *number;
+        field.name.clear();
+    } else {
+        field.number = 0;
+        field.name = value;
+    }
     return std::nullopt;
 }
 
@@ -354,6 +433,8 @@ std::optional<UsageError> CommandLineParser::checkCombinations()
         return error;
     if (std::optional<UsageError> error = checkKinds())
         return error;
+    if (std::optional<UsageError> error = checkFields())
+        return error;
     const bool dealing = o.pick.deal || o.dealStatus || o.dealReset;
     if (dealing && o.pick.mode != ExtractMode::LineFromEachFile && o.pick.mode != ExtractMode::LineFromAllFiles)
         return refused("--deal deals lines, whose text knows them again in the next run: use -m line-each or line-all");
@@ -381,6 +462,45 @@ std::optional<UsageError> CommandLineParser::checkKinds() const
                        "no longer be independent, so --in-order does not apply");
     if (o.pick.repeat && !o.countGiven && o.pick.mode != ExtractMode::LineFromAllFiles)
         return refused("-r without -n draws without end over all files' lines: it needs -m line-all");
+    return std::nullopt;
+}
+
+std::optional<UsageError> CommandLineParser::checkFields()
+{
+    CommandOptions &o = m_options;
+    FieldPick &field = o.pick.field;
+    const bool fields = field.kind != FieldPick::Kind::None;
+    const bool percent = o.pick.percentBillionths >= 0;
+    if (o.pick.field.csv && !m_delimiterGiven)
+        field.delimiter = ',';
+    if (fields)
+        field.hashSeed = o.seed.value_or(0);
+    if (field.csv && o.partial.splitParts != 0)
+        return refused("--csv records may hold line breaks inside quoted fields, so a byte range cannot tell where "
+                       "its records start: --split does not go with --csv");
+    if (!fields && !percent)
+        return std::nullopt;
+    const bool lineMode = o.pick.mode == ExtractMode::LineFromEachFile || o.pick.mode == ExtractMode::LineFromAllFiles;
+    const std::string what = fields ? m_fieldOption : "-n P%";
+    if (!lineMode)
+        return refused(what + " samples lines: use -m line-each or line-all");
+    if (o.pick.deal || o.dealStatus || o.dealReset)
+        return refused(what + " draws afresh in every run; --deal does not apply");
+    if (o.partial.active())
+        return refused(what + " is drawn in one run: --split, --partition, --partial and --merge do not apply");
+    if (fields && field.number == 0 && !o.pick.header)
+        return refused(what + " names field '" + field.name +
+                       "': field names come from a header, so give --header, or number the field from 1");
+    if (percent && fields)
+        return refused("-n P% takes a share of all the lines; it does not go with " + what + ": give -n K");
+    if (percent && o.pick.repeat)
+        return refused("-n P% takes a share of the lines, each at most once; -r does not apply");
+    if (field.kind == FieldPick::Kind::Key && o.pick.repeat)
+        return refused("--key keeps every line of a key or none; -r does not apply");
+    if (o.pick.probability > 0 && fields && field.kind != FieldPick::Kind::Key)
+        return refused("--prob goes with --key (every line of a key or none); with " + what + " give -n K");
+    if (fields && o.pick.repeat && !o.countGiven)
+        return refused("-r with " + what + " draws -n K times: give -n");
     return std::nullopt;
 }
 

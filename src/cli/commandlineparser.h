@@ -28,12 +28,18 @@ private:
     std::optional<UsageError> takeProbability(const std::string &value);
     std::optional<UsageError> takeSplit(const std::string &value);
     std::optional<UsageError> takePartition(const std::string &value);
+    std::optional<UsageError> takeDelimiter(const std::string &value);
+    std::optional<UsageError> takeField(FieldPick::Kind kind, const char *option, const std::string &value);
     // What the options ask for together.
     std::optional<UsageError> checkCombinations();
     std::optional<UsageError> checkKinds() const;
     std::optional<UsageError> checkPartial() const;
+    std::optional<UsageError> checkFields();
 
     CommandOptions m_options;
     std::string m_extension = "txt"; // the --ext in force
     bool m_modeGiven = false;
+    bool m_delimiterGiven = false;
+    std::string m_fieldOption; // --group-by, --weight or --key, as given
+    std::string m_percentText; // -n P% as typed
 };

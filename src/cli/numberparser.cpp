@@ -38,3 +38,23 @@ std::optional<double> NumberParser::probability(std::string_view text)
         return std::nullopt;
     return p;
 }
+
+std::optional<std::int64_t> NumberParser::percentBillionths(std::string_view text)
+{
+    constexpr std::size_t Decimals = 9;
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if ((whole.empty() && fraction.empty()) || fraction.size() > Decimals || whole.size() > 3)
+        return std::nullopt;
+    if ((!whole.empty() && !digitsOnly(whole)) || (!fraction.empty() && !digitsOnly(fraction)))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : whole)
+        value = value * 10 + (c - '0');
+    for (std::size_t i = 0; i < Decimals; ++i)
+        value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    if (value > 100'000'000'000)
+        return std::nullopt;
+    return value;
+}

@@ -9,18 +9,46 @@
 #include "samplers/allfileslinesampler.h"
 #include "samplers/dealsampler.h"
 #include "samplers/eachfilelinesampler.h"
+#include "samplers/fractionlinesampler.h"
+#include "samplers/groupedlinesampler.h"
 #include "samplers/keyedlinesampler.h"
+#include "samplers/keyhashsampler.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pooledlinesampler.h"
 #include "samplers/rowsink.h"
+#include "samplers/weightedlinesampler.h"
 #include "samplers/wordsampler.h"
 
 namespace {
+
+// The line modes' samplers by a field of each line, and by a percentage of the lines; null for the other kinds.
+std::unique_ptr<Sampler> makeFieldSampler(bool eachFile, const SamplerContext &context)
+{
+    using FieldUnit = FieldLineSampler::Unit;
+    const FieldUnit unit = eachFile ? FieldUnit::EachFile : FieldUnit::AllFiles;
+    switch (context.options.field.kind) {
+    case FieldPick::Kind::GroupBy:
+        return std::make_unique<GroupedLineSampler>(context, unit);
+    case FieldPick::Kind::Weight:
+        return std::make_unique<WeightedLineSampler>(context, unit);
+    case FieldPick::Kind::Key:
+        return std::make_unique<KeyHashSampler>(context, unit);
+    case FieldPick::Kind::None:
+        break;
+    }
+    if (context.options.percentBillionths >= 0)
+        return std::make_unique<FractionLineSampler>(context, eachFile ? FractionLineSampler::Unit::EachFile
+                                                                       : FractionLineSampler::Unit::AllFiles);
+    return nullptr;
+}
 
 // The mode's sampler: the one place a new way of picking joins the run.
 std::unique_ptr<Sampler> makeSampler(ExtractMode mode, const SamplerContext &context)
 {
     const bool lineMode = mode == ExtractMode::LineFromEachFile || mode == ExtractMode::LineFromAllFiles;
+    if (lineMode)
+        if (std::unique_ptr<Sampler> sampler = makeFieldSampler(mode == ExtractMode::LineFromEachFile, context))
+            return sampler;
     if (context.options.deal && lineMode)
         return std::make_unique<DealSampler>(
             context, mode == ExtractMode::LineFromEachFile ? DealSampler::Unit::EachFile : DealSampler::Unit::AllFiles);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "samplers/extractmode.h"
+#include "samplers/fieldpick.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,10 @@ struct PickOptions
     static constexpr std::uint64_t All = UINT64_MAX;
     bool deal = false;    // line modes: no line twice until every line was dealt (DealSampler)
     bool useIndex = true; // regular files' line counts and indexes are saved and reused (LineIndexCache)
+    FieldPick field;      // sampling by a field of each line
+    // At 0 or above: the count is this many billionths of a percent of the lines taking part (-n P%), rounded to
+    // the nearest whole line, halves up.
+    std::int64_t percentBillionths = -1;
 
     // Whether the run draws exactly as the window does.
     bool drawsAsTheWindow() const { return count == 1 && !skipEmpty && !drawsOtherKinds(); }
