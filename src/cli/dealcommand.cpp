@@ -34,6 +34,8 @@ void DealCommand::writeStatus(FileList &files, OutputSink &output)
     std::unique_ptr<LineIndexCache> cache;
     if (m_options.useIndex)
         cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
+    if (cache)
+        cache->tellDamage([this](const std::string &message) { m_report.reportError(NoLocation, 0, message); });
     for (const std::vector<std::string> &paths : decks(files)) {
         std::string name;
         for (const std::string &path : paths)

@@ -50,6 +50,11 @@ DealSampler::DealSampler(const SamplerContext &context, Unit unit)
 {
     if (context.options.useIndex)
         m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
+    if (m_cache && context.report)
+        m_cache->tellDamage([report = context.report, location = context.location,
+                             step = context.steps.read](const std::string &message) {
+            report->reportError(location ? *location : std::string(), step, message);
+        });
     // One draw for the whole run: a seeded source gives the same one every run, so the rounds' orders repeat.
     const auto high = std::uint64_t(m_context.random.randomNumberLong(0, 0xffffffffLL));
     const auto low = std::uint64_t(m_context.random.randomNumberLong(0, 0xffffffffLL));
@@ -62,8 +67,8 @@ bool DealSampler::read(const std::shared_ptr<InputFile> &file, const std::string
 {
     if (m_unit == Unit::EachFile)
         m_sources.clear();
-    std::optional<DealSource> source = DealSource::read(*file, path, m_cache.get(), m_context.options.skipEmpty,
-                                                        m_context.options.header, progress);
+    std::optional<DealSource> source =
+        DealSource::read(*file, path, m_cache.get(), m_context.options.skipEmpty, m_context.options.header, progress);
     if (!source)
         return false;
     // A file listed twice is one file of the deck.
@@ -75,8 +80,8 @@ bool DealSampler::read(const std::shared_ptr<InputFile> &file, const std::string
     if (source->header()) {
         if (std::optional<std::string> differs = m_context.rows.addHeader(path, *source->header());
             differs && m_context.report)
-            m_context.report->reportError(m_context.location ? *m_context.location : std::string(),
-                                          m_context.steps.add, *differs);
+            m_context.report->reportError(m_context.location ? *m_context.location : std::string(), m_context.steps.add,
+                                          *differs);
     }
     m_sources.push_back(std::move(*source));
     return true;
@@ -126,7 +131,8 @@ DealDeck::IsCard DealSampler::cardsOf(const std::vector<DealSource> &sources, bo
     if (!skipEmpty)
         return {};
     return [&sources, starts = startsOf(sources)](std::uint64_t card) {
-        const std::size_t owner = std::size_t(std::upper_bound(starts.begin(), starts.end(), card) - starts.begin() - 1);
+        const std::size_t owner =
+            std::size_t(std::upper_bound(starts.begin(), starts.end(), card) - starts.begin() - 1);
         const DealSource &source = sources[owner];
         return !source.emptyLine(card - starts[owner] + source.record().first);
     };
@@ -158,8 +164,7 @@ DealDeck DealSampler::deckFor(const std::optional<DealStateFile::State> &old, co
         oldStart += was.cards();
     }
     // What is left of the round goes on in an order of its own, which the old one and its place decide.
-    return old->deck.rebased(cards, segments,
-                             DealOrder::roundSeed(old->deck.seed(), old->deck.dealt() + 1, cards));
+    return old->deck.rebased(cards, segments, DealOrder::roundSeed(old->deck.seed(), old->deck.dealt() + 1, cards));
 }
 
 void DealSampler::dealDeck(NumberedProcedure &procedure)
@@ -209,8 +214,8 @@ void DealSampler::dealDeck(NumberedProcedure &procedure)
         m_context.outcome->deals = m_store;
 }
 
-DealDeck::Status DealSampler::statusOf(const std::vector<std::string> &paths, const std::string &name,
-                                       DealStore &store, LineIndexCache *cache, bool skipEmpty, bool header)
+DealDeck::Status DealSampler::statusOf(const std::vector<std::string> &paths, const std::string &name, DealStore &store,
+                                       LineIndexCache *cache, bool skipEmpty, bool header)
 {
     std::vector<DealSource> sources;
     for (const std::string &path : paths) {

@@ -1,13 +1,14 @@
 #include "samplers/eachfilelinesampler.h"
 
+#include "core/errorreport.h"
 #include "core/numberedprocedure.h"
-#include "samplers/gzippicker.h"
+#include "draw/randomsource.h"
 #include "input/inputfile.h"
+#include "platform/userfolders.h"
+#include "samplers/gzippicker.h"
 #include "samplers/keyedlinesampler.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
-#include "draw/randomsource.h"
-#include "platform/userfolders.h"
 
 #include <algorithm>
 #include <exception>
@@ -17,6 +18,11 @@ EachFileLineSampler::EachFileLineSampler(const SamplerContext &context) : m_cont
 {
     if (context.options.useIndex)
         m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
+    if (m_cache && context.report)
+        m_cache->tellDamage([report = context.report, location = context.location,
+                             step = context.steps.read](const std::string &message) {
+            report->reportError(location ? *location : std::string(), step, message);
+        });
 }
 
 bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,

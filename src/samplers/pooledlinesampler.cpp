@@ -1,12 +1,13 @@
 #include "samplers/pooledlinesampler.h"
 
+#include "core/errorreport.h"
 #include "core/numberedprocedure.h"
-#include "samplers/gzippicker.h"
+#include "draw/randomsource.h"
 #include "input/inputfile.h"
+#include "platform/userfolders.h"
+#include "samplers/gzippicker.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
-#include "draw/randomsource.h"
-#include "platform/userfolders.h"
 
 #include <exception>
 #include <fcntl.h>
@@ -19,6 +20,11 @@ PooledLineSampler::PooledLineSampler(const SamplerContext &context) : m_context(
     m_keepAtMost = limit > 2 * ReservedDescriptors ? limit - ReservedDescriptors : limit / 2;
     if (context.options.useIndex)
         m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
+    if (m_cache && context.report)
+        m_cache->tellDamage([report = context.report, location = context.location,
+                             step = context.steps.read](const std::string &message) {
+            report->reportError(location ? *location : std::string(), step, message);
+        });
 }
 
 bool PooledLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
@@ -103,8 +109,8 @@ std::shared_ptr<InputFile> PooledLineSampler::keptFile(std::size_t at)
         return nullptr;
     Detail &detail = m_details[owner.detail];
     if (!detail.file && detail.descriptor >= 0)
-        detail.file = std::make_shared<InputFile>(std::exchange(detail.descriptor, -1),
-                                                  std::string(m_paths.textAt(int(at) + 1)));
+        detail.file =
+            std::make_shared<InputFile>(std::exchange(detail.descriptor, -1), std::string(m_paths.textAt(int(at) + 1)));
     return detail.file;
 }
 

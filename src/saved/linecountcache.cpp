@@ -1,10 +1,10 @@
 #include "saved/linecountcache.h"
 
 #include "core/failure.h"
-#include "text/linecounter.h"
-#include "platform/smallfile.h"
 #include "core/texthash.h"
 #include "platform/replacingtextfile.h"
+#include "platform/smallfile.h"
+#include "text/linecounter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -87,12 +87,22 @@ LineCountCache::Table LineCountCache::readTable() const
     } catch (const Failure &) {
     }
     Table table;
-    if (!text || text->compare(0, Header.size(), Header) != 0)
+    if (!text)
         return {};
+    const auto damaged = [this] {
+        if (m_tellDamage && !m_toldDamage) {
+            m_toldDamage = true;
+            m_tellDamage("the saved line counts cannot be used, the files are counted again: " + m_file +
+                         ": damaged or of another version");
+        }
+        return Table{};
+    };
+    if (text->compare(0, Header.size(), Header) != 0)
+        return damaged();
     const std::size_t last = text->rfind("end ");
     if (last == std::string::npos ||
         text->substr(last) != "end " + TextHash::hexText(TextHash::of(text->substr(0, last))) + "\n")
-        return {};
+        return damaged();
     std::string_view rest = std::string_view(*text).substr(Header.size(), last - Header.size());
     // A repeat run over a large tree reads one entry per file: parsed by hand, not by sscanf, which cost more
     // than the whole walk.
@@ -107,11 +117,11 @@ LineCountCache::Table LineCountCache::readTable() const
         const std::optional<FileIdentity> identity = FileIdentity::take(line);
         std::uint64_t lineFeeds = 0, ends = 0;
         if (!identity || line.empty() || line.front() != ' ')
-            return {};
+            return damaged();
         line.remove_prefix(1);
         if (!takeNumber(line, lineFeeds) || !takeNumber(line, ends) || ends > 1 || !numbersIn(line, counts) ||
             !table.add(*identity, lineFeeds, ends == 1, counts.data(), counts.size()))
-            return {};
+            return damaged();
     }
     return table;
 }
@@ -132,8 +142,9 @@ std::optional<LineIndex> LineCountCache::find(const FileIdentity &identity)
     loadOnce();
     const std::vector<Entry> &entries = m_saved.entries;
     const auto found =
-        std::lower_bound(entries.begin(), entries.end(), identity,
-                         [](const Entry &entry, const FileIdentity &key) { return beforeInFileOrder(entry.identity, key); });
+        std::lower_bound(entries.begin(), entries.end(), identity, [](const Entry &entry, const FileIdentity &key) {
+            return beforeInFileOrder(entry.identity, key);
+        });
     if (found == entries.end() || !(found->identity == identity))
         return std::nullopt;
     const Entry &entry = *found;
@@ -158,8 +169,9 @@ void LineCountCache::forget(const FileIdentity &identity)
     loadOnce();
     std::vector<Entry> &entries = m_saved.entries;
     auto found =
-        std::lower_bound(entries.begin(), entries.end(), identity,
-                         [](const Entry &entry, const FileIdentity &key) { return beforeInFileOrder(entry.identity, key); });
+        std::lower_bound(entries.begin(), entries.end(), identity, [](const Entry &entry, const FileIdentity &key) {
+            return beforeInFileOrder(entry.identity, key);
+        });
     // Left in place, so the order holds, but with a stamp no file has: nanoseconds past a second.
     for (; found != entries.end() && found->identity.sameFile(identity); ++found)
         found->identity.modifiedNanoseconds = UINT32_MAX;

@@ -4,6 +4,7 @@
 #include "text/lineindex.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     static constexpr std::size_t MostFiles = 100000;
 
     explicit LineCountCache(std::string file);
+    // Told once, naming the file, when the saved counts are there but damaged or of another version; they are then
+    // counted again and written anew.
+    void tellDamage(std::function<void(const std::string &message)> tell) { m_tellDamage = std::move(tell); }
 
     // The saved count of the file of this identity; nothing when there is none or it is of another version of it.
     std::optional<LineIndex> find(const FileIdentity &identity);
@@ -48,14 +52,16 @@ private:
         bool endsWithLineFeed = false;
     };
     // Entries and, one after another, the line feeds before their checkpoints 1, 2, ...
+    std::function<void(const std::string &message)> m_tellDamage;
+    mutable bool m_toldDamage = false; // the table is read again before a save: one message is enough
     struct Table
     {
         std::vector<Entry> entries;
         std::vector<std::uint64_t> counts;
 
         // False when the counts do not fit an entry.
-        bool add(const FileIdentity &identity, std::uint64_t lineFeeds, bool endsWithLineFeed, const std::uint64_t *counts,
-                 std::size_t countCount);
+        bool add(const FileIdentity &identity, std::uint64_t lineFeeds, bool endsWithLineFeed,
+                 const std::uint64_t *counts, std::size_t countCount);
     };
     struct Key
     {

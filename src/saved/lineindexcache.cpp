@@ -1,14 +1,14 @@
 #include "saved/lineindexcache.h"
 
 #include "core/failure.h"
-#include "platform/filelock.h"
-#include "input/inputfile.h"
-#include "text/linecounter.h"
-#include "saved/lineindexfile.h"
-#include "platform/smallfile.h"
 #include "core/texthash.h"
-#include "platform/userfolders.h"
+#include "input/inputfile.h"
+#include "platform/filelock.h"
 #include "platform/replacingtextfile.h"
+#include "platform/smallfile.h"
+#include "platform/userfolders.h"
+#include "saved/lineindexfile.h"
+#include "text/linecounter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -52,6 +52,7 @@ std::size_t readAt(int descriptor, char *buffer, std::size_t count, std::uint64_
 }
 
 constexpr std::string_view GzipHeader = "kestrand gzip index 1\n";
+constexpr std::string_view GzipSeen = "kestrand gzip seen 1\n";
 
 // The header of a saved gzip index: what it is of, and the fingerprints of that file's ends.
 std::string gzipHeader(const std::string &realPath, std::uint64_t head, std::uint64_t tail)
@@ -127,6 +128,20 @@ std::string LineIndexCache::indexFile(const std::string &path) const
     return cacheFile("index", SmallFile::realPath(path));
 }
 
+void LineIndexCache::tellDamage(std::function<void(const std::string &message)> tell)
+{
+    m_tellDamage = tell;
+    m_counts.tellDamage(std::move(tell));
+}
+
+void LineIndexCache::damaged(const std::string &cacheFile, const std::string &what, const std::string &path)
+{
+    if (m_tellDamage && m_toldDamaged.insert(cacheFile).second)
+        m_tellDamage("the saved " + what + " of " + path + " cannot be used, " +
+                     (what == "line index" ? "it is counted again: " : "they are found again: ") + cacheFile +
+                     ": damaged or of another version");
+}
+
 std::optional<LineIndex> LineIndexCache::loadIndex(InputFile &file, char *buffer)
 {
     const FileIdentity &identity = file.identity();
@@ -142,6 +157,8 @@ std::optional<LineIndex> LineIndexCache::loadIndex(InputFile &file, char *buffer
     // of reading them all tells, which is what counting costs: the ends' fingerprints miss an edit between them,
     // and sampled bytes miss one between the samples.
     std::optional<LineIndexFile::Saved> saved = text ? LineIndexFile::parse(*text) : std::nullopt;
+    if (text && !saved)
+        damaged(cacheFile("index", realPath), "line index", file.path());
     if (!saved || saved->realPath != realPath || !(saved->identity == identity) ||
         saved->identity.size < LineIndexFile::FingerprintSize)
         return std::nullopt;
@@ -284,14 +301,14 @@ std::optional<GzipIndex> LineIndexCache::gzipIndex(const std::string &path, cons
     const Descriptor file(path);
     const std::optional<FileIdentity> identity = FileIdentity::ofDescriptor(file.get());
     unsigned char magic[2] = {0, 0};
-    if (!identity || identity->size < m_gzipIndexedSize || ::pread(file.get(), magic, 2, 0) != 2 ||
-        magic[0] != 0x1f || magic[1] != 0x8b)
+    if (!identity || identity->size < m_gzipIndexedSize || ::pread(file.get(), magic, 2, 0) != 2 || magic[0] != 0x1f ||
+        magic[1] != 0x8b)
         return std::nullopt;
     const std::string realPath = SmallFile::realPath(path);
     if (std::optional<GzipIndex> saved = loadGzipIndex(file.get(), realPath, *identity))
         return saved;
     if (build == GzipBuild::WhenSeenBefore) {
-        const std::string seen = "kestrand gzip seen 1\n" + identity->text() + "\n";
+        const std::string seen = std::string(GzipSeen) + identity->text() + "\n";
         std::optional<std::string> noted;
         try {
             noted = SmallFile::read(cacheFile("gzip", realPath));
@@ -322,17 +339,31 @@ std::optional<GzipIndex> LineIndexCache::loadGzipIndex(int descriptor, const std
         fingerprintOf(descriptor, identity.size - LineIndexFile::FingerprintSize, fingerprintBuffer());
     if (!text || !head || !tail)
         return std::nullopt;
+    const std::string file = cacheFile("gzip", realPath);
+    // A note that the file was seen once is not an index; anything else that is neither is damaged.
+    if (text->compare(0, GzipHeader.size(), GzipHeader) != 0) {
+        if (text->compare(0, GzipSeen.size(), GzipSeen) != 0)
+            damaged(file, "access points", realPath);
+        return std::nullopt;
+    }
     const std::string header = gzipHeader(realPath, *head, *tail);
     // The checksum line closes the file: "end " and 16 digits and a line feed.
     constexpr std::size_t EndSize = 4 + 16 + 1;
-    if (text->size() < header.size() + EndSize || text->compare(0, header.size(), header) != 0 ||
+    // Another file's header, or this file's of before it changed: found again without a word.
+    if (text->compare(0, header.size(), header) != 0)
+        return std::nullopt;
+    if (text->size() < header.size() + EndSize ||
         text->compare(text->size() - EndSize, EndSize,
                       "end " +
                           TextHash::hexText(TextHash::of(std::string_view(*text).substr(0, text->size() - EndSize))) +
-                          "\n") != 0)
+                          "\n") != 0) {
+        damaged(file, "access points", realPath);
         return std::nullopt;
+    }
     std::optional<GzipIndex> index =
         GzipIndex::parse(std::string_view(*text).substr(header.size(), text->size() - header.size() - EndSize));
+    if (!index)
+        damaged(file, "access points", realPath);
     if (!index || !(index->identity() == identity))
         return std::nullopt;
     return index;

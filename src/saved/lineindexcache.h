@@ -1,14 +1,16 @@
 #pragma once
 
 #include "input/fileidentity.h"
+#include "input/readprogress.h"
 #include "saved/gzipindex.h"
 #include "saved/linecountcache.h"
 #include "text/lineindex.h"
-#include "input/readprogress.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,10 @@ public:
     // folder: UserFolders::cacheFolder() outside tests.
     explicit LineIndexCache(std::string folder, std::uint64_t indexedSize = IndexedSize,
                             std::uint64_t gzipIndexedSize = GzipIndexedSize);
+    // Told once per file, naming it, when a saved index, the saved counts or saved access points are there but
+    // damaged or of another version: what they held is then found again and saved anew. A file whose index no
+    // longer fits it (it changed) is counted again without a word: that is what the index is checked for.
+    void tellDamage(std::function<void(const std::string &message)> tell);
     // Saves the counts gathered, as saveCounts() does, silently.
     ~LineIndexCache();
     LineIndexCache(const LineIndexCache &) = delete;
@@ -94,4 +100,7 @@ private:
     std::uint64_t m_gzipIndexedSize;
     LineCountCache m_counts;
     std::unique_ptr<char[]> m_fingerprintBuffer;
+    std::function<void(const std::string &message)> m_tellDamage;
+    std::set<std::string> m_toldDamaged; // cache files told of in this run
+    void damaged(const std::string &cacheFile, const std::string &what, const std::string &path);
 };

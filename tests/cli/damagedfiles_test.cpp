@@ -95,7 +95,8 @@ protected:
 } // namespace
 
 // A saved line index, line counts or gzip access points that come back damaged are not trusted: the rows are those
-// of a run that uses none, the run succeeds, and the damaged file does not stay.
+// of a run that uses none, one message names the damaged file (so the run ends with 1, as a run that reported
+// something does), and the damaged file does not stay.
 TEST_F(DamagedFileTest, ADamagedSavedFileIsReplacedAndTheRowsAreThoseOfARunWithoutIt)
 {
     folder.write("a.txt", "alpha\nbeta\n\ngamma\r\ndelta");
@@ -137,7 +138,10 @@ TEST_F(DamagedFileTest, ADamagedSavedFileIsReplacedAndTheRowsAreThoseOfARunWitho
             folder.write(std::filesystem::relative(saved, folder.path()).string(), damaged);
             const Outcome outcome = pick(kind.arguments);
             EXPECT_EQ(outcome.signal, 0);
-            EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+            EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+            const std::vector<std::string> messages = linesOf(outcome.err);
+            ASSERT_EQ(messages.size(), 1u) << outcome.err;
+            EXPECT_NE(messages[0].find(saved), std::string::npos) << messages[0];
             EXPECT_TRUE(outcome.out == without.out) << "the rows of a run without saved files";
             EXPECT_TRUE(TempFolder::read(saved) != damaged) << "the damaged file is replaced";
         }
