@@ -82,6 +82,23 @@ void RowStreamWriter::appendText(std::string_view text)
         writeRow(text);
 }
 
+void RowStreamWriter::appendTexts(std::span<const std::string_view> texts)
+{
+    // Plain rows without a source are their bytes and terminators: a batch of words goes out in one write.
+    if (m_format != OutputFormat::Plain || m_hasSource) {
+        for (const std::string_view text : texts)
+            appendText(text);
+        return;
+    }
+    m_batch.clear();
+    for (const std::string_view text : texts) {
+        m_batch.append(text);
+        m_batch.append(m_terminator);
+    }
+    m_rows += texts.size();
+    m_output.write(m_batch);
+}
+
 void RowStreamWriter::holdRow(std::string text)
 {
     text.insert(0, takeSourcePrefix());
@@ -93,7 +110,8 @@ void RowStreamWriter::writeRow(std::string_view text)
 {
     const std::string prefix = takeSourcePrefix();
     beginRow();
-    m_output.write(prefix);
+    if (!prefix.empty())
+        m_output.write(prefix);
     m_output.write(m_format == OutputFormat::Csv ? std::string_view(CsvLayout::field(text)) : text);
     endRow();
 }

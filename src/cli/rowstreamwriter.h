@@ -36,6 +36,7 @@ public:
     void appendRow(std::string text) override;
     void appendRows(std::vector<std::string> texts) override;
     void appendText(std::string_view text) override;
+    void appendTexts(std::span<const std::string_view> texts) override;
     void appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length) override;
     // With sources, plain rows start with FILE:LINE: as grep writes them, CSV records get the file and the line
     // as columns of their own, and the other layouts take FILE:LINE: as part of the row's text.
@@ -82,4 +83,5 @@ private:
     bool m_hasSource = false;
     std::string m_sourcePath;
     std::uint64_t m_sourceLine = 0;
+    std::string m_batch; // plain rows gathered into one write
 };

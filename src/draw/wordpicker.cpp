@@ -3,9 +3,9 @@
 #include "draw/randomsource.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 
 namespace {
 
@@ -20,30 +20,30 @@ std::uint64_t drawGap(RandomSource &random, double chance)
     return gap >= 0 && gap < 1.8e19 ? std::uint64_t(gap) : UINT64_MAX;
 }
 
-// The words' places drawn by kinds: with replacement, or each by its probability.
-std::vector<std::uint64_t> drawPlaces(RandomSource &random, std::uint64_t words, std::uint64_t count,
-                                      const WordPicker::Kinds &kinds)
+// The words' places drawn by kinds into places: with replacement, or each by its probability (then ascending).
+void drawPlaces(RandomSource &random, std::uint64_t words, std::uint64_t count, const WordPicker::Kinds &kinds,
+                std::vector<std::uint64_t> &places)
 {
-    std::vector<std::uint64_t> places;
+    places.clear();
     if (kinds.probability > 0) {
         for (std::uint64_t at = drawGap(random, kinds.probability); at < words;) {
             places.push_back(at);
             const std::uint64_t gap = drawGap(random, kinds.probability);
             at = gap >= words ? words : at + 1 + gap;
         }
-        return places;
+        return;
     }
     for (std::uint64_t i = 0; i < count; ++i)
         places.push_back(std::uint64_t(random.randomNumberLong(0, std::int64_t(words) - 1)));
-    return places;
 }
 
 // A partial shuffle of the places 0..words-1: the first k end up holding k distinct places, every set and order
 // equally likely. When k is a small part of the words, only the places a swap touched are held, so a few picks out
 // of many words cost only a few steps; the draws are the same either way.
-std::vector<std::uint64_t> shuffledPlaces(RandomSource &random, std::uint64_t words, std::size_t k)
+void shuffledPlaces(RandomSource &random, std::uint64_t words, std::size_t k, std::vector<std::uint64_t> &places,
+                    std::vector<std::uint64_t> &moved)
 {
-    std::vector<std::uint64_t> places;
+    places.clear();
     places.reserve(k);
     if (k >= words / 16) {
         std::vector<std::uint64_t> order(std::size_t(words), 0);
@@ -53,21 +53,34 @@ std::vector<std::uint64_t> shuffledPlaces(RandomSource &random, std::uint64_t wo
             std::swap(order[i], order[j]);
             places.push_back(order[i]);
         }
-        return places;
+        return;
     }
-    std::unordered_map<std::uint64_t, std::uint64_t> moved;
-    moved.reserve(2 * k);
+    // The places a swap moved, by where they now stand: an open table of at least four slots a pick, which costs
+    // neither an allocation per entry nor much hashing.
+    std::size_t slots = 16;
+    while (slots < 4 * k)
+        slots *= 2;
+    constexpr std::uint64_t Free = UINT64_MAX;
+    moved.assign(2 * slots, Free); // key, value, key, value...
+    const auto slotOf = [&](std::uint64_t key) {
+        std::size_t slot = std::size_t((key * 0x9e3779b97f4a7c15ull) >> 32) & (slots - 1);
+        while (moved[2 * slot] != Free && moved[2 * slot] != key)
+            slot = (slot + 1) & (slots - 1);
+        return slot;
+    };
     const auto at = [&](std::uint64_t i) {
-        const auto found = moved.find(i);
-        return found == moved.end() ? i : found->second;
+        const std::size_t slot = slotOf(i);
+        return moved[2 * slot] == Free ? i : moved[2 * slot + 1];
     };
     for (std::size_t i = 0; i < k; ++i) {
         const std::uint64_t j = i + std::uint64_t(random.randomNumberLong(0, std::int64_t(words - i) - 1));
         const std::uint64_t drawn = at(j);
-        moved[j] = at(i);
+        const std::uint64_t here = at(i);
+        const std::size_t slot = slotOf(j);
+        moved[2 * slot] = j;
+        moved[2 * slot + 1] = here;
         places.push_back(drawn);
     }
-    return places;
 }
 
 } // namespace
@@ -81,33 +94,62 @@ std::vector<WordPicker::Pick> WordPicker::pick(RandomSource &random, std::string
 std::vector<WordPicker::Pick> WordPicker::pick(RandomSource &random, std::string_view chunk, std::uint64_t count,
                                                bool skipEmpty, const Kinds &kinds)
 {
+    std::vector<Pick> picks;
+    std::string scratch;
+    for (const WordMap::Word &word : pickWords(random, chunk, count, skipEmpty, kinds))
+        picks.push_back({std::string(textOf(word, scratch)), word.lineFeedsBefore});
+    return picks;
+}
+
+const std::vector<WordMap::Word> &WordPicker::pickWords(RandomSource &random, std::string_view chunk,
+                                                        std::uint64_t count, bool skipEmpty, const Kinds &kinds)
+{
     m_map.assign(chunk, skipEmpty);
+    m_picked.clear();
     const std::uint64_t words = m_map.words();
     if (words == 0) {
         if (skipEmpty || (kinds.probability > 0 && drawGap(random, kinds.probability) > 0))
-            return {};
-        return std::vector<Pick>(kinds.repeat ? std::size_t(count) : 1);
+            return m_picked;
+        m_picked.resize(kinds.repeat ? std::size_t(count) : 1);
+        return m_picked;
     }
-    if (kinds.repeat || kinds.probability > 0)
-        return picksAt(drawPlaces(random, words, count, kinds));
-    std::vector<std::uint64_t> places = shuffledPlaces(random, words, std::size_t(std::min(count, words)));
+    if (kinds.repeat || kinds.probability > 0) {
+        drawPlaces(random, words, count, kinds, m_places);
+        wordsAt(m_places, kinds.probability > 0);
+        return m_picked;
+    }
+    shuffledPlaces(random, words, std::size_t(std::min(count, words)), m_places, m_moved);
     // The same draws as in random order, written in the chunk's order.
     if (kinds.inOrder)
-        std::sort(places.begin(), places.end());
-    return picksAt(places);
+        std::sort(m_places.begin(), m_places.end());
+    wordsAt(m_places, kinds.inOrder);
+    return m_picked;
 }
 
-std::vector<WordPicker::Pick> WordPicker::picksAt(const std::vector<std::uint64_t> &places)
+void WordPicker::wordsAt(const std::vector<std::uint64_t> &places, bool ascending)
 {
-    m_sorted = places;
-    std::sort(m_sorted.begin(), m_sorted.end());
-    m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end()), m_sorted.end());
-    m_map.locate(m_sorted, m_found);
-    std::vector<Pick> picks;
-    picks.reserve(places.size());
-    for (const std::uint64_t place : places) {
-        const std::size_t i = std::size_t(std::lower_bound(m_sorted.begin(), m_sorted.end(), place) - m_sorted.begin());
-        picks.push_back({m_map.text(m_found[i]), m_found[i].lineFeedsBefore});
+    if (ascending) {
+        m_map.locate(places, m_picked);
+        return;
     }
-    return picks;
+    // The places as bits of a map of the chunk's words, read back in the chunk's order: the words are found in one
+    // sweep, then each pick takes its word by the rank of its place, the bits below it. No sort, whatever the count.
+    const std::size_t blocks = std::size_t(m_map.words() / 64 + 1);
+    m_chosen.assign(blocks, 0);
+    for (const std::uint64_t place : places)
+        m_chosen[std::size_t(place / 64)] |= std::uint64_t(1) << (place % 64);
+    m_unique.clear();
+    m_ranks.resize(blocks);
+    for (std::size_t block = 0; block < blocks; ++block) {
+        m_ranks[block] = m_unique.size();
+        for (std::uint64_t bits = m_chosen[block]; bits != 0; bits &= bits - 1)
+            m_unique.push_back(block * 64 + std::uint64_t(std::countr_zero(bits)));
+    }
+    m_map.locate(m_unique, m_found);
+    m_picked.resize(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const std::size_t block = std::size_t(places[i] / 64);
+        const std::uint64_t below = m_chosen[block] & ((std::uint64_t(1) << (places[i] % 64)) - 1);
+        m_picked[i] = m_found[m_ranks[block] + std::size_t(std::popcount(below))];
+    }
 }

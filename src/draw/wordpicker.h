@@ -37,14 +37,26 @@ public:
     std::vector<Pick> pick(RandomSource &random, std::string_view chunk, std::uint64_t count, bool skipEmpty,
                            const Kinds &kinds);
 
+    // The same picks as the words' places in the chunk, which the picker keeps until its next pick: no text is
+    // copied. An empty word where the chunk leaves none is one of no bytes.
+    const std::vector<WordMap::Word> &pickWords(RandomSource &random, std::string_view chunk, std::uint64_t count,
+                                                bool skipEmpty, const Kinds &kinds);
+    // The text of a word of the chunk last picked from (see WordMap::text).
+    std::string_view textOf(const WordMap::Word &word, std::string &scratch) const { return m_map.text(word, scratch); }
+
     // The line feeds of the chunk last picked from.
     std::uint64_t lineFeeds() const { return m_map.lineFeeds(); }
 
 private:
-    // The picks of the kept words at places, in the order of places.
-    std::vector<Pick> picksAt(const std::vector<std::uint64_t> &places);
+    // The kept words at places, in the order of places; ascending says they are in the chunk's order already.
+    void wordsAt(const std::vector<std::uint64_t> &places, bool ascending);
 
     WordMap m_map;
-    std::vector<std::uint64_t> m_sorted;
+    std::vector<std::uint64_t> m_places;
+    std::vector<std::uint64_t> m_moved;
+    std::vector<std::uint64_t> m_chosen; // a bit per word of the chunk
+    std::vector<std::size_t> m_ranks;    // chosen bits in the blocks before each
+    std::vector<std::uint64_t> m_unique;
     std::vector<WordMap::Word> m_found;
+    std::vector<WordMap::Word> m_picked;
 };

@@ -40,6 +40,17 @@ void ResultListRowSink::appendRows(std::vector<std::string> texts)
         add(text);
 }
 
+void ResultListRowSink::appendTexts(std::span<const std::string_view> texts)
+{
+    // The list hears of a batch as one insertion.
+    if (!m_source) {
+        m_results.appendMany(std::vector<std::string>(texts.begin(), texts.end()));
+        return;
+    }
+    for (const std::string_view text : texts)
+        add(text);
+}
+
 void ResultListRowSink::appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length)
 {
     add(LineCounter::readSpan(*file, {offset, length}));

@@ -17,6 +17,7 @@ public:
     void appendRow(std::string text) override;
     void appendRows(std::vector<std::string> texts) override;
     void appendText(std::string_view text) override;
+    void appendTexts(std::span<const std::string_view> texts) override;
     void appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length) override;
     void setSource(const std::string &path, std::uint64_t line) override;
 

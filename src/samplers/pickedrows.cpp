@@ -40,18 +40,21 @@ void PickedRows::addCountedLine(LineCounter &counter, const std::shared_ptr<Inpu
     ++m_outcome.rows;
 }
 
-void PickedRows::addWords(std::vector<std::string> words, const std::vector<std::uint64_t> &lines,
-                          const std::vector<std::string> &paths)
+void PickedRows::addWords(std::span<const PendingRows::View> words)
 {
     if (!m_withSource) {
-        const std::size_t count = words.size();
-        m_sink.appendRows(std::move(words));
-        m_outcome.rows += count;
+        m_texts.clear();
+        for (const PendingRows::View &word : words)
+            m_texts.push_back(word.text);
+        m_sink.appendTexts(m_texts);
+        m_outcome.rows += words.size();
         return;
     }
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        m_sink.setSource(paths[i], lines[i]);
-        m_sink.appendRow(std::move(words[i]));
+    for (const PendingRows::View &word : words) {
+        if (word.path != m_wordPath)
+            m_wordPath.assign(word.path);
+        m_sink.setSource(m_wordPath, word.line);
+        m_sink.appendText(word.text);
         ++m_outcome.rows;
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "draw/linereservoir.h"
+#include "draw/pendingrows.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +30,8 @@ public:
     // Line (0-based) of the counted file: its text when the counter still holds it, else where it lies.
     void addCountedLine(LineCounter &counter, const std::shared_ptr<InputFile> &file, const LineIndex &index,
                         std::uint64_t line);
-    // Picked words; with sources, lines[i] and paths[i] say where word i stands.
-    void addWords(std::vector<std::string> words, const std::vector<std::uint64_t> &lines,
-                  const std::vector<std::string> &paths);
+    // Picked words, written from where they are; with sources, each says where it stands.
+    void addWords(std::span<const PendingRows::View> words);
     // A line located in its counted file: number (1-based) of index's file, length bytes from offset.
     void addLocatedLine(const std::shared_ptr<InputFile> &file, const LineIndex &index, std::uint64_t number,
                         std::uint64_t offset, std::uint64_t length);
@@ -50,4 +51,6 @@ private:
     RunOutcome &m_outcome;
     std::optional<std::string> m_header;
     std::string m_headerPath;
+    std::vector<std::string_view> m_texts; // the words' texts handed on together
+    std::string m_wordPath;                // the path of the words' sources, copied only when it changes
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,12 @@ public:
     virtual void appendRows(std::vector<std::string> texts) = 0;
     // A row whose text the receiver copies only if it keeps it.
     virtual void appendText(std::string_view text) { appendRow(std::string(text)); }
+    // Rows handed over together, whose texts the receiver copies only if it keeps them.
+    virtual void appendTexts(std::span<const std::string_view> texts)
+    {
+        for (const std::string_view text : texts)
+            appendText(text);
+    }
     // A row whose text is length bytes of file from offset. The receiver may keep file open as long as it needs;
     // it fails (as the file's reads do) when those bytes are no longer there.
     virtual void appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length) = 0;

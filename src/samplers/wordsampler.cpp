@@ -62,13 +62,7 @@ bool WordSampler::read(const std::shared_ptr<InputFile> &file, const std::string
     if (inHeader)
         endHeader();
     if (m_unit == Unit::AllFiles)
-        m_file.replay([&](PendingRows::Row &row) {
-            if (row.hasSource)
-                m_pool.add(std::move(row.text), row.path, row.line);
-            else
-                m_pool.add(std::move(row.text));
-            return true;
-        });
+        m_pool.append(m_file);
     return true;
 }
 
@@ -80,20 +74,24 @@ void WordSampler::pickWords(std::string_view chunk, std::uint64_t &lineFeeds)
         return;
     }
     const WordPicker::Kinds kinds{options.repeat, options.probability, options.inOrder};
-    for (WordPicker::Pick &pick : m_picker.pick(m_context.random, chunk, options.count, options.skipEmpty, kinds))
-        keep(std::move(pick.text), lineFeeds + pick.lineFeedsBefore + 1);
+    for (const WordMap::Word &word :
+         m_picker.pickWords(m_context.random, chunk, options.count, options.skipEmpty, kinds))
+        keep(m_picker.textOf(word, m_scratch), lineFeeds + word.lineFeedsBefore + 1);
     lineFeeds += m_picker.lineFeeds();
 }
 
-void WordSampler::keep(std::string text, std::uint64_t line)
+void WordSampler::keep(std::string_view text, std::uint64_t line)
 {
     const bool withSource = m_context.options.withSource;
-    if (m_direct)
-        m_context.rows.addWords({std::move(text)}, {line}, {withSource ? *m_path : std::string()});
-    else if (withSource)
-        m_file.add(std::move(text), *m_path, line);
-    else
-        m_file.add(std::move(text));
+    if (m_direct) {
+        const PendingRows::View word{text, withSource, withSource ? std::string_view(*m_path) : std::string_view(),
+                                     line};
+        m_context.rows.addWords(std::span(&word, 1));
+    } else if (withSource) {
+        m_file.add(text, *m_path, line);
+    } else {
+        m_file.add(text);
+    }
 }
 
 void WordSampler::endFile(NumberedProcedure &procedure)
@@ -114,27 +112,24 @@ void WordSampler::endRun(NumberedProcedure &procedure)
 
 bool WordSampler::handOver(PendingRows &rows, bool paced)
 {
-    std::vector<std::string> texts;
-    std::vector<std::uint64_t> lines;
-    std::vector<std::string> paths;
-    const auto pass = [&] {
-        m_context.rows.addWords(std::move(texts), lines, paths);
-        texts.clear();
-        lines.clear();
-        paths.clear();
-    };
+    // The store hands its rows over in runs of its own; the parts between two passes are counted across them.
     std::uint64_t left = rows.count();
-    const bool whole = rows.replay([&](PendingRows::Row &row) {
-        texts.push_back(std::move(row.text));
-        lines.push_back(row.line);
-        paths.push_back(std::move(row.path));
-        if (texts.size() < RowsPerHandover || (left -= texts.size()) == 0)
-            return true;
-        pass();
-        return !paced || m_context.pacer.keepGoing();
+    std::size_t inPart = 0;
+    const bool whole = rows.replayViews([&](std::span<const PendingRows::View> words) {
+        while (!words.empty()) {
+            const std::size_t taken = std::min(words.size(), RowsPerHandover - inPart);
+            m_context.rows.addWords(words.first(taken));
+            words = words.subspan(taken);
+            inPart += taken;
+            left -= taken;
+            if (inPart < RowsPerHandover || left == 0)
+                continue;
+            inPart = 0;
+            if (paced && !m_context.pacer.keepGoing())
+                return false;
+        }
+        return true;
     });
-    if (!texts.empty())
-        pass();
     rows.clear();
     return whole;
 }

@@ -34,7 +34,7 @@ public:
 private:
     // The picked words of one chunk; lineFeeds counts the line feeds of the file's chunks before it.
     void pickWords(std::string_view chunk, std::uint64_t &lineFeeds);
-    void keep(std::string text, std::uint64_t line);
+    void keep(std::string_view text, std::uint64_t line);
     // Hands rows over in parts, a pass due between them when paced; false when the run was stopped between two.
     bool handOver(PendingRows &rows, bool paced);
 
@@ -47,4 +47,5 @@ private:
     const std::string *m_path = nullptr;
     bool m_direct = false; // the file's words go straight to the rows
     std::optional<std::string> m_headerDiffers;
+    std::string m_scratch; // a picked word's text without its CRs
 };

@@ -77,6 +77,53 @@ struct BlockSums
     return sums;
 }
 
+struct Found
+{
+    const std::uint64_t *separators;
+    const std::uint64_t *lineFeeds;
+    const std::uint64_t *ends;
+    const std::uint64_t *feedsBefore;
+    std::uint64_t endBits;
+    std::size_t size; // of the chunk
+};
+
+// Where the word that ends at end starts: after the separator before it, or at the chunk's start.
+[[gnu::always_inline]] inline std::size_t startBefore(const Found &found, std::size_t end)
+{
+    std::size_t block = end / 64;
+    std::uint64_t mask = found.separators[block] & below(end % 64);
+    while (mask == 0) {
+        if (block == 0)
+            return 0;
+        mask = found.separators[--block];
+    }
+    return block * 64 + std::size_t(63 - std::countl_zero(mask)) + 1;
+}
+
+// The words at ascending indexes, in one sweep over the blocks. Always inlined, as sumBlocks is, for its popcounts.
+[[gnu::always_inline]] inline void locateWords(const Found &found, const std::uint64_t *ascending, std::size_t count,
+                                               WordMap::Word *out)
+{
+    std::size_t block = 0;
+    std::uint64_t passed = 0; // kept ends in the blocks before block
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t index = ascending[i];
+        WordMap::Word &word = out[i];
+        if (index >= found.endBits) {
+            word.end = found.size;
+        } else {
+            for (std::uint64_t here; passed + (here = std::uint64_t(std::popcount(found.ends[block]))) <= index;
+                 ++block)
+                passed += here;
+            word.end = block * 64 + nthBit(found.ends[block], index - passed);
+        }
+        word.start = startBefore(found, word.end);
+        const std::size_t at = word.start / 64;
+        word.lineFeedsBefore =
+            found.feedsBefore[at] + std::uint64_t(std::popcount(found.lineFeeds[at] & below(word.start % 64)));
+    }
+}
+
 #ifdef KESTRAND_X86
 bool hasPopcount()
 {
@@ -87,6 +134,12 @@ bool hasPopcount()
 __attribute__((target("popcnt"))) BlockSums sumBlocksWithPopcount(const Blocks &blocks, bool skipEmpty)
 {
     return sumBlocks(blocks, skipEmpty);
+}
+
+__attribute__((target("popcnt"))) void locateWithPopcount(const Found &found, const std::uint64_t *ascending,
+                                                          std::size_t count, WordMap::Word *out)
+{
+    locateWords(found, ascending, count, out);
 }
 #endif
 
@@ -126,39 +179,18 @@ void WordMap::assign(std::string_view chunk, bool skipEmpty)
     }
 }
 
-std::size_t WordMap::startBefore(std::size_t end) const
-{
-    std::size_t block = end / 64;
-    std::uint64_t mask = m_separators[block] & below(end % 64);
-    while (mask == 0) {
-        if (block == 0)
-            return 0;
-        mask = m_separators[--block];
-    }
-    return block * 64 + std::size_t(63 - std::countl_zero(mask)) + 1;
-}
-
 void WordMap::locate(const std::vector<std::uint64_t> &ascending, std::vector<Word> &out) const
 {
-    out.clear();
-    out.reserve(ascending.size());
-    std::size_t block = 0;
-    std::uint64_t passed = 0; // kept ends in the blocks before block
-    for (const std::uint64_t index : ascending) {
-        Word word;
-        if (index >= m_endBits) {
-            word.end = m_chunk.size();
-        } else {
-            for (std::uint64_t here; passed + (here = std::uint64_t(std::popcount(m_ends[block]))) <= index; ++block)
-                passed += here;
-            word.end = block * 64 + nthBit(m_ends[block], index - passed);
-        }
-        word.start = startBefore(word.end);
-        const std::size_t at = word.start / 64;
-        word.lineFeedsBefore =
-            m_feedsBefore[at] + std::uint64_t(std::popcount(m_lineFeedMasks[at] & below(word.start % 64)));
-        out.push_back(word);
+    out.resize(ascending.size());
+    const Found found{m_separators.data(), m_lineFeedMasks.data(), m_ends.data(), m_feedsBefore.data(), m_endBits,
+                      m_chunk.size()};
+#ifdef KESTRAND_X86
+    if (hasPopcount()) {
+        locateWithPopcount(found, ascending.data(), ascending.size(), out.data());
+        return;
     }
+#endif
+    locateWords(found, ascending.data(), ascending.size(), out.data());
 }
 
 std::string WordMap::text(const Word &word) const
@@ -174,4 +206,27 @@ std::string WordMap::text(const Word &word) const
         p = cr ? cr + 1 : end;
     }
     return text;
+}
+
+std::string_view WordMap::text(const Word &word, std::string &scratch) const
+{
+    const std::string_view bytes = m_chunk.substr(word.start, word.end - word.start);
+    // The CR masks tell without a look at the bytes; a word ends in the block of its end or the one before it most
+    // often.
+    bool carriageReturns = false;
+    for (std::size_t block = word.start / 64; block <= word.end / 64 && !carriageReturns; ++block) {
+        std::uint64_t mask = m_carriageReturns[block];
+        if (block == word.start / 64)
+            mask &= ~below(word.start % 64);
+        if (block == word.end / 64)
+            mask &= below(word.end % 64);
+        carriageReturns = mask != 0;
+    }
+    if (!carriageReturns)
+        return bytes;
+    scratch.clear();
+    for (const char c : bytes)
+        if (c != '\r')
+            scratch.push_back(c);
+    return scratch;
 }

@@ -31,10 +31,10 @@ public:
     void locate(const std::vector<std::uint64_t> &ascending, std::vector<Word> &out) const;
     // A word's text, its CRs removed.
     std::string text(const Word &word) const;
+    // The same without a copy when the word holds no CR (most do not); else the text is built in scratch.
+    std::string_view text(const Word &word, std::string &scratch) const;
 
 private:
-    std::size_t startBefore(std::size_t end) const;
-
     std::string_view m_chunk;
     std::size_t m_blocks = 0;
     std::vector<std::uint64_t> m_separators;
