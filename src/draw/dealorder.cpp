@@ -1,6 +1,7 @@
 #include "draw/dealorder.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +18,7 @@ class Stream
 {
 public:
     explicit Stream(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t state() const { return m_state; }
     std::uint64_t next()
     {
         m_state += 0x9e3779b97f4a7c15ULL;
@@ -43,14 +45,8 @@ DealOrder::DealOrder(std::uint64_t count, std::uint64_t seed, std::uint64_t exac
 {
     Stream stream(seed);
     if (count <= exactLimit) {
-        m_shuffled.resize(std::size_t(count));
-        for (std::uint64_t i = 0; i < count; ++i)
-            m_shuffled[std::size_t(i)] = std::uint32_t(i);
-        // Forward Fisher-Yates: position i takes a card of those not yet placed.
-        for (std::uint64_t i = 0; i + 1 < count; ++i) {
-            const std::uint64_t j = i + stream.below(count - i);
-            std::swap(m_shuffled[std::size_t(i)], m_shuffled[std::size_t(j)]);
-        }
+        m_exact = true;
+        m_stream = stream.state();
         return;
     }
     const unsigned bits = unsigned(std::bit_width(count - 1));
@@ -59,10 +55,37 @@ DealOrder::DealOrder(std::uint64_t count, std::uint64_t seed, std::uint64_t exac
         key = stream.next();
 }
 
+void DealOrder::shuffleThrough(std::uint64_t position) const
+{
+    if (m_places.size() == 0) {
+        m_places = MemoryBlock(std::size_t(m_count) * sizeof(std::uint32_t));
+        std::memset(m_places.data(), 0, m_places.size());
+    }
+    auto *places = reinterpret_cast<std::uint32_t *>(m_places.data());
+    const auto cardAt = [&](std::uint64_t place) { return places[place] ? places[place] - 1 : std::uint32_t(place); };
+    Stream stream(m_stream);
+    // Forward Fisher-Yates: position i takes a card of those not yet placed. The last position has one left.
+    for (; m_steps <= position && m_steps < m_count; ++m_steps) {
+        const std::uint64_t i = m_steps;
+        if (i + 1 == m_count) {
+            places[i] = cardAt(i) + 1;
+            continue;
+        }
+        const std::uint64_t j = i + stream.below(m_count - i);
+        const std::uint32_t here = cardAt(i);
+        places[i] = cardAt(j) + 1;
+        places[j] = here + 1;
+    }
+    m_stream = stream.state();
+}
+
 std::uint64_t DealOrder::at(std::uint64_t position) const
 {
-    if (!m_shuffled.empty())
-        return m_shuffled[std::size_t(position)];
+    if (m_exact) {
+        if (position >= m_steps)
+            shuffleThrough(position);
+        return reinterpret_cast<const std::uint32_t *>(m_places.data())[position] - 1;
+    }
     // Cycle walking: a permutation of the power of four, applied until the value falls inside the deck, is a
     // permutation of the deck; the domain is under four times the deck, so few steps are needed.
     std::uint64_t value = position;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/memoryblock.h"
+
 #include <cstdint>
-#include <vector>
 
 // The order in which a round deals its cards: a permutation of 0..count-1 that its seed alone decides, so a run
 // needs to keep only the seed and how far the round got, never a list of cards. Decks up to ExactLimit cards are
 // shuffled whole (Fisher-Yates over an unbiased generator): every order is equally likely. Larger decks would cost
 // four bytes a card held at once, so their order is computed card by card through a keyed Feistel network over
 // the next power of four, walking past the places beyond the deck; memory and time then do not grow with the deck.
+// A shuffled deck is shuffled only as far as it is asked for: the forward shuffle settles position i at its step i,
+// so a deal early in a round costs the steps up to it, not a step a card.
 class DealOrder
 {
 public:
@@ -26,9 +29,16 @@ public:
 
 private:
     std::uint64_t permute(std::uint64_t value) const;
+    // Carries the shuffle on through the step of position.
+    void shuffleThrough(std::uint64_t position) const;
 
     std::uint64_t m_count = 0;
-    std::vector<std::uint32_t> m_shuffled; // the whole order, for small decks
+    bool m_exact = false;
+    // The shuffle so far, for small decks: one more than the card at each place, 0 for a place no step touched yet
+    // (which holds its own card). Grown on demand by at(), which stays const to its callers.
+    mutable MemoryBlock m_places;
+    mutable std::uint64_t m_steps = 0; // positions settled
+    mutable std::uint64_t m_stream = 0; // the state of the shuffle's draws
     unsigned m_halfBits = 0;
     std::uint64_t m_keys[8]{};
 };
