@@ -55,3 +55,49 @@ TEST(PendingRows, ReplaysRowsInOrderFromMemoryAndFromItsFile)
     });
     EXPECT_EQ(texts, std::vector<std::string>{"again"});
 }
+
+// Rows moved from one store to another, after the other's own, whether either spilled to its file or not: all come
+// back in order with their sources (a path written once in the first store still names its rows in the second),
+// through both replays, and the moved-from store is empty.
+TEST(PendingRows, AppendedRowsFollowTheStoresOwnInOrder)
+{
+    TempFolder temporary;
+    const TemporaryFolderSetting setting(temporary.path());
+    for (const std::size_t ownRows : {0u, 3u, 900u}) {
+        for (const std::size_t movedRows : {1u, 5u, 2000u}) {
+            PendingRows pool(4096), file(4096);
+            std::vector<PendingRows::Row> added;
+            const auto addTo = [&](PendingRows &rows, std::size_t count, const std::string &path) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::string text = i % 11 == 0 ? std::string() : "w" + std::to_string(added.size());
+                    if (i % 4 == 3) {
+                        rows.add(text);
+                        added.push_back({text, false, "", 0});
+                    } else {
+                        rows.add(text, path, i + 1);
+                        added.push_back({text, true, path, i + 1});
+                    }
+                }
+            };
+            addTo(pool, ownRows, "own.txt");
+            addTo(file, movedRows, "moved.txt");
+            pool.append(file);
+            const std::string where = std::to_string(ownRows) + " + " + std::to_string(movedRows);
+            EXPECT_EQ(file.count(), 0u) << where;
+            ASSERT_EQ(pool.count(), added.size()) << where;
+            EXPECT_EQ(pool.spilled(), ownRows + movedRows > 500) << where;
+            std::size_t seen = 0;
+            EXPECT_TRUE(pool.replayViews([&](std::span<const PendingRows::View> views) {
+                for (const PendingRows::View &view : views) {
+                    const PendingRows::Row &expected = added.at(seen++);
+                    EXPECT_EQ(view.text, expected.text) << where << " row " << seen;
+                    EXPECT_EQ(view.hasSource, expected.hasSource) << where << " row " << seen;
+                    EXPECT_EQ(view.path, expected.path) << where << " row " << seen;
+                    EXPECT_EQ(view.line, expected.line) << where << " row " << seen;
+                }
+                return true;
+            }));
+            EXPECT_EQ(seen, added.size()) << where;
+        }
+    }
+}

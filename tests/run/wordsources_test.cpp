@@ -1,5 +1,6 @@
 #include "fakes/tempfolder.h"
 #include "samplers/rowsink.h"
+#include "support/expectdistribution.h"
 #include "support/runharness.h"
 
 #include <cmath>
@@ -140,5 +141,59 @@ TEST(WordSources, SkippingEmptyWordsWithSourcesDrawsEveryOtherWordEvenly)
             seen.push_back(cell);
         EXPECT_EQ(seen, (std::vector<std::string>{"blue:1", "blue:5", "green:3", "red:1", "red:3"}));
         expectEven(cells, 5, runs, "words with their lines");
+    }
+}
+
+// Every sampling kind of the word modes with empty words skipped, with and without sources, through the rows as they
+// wait and are handed on: each non-empty word (with sources, each word on each line) drawn in its proportion, never
+// an empty one, the in-order picks in the file's order.
+TEST(WordSources, EverySamplingKindSkippingEmptyWordsDrawsTheOthersInProportion)
+{
+    TempFolder folder;
+    const std::string path = folder.write("w.txt", " red  blue\r\n\r\n  red\r green \n\nblue \r\n");
+    struct Case
+    {
+        const char *name;
+        std::function<void(PickOptions &)> set;
+        std::size_t picks; // per run, 0 when it varies
+        bool inOrder;
+    };
+    const Case cases[] = {
+        {"two words", [](PickOptions &o) { o.count = 2; }, 2, false},
+        {"two words in order", [](PickOptions &o) { o.count = 2, o.inOrder = true; }, 2, true},
+        {"three draws with replacement", [](PickOptions &o) { o.count = 3, o.repeat = true; }, 3, false},
+        {"each word by a chance of 0.4", [](PickOptions &o) { o.probability = 0.4; }, 0, true},
+    };
+    const std::map<std::string, double> withLines = {
+        {"blue:1", 0.2}, {"blue:5", 0.2}, {"green:3", 0.2}, {"red:1", 0.2}, {"red:3", 0.2}};
+    const std::map<std::string, double> texts = {{"blue", 0.4}, {"green", 0.2}, {"red", 0.4}};
+    const int runs = 2000;
+    for (const Mode mode : {Mode::WordFromEachFile, Mode::WordFromAllFiles}) {
+        for (const Case &c : cases) {
+            for (const bool withSource : {true, false}) {
+                const std::string name = std::string(c.name) + (withSource ? " with sources" : " without") +
+                                         (mode == Mode::WordFromEachFile ? ", each file" : ", all files");
+                std::map<std::string, int> cells;
+                int picks = 0;
+                for (int seed = 1; seed <= runs; ++seed) {
+                    const std::vector<SourceRows::Row> rows =
+                        runWithSources(mode, std::uint64_t(seed), {path}, [&](PickOptions &o) {
+                            o.skipEmpty = true;
+                            o.withSource = withSource;
+                            c.set(o);
+                        });
+                    if (c.picks > 0)
+                        ASSERT_EQ(rows.size(), c.picks) << name;
+                    for (std::size_t i = 0; i < rows.size(); ++i) {
+                        ASSERT_FALSE(rows[i].text.empty()) << name;
+                        if (withSource && c.inOrder && i > 0)
+                            ASSERT_LE(rows[i - 1].line, rows[i].line) << name;
+                        ++cells[withSource ? rows[i].text + ":" + std::to_string(rows[i].line) : rows[i].text];
+                        ++picks;
+                    }
+                }
+                expectDistribution(cells, withSource ? withLines : texts, picks, name);
+            }
+        }
     }
 }
