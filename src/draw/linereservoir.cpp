@@ -134,30 +134,23 @@ std::size_t LineReservoir::skipToNextPick(Cursor &cursor, const char *buffer, st
 
 std::size_t LineReservoir::skipTakingPart(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got)
 {
-    // Line feeds are jumped as skipToNextPick() jumps them, then the empty lines among those passed are made up
-    // for by jumping as many more: few rounds, since empty lines are seldom most of a text.
-    std::uint64_t ahead = m_nextPick - m_seen;
-    while (ahead > 0 && at < got) {
-        const std::size_t found = ByteScanner::findNthLineFeed(buffer + at, got - at, ahead);
-        if (found >= got - at) {
-            const std::uint64_t passed = ByteScanner::countLineFeeds(buffer + at, got - at);
-            const char *lastFeed =
-                passed == 0 ? nullptr : static_cast<const char *>(::memrchr(buffer + at, '\n', got - at));
-            const std::size_t ended = lastFeed ? std::size_t(lastFeed - buffer) + 1 : at;
-            m_seen += passed - (passed == 0 ? 0 : ByteScanner::countEmptyLines(buffer + at, ended - at));
-            cursor.number += passed;
-            cursor.length = got - ended;
-            if (cursor.length > 0)
-                cursor.lastByte = buffer[got - 1];
-            return got;
-        }
-        const std::uint64_t empty = ByteScanner::countEmptyLines(buffer + at, found + 1);
-        m_seen += ahead - empty;
-        cursor.number += ahead;
-        at += found + 1;
-        ahead = empty;
-    }
-    return at;
+    // Lines are jumped as skipToNextPick() jumps them, the empty ones not counted: one pass finds the line feed of
+    // the line that counts next and counts the empty lines on the way.
+    const std::uint64_t ahead = m_nextPick - m_seen;
+    if (ahead == 0 || at >= got)
+        return at;
+    const ByteScanner::LineSearch search = ByteScanner::findNthNonEmptyLine(buffer + at, got - at, ahead);
+    m_seen += search.lineFeeds - search.emptyLines;
+    cursor.number += search.lineFeeds;
+    if (search.end < got - at || (search.lineFeeds - search.emptyLines == ahead))
+        return at + search.end;
+    const char *lastFeed =
+        search.lineFeeds == 0 ? nullptr : static_cast<const char *>(::memrchr(buffer + at, '\n', got - at));
+    const std::size_t ended = lastFeed ? std::size_t(lastFeed - buffer) + 1 : at;
+    cursor.length = got - ended;
+    if (cursor.length > 0)
+        cursor.lastByte = buffer[got - 1];
+    return got;
 }
 
 std::size_t LineReservoir::readLine(Cursor &cursor, const char *buffer, std::size_t at, std::size_t got)

@@ -52,6 +52,28 @@ std::uint64_t countEmptyLinesPlain(const char *data, std::size_t size, char befo
     return count;
 }
 
+// The search from i on with the bytes before it, sums so far in search: the plain loop, also the vector path's tail.
+ByteScanner::LineSearch findNthNonEmptyLinePlain(const char *data, std::size_t size, std::size_t i, std::uint64_t nth,
+                                                 ByteScanner::LineSearch search, char before, char twoBefore)
+{
+    for (; i < size; ++i) {
+        const char byte = data[i];
+        if (byte == '\n') {
+            ++search.lineFeeds;
+            if (before == '\n' || (before == '\r' && twoBefore == '\n')) {
+                ++search.emptyLines;
+            } else if (--nth == 0) {
+                search.end = i + 1;
+                return search;
+            }
+        }
+        twoBefore = before;
+        before = byte;
+    }
+    search.end = size;
+    return search;
+}
+
 // The masks from block `from` on: the plain loop, also the tail of the vector path.
 void maskWordBytesPlain(const char *data, std::size_t size, std::size_t from, const ByteScanner::WordMasks &masks)
 {
@@ -264,9 +286,96 @@ __attribute__((target("avx2,popcnt"))) std::uint64_t countEmptyLinesAvx2(const c
     return count + countEmptyLinesPlain(data + i, size - i, before, twoBefore);
 }
 
+// Stretches of 512 bytes are passed by their counts alone, as findNthLineFeedAvx2 passes them: byte counters of the
+// line feeds and of the empty lines' (a line feed after a line feed, or after a CR after one). The stretch that
+// holds the nth line, the first 64 bytes and the rest are gone through 64 bytes at a time as countEmptyLinesAvx2
+// tells the empty lines, the lines that are not empty counted down by popcount.
+__attribute__((target("avx2,popcnt,bmi"))) ByteScanner::LineSearch findNthNonEmptyLineAvx2(const char *data,
+                                                                                            std::size_t size,
+                                                                                            std::uint64_t nth)
+{
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i carriageReturn = _mm256_set1_epi8('\r');
+    ByteScanner::LineSearch search;
+    std::uint64_t lastFeeds = std::uint64_t(1) << 63; // the line feed before the start
+    std::uint64_t lastReturns = 0;
+    std::size_t i = 0;
+    std::size_t masksUntil = 64;
+    for (;;) {
+        for (; i < masksUntil && size - i >= 64; i += 64) {
+            const __m256i low = _mm256_loadu_si256((const __m256i *)(data + i));
+            const __m256i high = _mm256_loadu_si256((const __m256i *)(data + i + 32));
+            const std::uint64_t feeds = maskOf(low, high, lineFeed);
+            const std::uint64_t returns = maskOf(low, high, carriageReturn);
+            const std::uint64_t feedBefore = (feeds << 1) | (lastFeeds >> 63);
+            const std::uint64_t feedTwoBefore = (feeds << 2) | (lastFeeds >> 62);
+            const std::uint64_t returnBefore = (returns << 1) | (lastReturns >> 63);
+            const std::uint64_t empty = feeds & (feedBefore | (returnBefore & feedTwoBefore));
+            const std::uint64_t full = feeds & ~empty;
+            const auto here = std::uint64_t(_mm_popcnt_u64(full));
+            if (here >= nth) {
+                std::uint64_t bits = full;
+                for (std::uint64_t skip = nth - 1; skip > 0; --skip)
+                    bits &= bits - 1;
+                const unsigned bit = unsigned(_tzcnt_u64(bits));
+                const std::uint64_t upTo = bit == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << bit) - 1;
+                search.lineFeeds += std::uint64_t(_mm_popcnt_u64(feeds & upTo));
+                search.emptyLines += std::uint64_t(_mm_popcnt_u64(empty & upTo));
+                search.end = i + bit + 1;
+                return search;
+            }
+            nth -= here;
+            search.lineFeeds += std::uint64_t(_mm_popcnt_u64(feeds));
+            search.emptyLines += std::uint64_t(_mm_popcnt_u64(empty));
+            lastFeeds = feeds;
+            lastReturns = returns;
+        }
+        if (size - i < 64)
+            break;
+        for (; size - i >= 512; i += 512) {
+            __m256i feeds = _mm256_setzero_si256(), empties = feeds;
+            for (std::size_t at = i; at < i + 512; at += 32) {
+                const __m256i here = _mm256_loadu_si256((const __m256i *)(data + at));
+                const __m256i one = _mm256_loadu_si256((const __m256i *)(data + at - 1));
+                const __m256i two = _mm256_loadu_si256((const __m256i *)(data + at - 2));
+                const __m256i feed = _mm256_cmpeq_epi8(here, lineFeed);
+                const __m256i afterFeed = _mm256_cmpeq_epi8(one, lineFeed);
+                const __m256i afterFeedAndReturn =
+                    _mm256_and_si256(_mm256_cmpeq_epi8(one, carriageReturn), _mm256_cmpeq_epi8(two, lineFeed));
+                feeds = _mm256_sub_epi8(feeds, feed);
+                empties = _mm256_sub_epi8(empties, _mm256_and_si256(feed, _mm256_or_si256(afterFeed, afterFeedAndReturn)));
+            }
+            const std::uint64_t lineFeeds = sumBytes(feeds), emptyLines = sumBytes(empties);
+            if (lineFeeds - emptyLines >= nth)
+                break;
+            nth -= lineFeeds - emptyLines;
+            search.lineFeeds += lineFeeds;
+            search.emptyLines += emptyLines;
+        }
+        // The bytes before the next 64 as the masks would have carried them.
+        lastFeeds = (data[i - 1] == '\n' ? std::uint64_t(1) << 63 : 0) | (data[i - 2] == '\n' ? std::uint64_t(1) << 62 : 0);
+        lastReturns = data[i - 1] == '\r' ? std::uint64_t(1) << 63 : 0;
+        masksUntil = size - i >= 512 ? i + 512 : size;
+    }
+    const char before = i == 0 ? '\n' : data[i - 1];
+    const char twoBefore = i == 0 ? '\0' : data[i - 2];
+    return findNthNonEmptyLinePlain(data, size, i, nth, search, before, twoBefore);
+}
+
 #endif
 
 } // namespace
+
+ByteScanner::LineSearch ByteScanner::findNthNonEmptyLine(const char *data, std::size_t size, std::uint64_t nth)
+{
+    if (nth == 0)
+        return LineSearch{0, 0, 0};
+#ifdef KESTRAND_X86
+    if (vectorsEnabled && hasAvx2())
+        return findNthNonEmptyLineAvx2(data, size, nth);
+#endif
+    return findNthNonEmptyLinePlain(data, size, 0, nth, LineSearch{}, '\n', '\0');
+}
 
 void ByteScanner::setVectorsEnabled(bool enabled)
 {

@@ -19,6 +19,16 @@ public:
     // The empty lines among the lines that end in data, which starts a line: line feeds that start a line or
     // follow a CR that does (the line rule's empty lines).
     static std::uint64_t countEmptyLines(const char *data, std::size_t size);
+    // Where data, which starts a line, passes the line feed that ends its nth (1-based) line that is not empty:
+    // end is the place after that line feed, lineFeeds and emptyLines those passed up to there. With fewer such
+    // lines, end is size and the counts are those of all data. One pass, for skipping empty lines.
+    struct LineSearch
+    {
+        std::size_t end = 0;
+        std::uint64_t lineFeeds = 0;
+        std::uint64_t emptyLines = 0;
+    };
+    static LineSearch findNthNonEmptyLine(const char *data, std::size_t size, std::uint64_t nth);
     // Position of the nth (1-based) line feed, or size when there are fewer.
     static std::size_t findNthLineFeed(const char *data, std::size_t size, std::uint64_t nth);
     // Position of the nth (1-based) space or line feed, or size when there are fewer.

@@ -29,10 +29,15 @@ TEST(ByteScanner, VectorPathsAgreeWithPlainLoopsAtEveryLengthAndAlignment)
                 separators = separatorAt.size();
                 // Empty lines by the line rule: nothing, or a lone CR, before the line feed.
                 std::uint64_t emptyLines = 0;
-                for (std::size_t i = 0, start = 0; i < length; ++i) {
+                std::vector<ByteScanner::LineSearch> nonEmptyEnds; // where each line that is not empty ends
+                for (std::size_t i = 0, start = 0, feeds = 0; i < length; ++i) {
                     if (data[i] != '\n')
                         continue;
-                    emptyLines += i == start || (i == start + 1 && data[start] == '\r');
+                    const bool empty = i == start || (i == start + 1 && data[start] == '\r');
+                    emptyLines += empty;
+                    ++feeds;
+                    if (!empty)
+                        nonEmptyEnds.push_back({i + 1, feeds, emptyLines});
                     start = i + 1;
                 }
                 const std::string where = "vectors " + std::to_string(vectors) + " start " + std::to_string(start) +
@@ -48,6 +53,15 @@ TEST(ByteScanner, VectorPathsAgreeWithPlainLoopsAtEveryLengthAndAlignment)
                 for (std::size_t n = 1; n <= lineFeedAt.size(); n += 1 + n / 8)
                     ASSERT_EQ(ByteScanner::findNthLineFeed(data, length, n), lineFeedAt[n - 1]) << where;
                 EXPECT_EQ(ByteScanner::findNthLineFeed(data, length, lineFeedAt.size() + 1), length) << where;
+                for (std::size_t n = 1; n <= nonEmptyEnds.size() + 1; n += n <= nonEmptyEnds.size() ? 1 + n / 8 : 1) {
+                    const ByteScanner::LineSearch wanted = n <= nonEmptyEnds.size()
+                                                               ? nonEmptyEnds[n - 1]
+                                                               : ByteScanner::LineSearch{length, lineFeeds, emptyLines};
+                    const ByteScanner::LineSearch found = ByteScanner::findNthNonEmptyLine(data, length, n);
+                    ASSERT_EQ(found.end, wanted.end) << where << " line " << n;
+                    ASSERT_EQ(found.lineFeeds, wanted.lineFeeds) << where << " line " << n;
+                    ASSERT_EQ(found.emptyLines, wanted.emptyLines) << where << " line " << n;
+                }
                 // Filled with ones first, so that a mask left unwritten or a bit past the end shows.
                 const std::size_t blocks = length / 64 + 1;
                 std::vector<std::uint64_t> separatorMask(blocks, ~0ull), lineFeedMask(blocks, ~0ull),
