@@ -65,9 +65,10 @@ std::string PartialFieldDraw::fieldName() const
     return m_options.field.number > 0 ? std::to_string(m_options.field.number) : "'" + m_options.field.name + "'";
 }
 
-void PartialFieldDraw::beginSource(std::size_t source, const RangeLineReader *reader)
+void PartialFieldDraw::beginSource(std::size_t source, std::uint64_t file, const RangeLineReader *reader)
 {
     m_source = source;
+    m_file = file;
     m_reader = reader;
     m_field = std::size_t(m_options.field.number) - 1;
     m_fieldMissing = false;
@@ -131,7 +132,7 @@ void PartialFieldDraw::offer(std::string_view record, std::uint64_t place, std::
         if (added)
             m_groups.emplace_back();
         std::vector<Kept> &group = m_groups[found->second];
-        const std::uint64_t key = lineKey(o.lineKeySeed, m_source, position);
+        const std::uint64_t key = lineKey(o.lineKeySeed, m_file, position);
         if (o.count > 0 && (group.size() < o.count || key < group.front().key))
             keepSmallest(group, o.count, {key, std::string(value), std::string(record), m_source, place});
         return;
@@ -148,7 +149,7 @@ void PartialFieldDraw::offer(std::string_view record, std::uint64_t place, std::
         if (*weight == 0 || o.count == 0)
             return;
         // u in (0, 1] in steps of 2^-53, so its logarithm is finite.
-        const double u = double((lineKey(o.lineKeySeed, m_source, position) >> 11) + 1) * 0x1p-53;
+        const double u = double((lineKey(o.lineKeySeed, m_file, position) >> 11) + 1) * 0x1p-53;
         const double key = -std::log(u) / *weight;
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(key);
         if (m_heap.size() < o.count || bits < m_heap.front().key)

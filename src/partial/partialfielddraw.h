@@ -43,9 +43,10 @@ public:
 
     explicit PartialFieldDraw(const PartialOptions &options);
 
-    // The next source read (an index the partial sampler gives what it reads); reader gives the lines' offsets in
-    // a split, none for whole files read by records. The field is found by number, or in the header given.
-    void beginSource(std::size_t source, const RangeLineReader *reader);
+    // The next source read (an index the partial sampler gives what it reads) of the listed file at index file
+    // (0-based in list order, the same in every partition); reader gives the lines' offsets in a split, none for
+    // whole files read by records. The field is found by number, or in the header given.
+    void beginSource(std::size_t source, std::uint64_t file, const RangeLineReader *reader);
     void useHeader(std::string_view header);
 
     std::uint64_t linesToPass() const override { return 0; }
@@ -76,6 +77,7 @@ private:
     std::uint64_t m_bound = 0;
     const RangeLineReader *m_reader = nullptr;
     std::size_t m_source = 0;
+    std::uint64_t m_file = 0;
     std::size_t m_field = 0;
     bool m_fieldMissing = false;
     std::optional<std::string> m_header;

@@ -161,14 +161,14 @@ bool PartialSampler::readFields(InputFile &file, const std::string &path, const 
     m_read.push_back({m_file, path, m_bytes, 0});
     if (!m_split) {
         // Whole files are read by records, so that --csv records spanning lines stay one.
-        m_fields->beginSource(m_read.size() - 1, nullptr);
+        m_fields->beginSource(m_read.size() - 1, m_file, nullptr);
         RecordReader records(m_options.field.csv, m_options.skipEmpty, m_options.header);
         const bool whole = records.read(file, *m_fields, progress);
         if (whole && m_fields->header())
             noteHeader(path, *m_fields->header());
         return whole;
     }
-    m_fields->beginSource(m_read.size() - 1, &m_reader);
+    m_fields->beginSource(m_read.size() - 1, m_file, &m_reader);
     // A range inside the file has not its header: the field's name is looked up in the file's first line.
     if (m_options.header && m_options.field.number == 0)
         if (const std::optional<std::string> header = headerOf(file))
