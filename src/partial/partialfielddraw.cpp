@@ -150,7 +150,8 @@ void PartialFieldDraw::offer(std::string_view record, std::uint64_t place, std::
             return;
         // u in (0, 1] in steps of 2^-53, so its logarithm is finite.
         const double u = double((lineKey(o.lineKeySeed, m_file, position) >> 11) + 1) * 0x1p-53;
-        const double key = -std::log(u) / *weight;
+        // 0 - x, not -x: u = 1 gives +0, whose bits order first, where -0's would order last.
+        const double key = 0.0 - std::log(u) / *weight;
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(key);
         if (m_heap.size() < o.count || bits < m_heap.front().key)
             keepSmallest(m_heap, o.count, {bits, {}, std::string(record), m_source, place});
