@@ -1,0 +1,62 @@
+#include "draw/linereservoir.h"
+#include "draw/randomsource.h"
+#include "draw/shuffleorder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <string>
+#include <vector>
+
+// A whole shuffle writes the order a reservoir with room for every line gives them, by the same draws: with more
+// room than lines, and with room for exactly the lines (which draws once more as the picks fill up).
+TEST(ShuffleOrder, IsTheOrderTheReservoirGivesEveryLine)
+{
+    const struct
+    {
+        std::uint64_t capacity;
+        std::uint64_t lines;
+    } cases[] = {{1, 1}, {5, 5}, {100, 7}, {1000, 1000}, {UINT64_MAX, 5000}};
+    for (const auto &c : cases) {
+        for (const std::uint64_t seed : {1u, 12u}) {
+            const std::string name =
+                std::to_string(c.lines) + " lines, room for " + std::to_string(c.capacity) + ", seed " + std::to_string(seed);
+            RandomSource held = RandomSource::seeded(seed);
+            RandomSource shuffled = RandomSource::seeded(seed);
+            const std::vector<std::uint64_t> expected = LineReservoir(held, c.capacity, false).pickPlaces(c.lines);
+            LineReservoir(shuffled, c.capacity, false).takeAllPlaces(c.lines);
+            const ShuffleOrder order(shuffled, c.lines);
+            std::vector<std::uint64_t> got;
+            for (std::uint64_t i = 0; i < order.count(); ++i)
+                got.push_back(order.at(i));
+            EXPECT_EQ(got, expected) << name;
+            EXPECT_EQ(shuffled.randomNumberLong(0, 1 << 30), held.randomNumberLong(0, 1 << 30)) << name;
+        }
+    }
+}
+
+// Past the exact limit the order is computed place by place: still every line exactly once, and another seed
+// gives another order.
+TEST(ShuffleOrder, BeyondItsLimitIsStillAPermutation)
+{
+    for (const std::uint64_t lines : {1u, 2u, 17u, 1000u, 4097u}) {
+        RandomSource random = RandomSource::seeded(3);
+        const ShuffleOrder order(random, lines, 0);
+        std::vector<std::uint64_t> got;
+        for (std::uint64_t i = 0; i < lines; ++i)
+            got.push_back(order.at(i));
+        std::vector<std::uint64_t> sorted = got;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::uint64_t> all(lines);
+        std::iota(all.begin(), all.end(), std::uint64_t(0));
+        EXPECT_EQ(sorted, all) << lines;
+        if (lines >= 1000) {
+            RandomSource other = RandomSource::seeded(4);
+            const ShuffleOrder another(other, lines, 0);
+            std::size_t same = 0;
+            for (std::uint64_t i = 0; i < lines; ++i)
+                same += another.at(i) == got[i];
+            EXPECT_LT(same, lines / 10) << lines;
+        }
+    }
+}
