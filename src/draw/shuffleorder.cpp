@@ -21,3 +21,14 @@ ShuffleOrder::ShuffleOrder(RandomSource &random, std::uint64_t count, std::uint6
         std::swap(m_order[i - 1], m_order[std::size_t(j)]);
     }
 }
+
+std::vector<std::uint32_t> ShuffleOrder::takePositions()
+{
+    // Scattered into a second array: the writes do not wait on one another, where turning the order about in
+    // place follows its cycles one cache miss after another.
+    std::vector<std::uint32_t> positions(m_order.size());
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        positions[m_order[i]] = std::uint32_t(i);
+    m_order = std::vector<std::uint32_t>();
+    return positions;
+}

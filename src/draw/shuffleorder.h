@@ -28,6 +28,11 @@ public:
         return m_dealt ? m_dealt->at(position) : m_order[std::size_t(position)];
     }
 
+    // Whether the order is held whole (up to ExactLimit lines).
+    bool held() const { return !m_dealt.has_value(); }
+    // The order held whole, turned about: the position (0-based) of each line. The order is left empty.
+    std::vector<std::uint32_t> takePositions();
+
 private:
     std::uint64_t m_count = 0;
     std::vector<std::uint32_t> m_order;

@@ -4,6 +4,7 @@
 #include "text/lineindex.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ public:
     // Both: the lines at places, in that order.
     void writeAll(const std::vector<std::uint64_t> &places);
 
+    // Every line, the one at place p written at position positionOf[p]: the positions are taken a part at a time
+    // and the files read through once per part, each line of the part copied as it goes by and the part written
+    // in order, so that memory holds a part's lines (about SweepBudget) besides the positions. False when
+    // keepGoing asked to stop between parts. Throws Failure when a file no longer holds what was counted.
+    static constexpr std::size_t SweepBudget = 144 * 1024 * 1024;
+    bool writeEveryLine(const std::vector<std::uint32_t> &positionOf, const std::function<bool()> &keepGoing);
+
 private:
     struct File
     {
@@ -61,6 +69,17 @@ private:
         std::size_t file = 0;
         std::uint64_t line = 0;
     };
+    // A line of the part being swept: its place, and its text in m_held or where it lies in its file.
+    struct Swept
+    {
+        std::uint64_t at = 0; // in its piece when held
+        std::uint64_t length : 63 = 0;
+        bool held : 1 = false;
+        std::uint64_t place = 0;
+    };
+    // Copies the lines of file source whose positions lie in [low, high) into part.
+    void sweep(std::size_t source, std::uint64_t low, std::uint64_t high, const std::vector<std::uint32_t> &positionOf,
+               std::vector<Swept> &part);
     // The file numbered source, open; opened again and checked when it was not kept.
     const std::shared_ptr<InputFile> &open(std::size_t source);
 
@@ -73,4 +92,8 @@ private:
     std::vector<Found> m_found;
     std::vector<std::uint32_t> m_slots;
     std::string m_held;
+    std::unique_ptr<char[]> m_sweepBuffer;
+    // The part being swept: its held lines, a piece for each m_pieceLines positions.
+    std::vector<std::string> m_pieces;
+    std::uint64_t m_pieceLines = 1;
 };

@@ -203,10 +203,14 @@ std::optional<ShuffleOrder> EachFileLineSampler::drawWholeShuffle()
     return ShuffleOrder(m_context.random, lines);
 }
 
-void EachFileLineSampler::writeWholeShuffle(const ShuffleOrder *order)
+void EachFileLineSampler::writeWholeShuffle(ShuffleOrder *order)
 {
     CountedFiles files(m_context.rows, m_counter);
     files.add(*m_index, m_file);
+    if (order && order->held()) {
+        files.writeEveryLine(order->takePositions(), [&] { return m_context.pacer.keepGoing(); });
+        return;
+    }
     const std::uint64_t lines = files.lines();
     const std::size_t part = files.partSize();
     std::vector<std::uint64_t> places;

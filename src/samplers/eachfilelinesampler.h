@@ -46,7 +46,7 @@ private:
     bool wholeShuffle() const;
     // The order of such a file's lines, with the draws the reservoir makes; none in input order.
     std::optional<ShuffleOrder> drawWholeShuffle();
-    void writeWholeShuffle(const ShuffleOrder *order);
+    void writeWholeShuffle(ShuffleOrder *order);
 
     SamplerContext m_context;
     LineCounter m_counter;

@@ -142,7 +142,11 @@ void LocatedLineSampler::writePicks()
         return;
     }
     draws.takeAllPlaces(lines);
-    const ShuffleOrder order(m_context.random, lines);
+    ShuffleOrder order(m_context.random, lines);
+    if (order.held()) {
+        m_files.writeEveryLine(order.takePositions(), [&] { return m_context.pacer.keepGoing(); });
+        return;
+    }
     writeInParts(lines, [&](std::uint64_t i) { return order.at(i); });
 }
 

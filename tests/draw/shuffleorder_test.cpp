@@ -60,3 +60,19 @@ TEST(ShuffleOrder, BeyondItsLimitIsStillAPermutation)
         }
     }
 }
+
+// Turned about, the order gives each line's position: position p holds line l exactly when line l's position is p.
+TEST(ShuffleOrder, PositionsAreTheOrderTurnedAbout)
+{
+    for (const std::uint64_t lines : {1u, 2u, 3u, 1000u}) {
+        RandomSource random = RandomSource::seeded(lines);
+        ShuffleOrder order(random, lines);
+        std::vector<std::uint64_t> lineAt;
+        for (std::uint64_t i = 0; i < lines; ++i)
+            lineAt.push_back(order.at(i));
+        const std::vector<std::uint32_t> positions = order.takePositions();
+        ASSERT_EQ(positions.size(), lines);
+        for (std::uint64_t p = 0; p < lines; ++p)
+            EXPECT_EQ(positions[std::size_t(lineAt[std::size_t(p)])], p) << lines;
+    }
+}
