@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/numberedprocedure.h"
 #include "draw/randomsource.h"
+#include "draw/repeatdraws.h"
 #include "draw/shuffleorder.h"
 #include "input/inputfile.h"
 #include "platform/temporaryfile.h"
@@ -184,12 +185,15 @@ void LocatedLineSampler::writeRepeats()
         return;
     const PickOptions &options = m_context.options;
     const auto draw = [&] { return std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(lines) - 1)); };
-    // Independent draws are written in the order drawn (input order is refused for them).
+    // K draws are the ones the one-line reservoirs make while every line streams by, so that a seeded run writes
+    // what it wrote when it read the files through; they are written in the reservoirs' order.
     if (options.count != PickOptions::All) {
-        writeInParts(options.count, [&](std::uint64_t) { return draw(); });
+        const std::vector<std::uint64_t> places = RepeatDraws(m_context.random, options.count).drawPlaces(lines);
+        writeInParts(places.size(), [&](std::uint64_t i) { return places[std::size_t(i)]; });
         return;
     }
-    // Without end, until the run is stopped or the output closes; the parts grow to their size.
+    // Without end, until the run is stopped or the output closes, each draw out of every line as a read through
+    // draws it; the parts grow to their size.
     const std::size_t part = m_files.partSize();
     std::vector<std::uint64_t> places;
     for (std::size_t size = std::min(FirstPart, part);; size = std::min(size * 2, part)) {

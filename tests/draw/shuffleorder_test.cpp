@@ -1,5 +1,6 @@
 #include "draw/linereservoir.h"
 #include "draw/randomsource.h"
+#include "draw/repeatdraws.h"
 #include "draw/shuffleorder.h"
 
 #include <algorithm>
@@ -74,5 +75,35 @@ TEST(ShuffleOrder, PositionsAreTheOrderTurnedAbout)
         ASSERT_EQ(positions.size(), lines);
         for (std::uint64_t p = 0; p < lines; ++p)
             EXPECT_EQ(positions[std::size_t(lineAt[std::size_t(p)])], p) << lines;
+    }
+}
+
+// Draws with replacement out of counted lines are the draws the one-line reservoirs make as the lines stream by,
+// each line taken by some passed by: the same places in the same order, and the source left where it would be.
+TEST(RepeatDraws, PlacesAreDrawnAsTheLinesStreamingBy)
+{
+    const struct
+    {
+        std::uint64_t count;
+        std::uint64_t lines;
+    } cases[] = {{1, 1}, {3, 1}, {1, 1000}, {50, 7}, {200, 5000}};
+    for (const auto &c : cases) {
+        const std::string name = std::to_string(c.count) + " draws of " + std::to_string(c.lines);
+        RandomSource streamed = RandomSource::seeded(c.lines);
+        RandomSource counted = RandomSource::seeded(c.lines);
+        RepeatDraws reader(streamed, c.count);
+        // Lines are passed as a reader passes them, and taken when a reservoir waits for them.
+        for (std::uint64_t line = 0; line < c.lines; ++line) {
+            if (reader.linesToPass() > 0) {
+                reader.pass(1);
+                continue;
+            }
+            reader.take("line " + std::to_string(line), line);
+        }
+        std::vector<std::uint64_t> expected;
+        for (const KeyedReservoir::Line &line : reader.takeLines())
+            expected.push_back(line.place);
+        EXPECT_EQ(RepeatDraws(counted, c.count).drawPlaces(c.lines), expected) << name;
+        EXPECT_EQ(counted.randomNumberLong(0, 1 << 30), streamed.randomNumberLong(0, 1 << 30)) << name;
     }
 }
