@@ -71,7 +71,7 @@ TEST_F(FieldSamplingTest, WrongOptionsAndLinesAreRefusedWithAClearMessage)
         {{"-n", "101%", "sales.tsv"}, 2, "-n P% takes a percentage from 0 to 100 with at most 9 decimals: '101%'"},
         {{"-m", "word-all", "--group-by", "1", "sales.tsv"}, 2, "--group-by samples lines: use -m line-each or"},
         {{"-m", "line-all", "--csv", "--split", "0/2", "people.csv"}, 2, "--split does not go with --csv"},
-        {{"-m", "line-all", "--key", "1", "--partial", "sales.tsv"}, 2, "--key is drawn in one run"},
+        {{"-m", "line-all", "-n", "10%", "--partial", "sales.tsv"}, 2, "-n P% takes round(N * P / 100) of all N"},
     };
     const std::string standardInput = "region\tid\tamount\nnorth\t1\tnan\n";
     for (const auto &c : cases) {
