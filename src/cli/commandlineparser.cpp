@@ -478,6 +478,11 @@ std::optional<UsageError> CommandLineParser::checkFields()
     if (field.csv && o.partial.splitParts != 0)
         return refused("--csv records may hold line breaks inside quoted fields, so a byte range cannot tell where "
                        "its records start: --split does not go with --csv");
+    // Without a field option nothing reads fields, and a run that silently ignored them would not be the one asked
+    // for.
+    if (!fields && (field.csv || m_delimiterGiven))
+        return refused(std::string(field.csv ? "--csv" : "-d") +
+                       " tells how lines split into fields; it goes with --group-by, --weight or --key");
     if (!fields && !percent)
         return std::nullopt;
     const bool lineMode = o.pick.mode == ExtractMode::LineFromEachFile || o.pick.mode == ExtractMode::LineFromAllFiles;

@@ -79,6 +79,13 @@ TEST_F(FieldSamplingTest, WrongOptionsAndLinesAreRefusedWithAClearMessage)
         {{"-n", "101%", "sales.tsv"}, 2, "-n P% takes a percentage from 0 to 100 with at most 9 decimals: '101%'"},
         {{"-m", "word-all", "--group-by", "1", "sales.tsv"}, 2, "--group-by samples lines: use -m line-each or"},
         {{"-m", "line-all", "--csv", "--split", "0/2", "people.csv"}, 2, "--split does not go with --csv"},
+        {{"--csv", "-n", "2", "people.csv"},
+         2,
+         "--csv tells how lines split into fields; it goes with --group-by, --weight or --key"},
+        {{"-d", ";", "-n", "2", "sales.tsv"},
+         2,
+         "-d tells how lines split into fields; it goes with --group-by, --weight or --key"},
+        {{"--delimiter", "\\t", "-n", "50%", "sales.tsv"}, 2, "-d tells how lines split into fields"},
         {{"-m", "line-all", "--key", "1", "--partial", "sales.tsv"}, 2, "--key is drawn in one run"},
     };
     const std::string standardInput = "region\tid\tamount\nnorth\t1\tnan\n";
