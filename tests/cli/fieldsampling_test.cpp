@@ -209,6 +209,8 @@ TEST_F(FieldSamplingTest, APercentageTakesThatShareOfTheLines)
         {{"-n", "0%", "ten.txt"}, 0},
         {{"-n", "50%", "ten.txt", "ten.txt"}, 10}, // five of each file
         {{"-n", "33.3%", "-m", "line-all", "ten.txt", "-"}, 7},
+        {{"-n", "50%", "--header", "ten.txt"}, 6},                       // the header and 5 of the 9 other lines
+        {{"-n", "20%", "-m", "line-all", "-", "ten.txt", "ten.txt"}, 6}, // a stream before counted files
     };
     for (const auto &c : cases) {
         const Outcome outcome = pick(c.arguments, numbers);
