@@ -60,7 +60,7 @@ std::uint32_t GroupedDraws::groupOf(std::string_view value)
 
 void GroupedDraws::grow()
 {
-    std::vector<std::uint64_t> slots(m_slots.size() * 2, 0);
+    Table<std::uint64_t> slots(m_slots.size() * 2, 0);
     const std::size_t mask = slots.size() - 1;
     for (const std::uint64_t entry : m_slots) {
         if (entry == 0)
@@ -100,7 +100,7 @@ void GroupedDraws::makeRoom(Draw &draw)
     m_keysLeft += block;
     if (m_keysLeft < 4096 || 2 * m_keysLeft < m_keys.size())
         return;
-    std::vector<std::uint64_t> keys;
+    Table<std::uint64_t> keys;
     keys.reserve(m_keys.size() - m_keysLeft);
     for (Draw &each : m_draws) {
         const std::size_t from = each.keysAt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/memoryblock.h"
 #include "draw/groupspill.h"
 #include "draw/heldline.h"
 
@@ -41,6 +42,10 @@ public:
     void take(const std::function<void(Group &)> &each);
 
 private:
+    // A million groups' tables are looked up at random: huge pages spare most of the address translation misses,
+    // dear on a virtual machine, and the page faults of filling them.
+    template <typename T> using Table = std::vector<T, MemoryBlock::Allocator<T>>;
+
     struct Draw
     {
         std::uint64_t valueAt = 0; // in m_values
@@ -66,19 +71,19 @@ private:
     std::uint64_t m_count;
     bool m_replace;
     std::size_t m_limit;
-    std::vector<Draw> m_draws;
-    std::string m_values;
+    Table<Draw> m_draws;
+    std::basic_string<char, std::char_traits<char>, MemoryBlock::Allocator<char>> m_values;
     // (the hash's upper half, group + 1) in each slot, 0 when free; half full at most, so a line's look-up is a
     // hash and mostly one comparison.
-    std::vector<std::uint64_t> m_slots;
+    Table<std::uint64_t> m_slots;
     // Without replacement each group's keys as a max-heap, in a block of a power of two (at most count) keys;
     // blocks left behind by a move are reclaimed when they outweigh the ones in use.
-    std::vector<std::uint64_t> m_keys;
+    Table<std::uint64_t> m_keys;
     std::size_t m_keysLeft = 0;
     // With replacement count draws of each group at group * count: (the line count at which the draw next takes
     // a line, draw) as a min-heap, and the order of the line each draw holds.
-    std::vector<std::pair<double, std::uint64_t>> m_due;
-    std::vector<std::uint64_t> m_taken;
+    Table<std::pair<double, std::uint64_t>> m_due;
+    Table<std::uint64_t> m_taken;
     std::uint64_t m_nextOrder = 0;
     GroupSpill m_lines;
 };

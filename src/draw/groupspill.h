@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/memoryblock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,8 +68,8 @@ private:
     void merge(const Held &held, const std::function<void(const Line &)> &each);
     void writeRun();
 
-    std::vector<Record> m_records;
-    std::string m_text;
+    std::vector<Record, MemoryBlock::Allocator<Record>> m_records;
+    std::basic_string<char, std::char_traits<char>, MemoryBlock::Allocator<char>> m_text;
     std::uint32_t m_groups = 0; // one more than the largest group number added
     std::vector<std::unique_ptr<TemporaryFile>> m_runs;
 };
