@@ -5,6 +5,7 @@
 # read); a crash, a sanitizer report, a broken promise, a hang or a run past the memory limit is written to
 # tests/fuzz/findings/TARGET/ and makes the script exit 1 once every target had its turn. libFuzzer stops a target
 # at its first finding; with FUZZ_KEEP_GOING=1 it goes on in a child process (-fork=1) and keeps every finding.
+# FUZZ_SEED=N fixes the mutations' seed (the default 0 lets libFuzzer draw one).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -41,7 +42,7 @@ for target in "${targets[@]}"; do
   fi
   # A hang is an input that takes more than 10 s; unbounded memory is more than 2 GiB.
   "$build/tests/kestrand_fuzz_$target" "$corpus" "$root/tests/fuzz/corpus/$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1 \
+    -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$findings/" "${keep_going[@]}" 2>"$build/$target.log" || status=$?
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)|^#[0-9]+.*(DONE|cov: )' "$build/$target.log" | tail -3
   if [ "$status" -ne 0 ] || [ "$(find "$findings" -type f | wc -l)" -ne "$before" ]; then

@@ -16,7 +16,8 @@ bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -D
 
 # A short fuzzing run of every target (15 s each by default, some 3.5 minutes and the fuzz build's own compile on
 # top), so that a change that breaks a parser's promises fails here and not only in a long run; any finding fails
-# the run. KESTRAND_FUZZ_SECONDS=0 leaves it out; scripts/fuzz.sh fuzzes longer.
+# the run. KESTRAND_FUZZ_SECONDS=0 leaves it out; scripts/fuzz.sh fuzzes longer. The mutations follow a fixed seed,
+# so a finding here is found again by the same command on any machine (FUZZ_SEED=0 draws a new seed).
 if [ "${KESTRAND_FUZZ_SECONDS:-15}" != 0 ]; then
-  bash "$root/scripts/fuzz.sh" "${KESTRAND_FUZZ_SECONDS:-15}"
+  FUZZ_SEED="${FUZZ_SEED:-1}" bash "$root/scripts/fuzz.sh" "${KESTRAND_FUZZ_SECONDS:-15}"
 fi

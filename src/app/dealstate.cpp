@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "filelist/filelist.h"
 #include "platform/userfolders.h"
+#include "samplers/dealdecks.h"
 #include "samplers/dealsampler.h"
 #include "saved/dealstore.h"
 #include "saved/lineindexcache.h"
@@ -10,15 +11,12 @@
 #include <QCoreApplication>
 #include <sys/stat.h>
 
-std::vector<std::vector<std::string>> DealState::decks(FileList &files, ExtractMode mode)
+std::vector<DealDecks::Deck> DealState::decks(FileList &files, ExtractMode mode)
 {
-    std::vector<std::vector<std::string>> decks;
-    for (int i = 1; i <= files.count(); ++i) {
-        if (mode == ExtractMode::LineFromEachFile || decks.empty())
-            decks.emplace_back();
-        decks.back().emplace_back(files.textAt(i));
-    }
-    return decks;
+    std::vector<std::string> listed;
+    for (int i = 1; i <= files.count(); ++i)
+        listed.emplace_back(files.textAt(i));
+    return DealDecks::of(listed, mode);
 }
 
 std::optional<DealState::Figure> DealState::read(FileList &files, ExtractMode mode, bool skipEmpty)
@@ -41,11 +39,9 @@ std::optional<DealState::Figure> DealState::read(FileList &files, ExtractMode mo
     Figure figure;
     bool first = true;
     try {
-        for (const std::vector<std::string> &paths : decks(files, mode)) {
-            std::string name;
-            for (const std::string &path : paths)
-                name += (name.empty() ? "" : ", ") + path;
-            const DealDeck::Status status = DealSampler::statusOf(paths, name, store, &cache, skipEmpty, false);
+        for (const DealDecks::Deck &deck : decks(files, mode)) {
+            const DealDeck::Status status =
+                DealSampler::statusOf(deck.paths, deck.name, store, &cache, skipEmpty, false);
             figure.left += status.left;
             figure.total += status.total;
             if (first)
@@ -63,13 +59,8 @@ std::optional<DealState::Figure> DealState::read(FileList &files, ExtractMode mo
 void DealState::reset(FileList &files, ExtractMode mode, const std::function<void(const std::string &)> &report)
 {
     DealStore store(UserFolders::stateFolder(), report);
-    for (const std::vector<std::string> &paths : decks(files, mode))
-    {
-        std::string name;
-        for (const std::string &path : paths)
-            name += (name.empty() ? "" : ", ") + path;
-        store.reset(DealStore::deckPaths(paths), name);
-    }
+    for (const DealDecks::Deck &deck : decks(files, mode))
+        store.reset(DealStore::deckPaths(deck.paths), deck.name);
 }
 
 QString DealState::describe(const Figure &figure)

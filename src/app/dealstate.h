@@ -1,5 +1,7 @@
 #pragma once
 
+#include "samplers/dealdecks.h"
+
 #include "samplers/extractmode.h"
 
 #include <QString>
@@ -38,5 +40,5 @@ public:
     static QString describe(const Figure &figure);
 
 private:
-    static std::vector<std::vector<std::string>> decks(FileList &files, ExtractMode mode);
+    static std::vector<DealDecks::Deck> decks(FileList &files, ExtractMode mode);
 };

@@ -5,6 +5,7 @@
 #include "core/failure.h"
 #include "filelist/filelist.h"
 #include "platform/userfolders.h"
+#include "samplers/dealdecks.h"
 #include "samplers/dealsampler.h"
 #include "saved/dealstore.h"
 #include "saved/lineindexcache.h"
@@ -16,15 +17,12 @@ const std::string NoLocation;
 
 DealCommand::DealCommand(const PickOptions &options, ErrorReport &report) : m_options(options), m_report(report) {}
 
-std::vector<std::vector<std::string>> DealCommand::decks(FileList &files) const
+std::vector<DealDecks::Deck> DealCommand::decks(FileList &files) const
 {
-    std::vector<std::vector<std::string>> decks;
-    for (int i = 1; i <= files.count(); ++i) {
-        if (m_options.mode == ExtractMode::LineFromEachFile || decks.empty())
-            decks.emplace_back();
-        decks.back().emplace_back(files.textAt(i));
-    }
-    return decks;
+    std::vector<std::string> listed;
+    for (int i = 1; i <= files.count(); ++i)
+        listed.emplace_back(files.textAt(i));
+    return DealDecks::of(listed, m_options.mode.value_or(ExtractMode::LineFromAllFiles));
 }
 
 void DealCommand::writeStatus(FileList &files, OutputSink &output)
@@ -36,18 +34,16 @@ void DealCommand::writeStatus(FileList &files, OutputSink &output)
         cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
     if (cache)
         cache->tellDamage([this](const std::string &message) { m_report.reportError(NoLocation, 0, message); });
-    for (const std::vector<std::string> &paths : decks(files)) {
-        std::string name;
-        for (const std::string &path : paths)
-            name += (name.empty() ? "" : ", ") + path;
+    for (const DealDecks::Deck &deck : decks(files)) {
         DealDeck::Status status;
         try {
-            status = DealSampler::statusOf(paths, name, store, cache.get(), m_options.skipEmpty, m_options.header);
+            status = DealSampler::statusOf(deck.paths, deck.name, store, cache.get(), m_options.skipEmpty,
+                                           m_options.header);
         } catch (const Failure &failure) {
             m_report.reportFailure(NoLocation, 0, failure);
             continue;
         }
-        output.write(name + ": round " + std::to_string(status.round) + ", " + std::to_string(status.left) + " of " +
+        output.write(deck.name + ": round " + std::to_string(status.round) + ", " + std::to_string(status.left) + " of " +
                      std::to_string(status.total) + " lines left\n");
     }
 }
@@ -56,10 +52,6 @@ void DealCommand::reset(FileList &files)
 {
     DealStore store(UserFolders::stateFolder(),
                     [this](const std::string &message) { m_report.reportError(NoLocation, 0, message); });
-    for (const std::vector<std::string> &paths : decks(files)) {
-        std::string name;
-        for (const std::string &path : paths)
-            name += (name.empty() ? "" : ", ") + path;
-        store.reset(DealStore::deckPaths(paths), name);
-    }
+    for (const DealDecks::Deck &deck : decks(files))
+        store.reset(DealStore::deckPaths(deck.paths), deck.name);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "samplers/dealdecks.h"
+
 #include "samplers/pickoptions.h"
 
 #include <string>
@@ -22,7 +24,7 @@ public:
     void reset(FileList &files);
 
 private:
-    std::vector<std::vector<std::string>> decks(FileList &files) const;
+    std::vector<DealDecks::Deck> decks(FileList &files) const;
 
     PickOptions m_options;
     ErrorReport &m_report;

@@ -68,7 +68,8 @@ private:
     bool lock(const std::string &name);
     std::optional<DealStateFile::State> largestSubset(const std::vector<std::string> &realPaths) const;
     void tellForgetful(const std::string &name, const std::string &reason);
-    std::string lockFile() const { return m_folder + "/lock"; }
+    // Not the index cache's "lock": the two folders may be one, and a deal holds its lock while the run reads.
+    std::string lockFile() const { return m_folder + "/deals.lock"; }
 
     std::string m_folder;
     Report m_report;

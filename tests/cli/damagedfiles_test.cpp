@@ -1,4 +1,5 @@
 #include "fakes/tempfolder.h"
+#include "support/outputlines.h"
 #include "support/pickprocess.h"
 
 #include <filesystem>
@@ -44,15 +45,6 @@ const Damage Damages[] = {
 };
 
 // The lines of a run's standard error.
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // Text that compresses poorly, so that a gzip file of it is large enough to be given access points.
 std::string poorlyCompressing(std::size_t size)
 {
@@ -139,7 +131,7 @@ TEST_F(DamagedFileTest, ADamagedSavedFileIsReplacedAndTheRowsAreThoseOfARunWitho
             const Outcome outcome = pick(kind.arguments);
             EXPECT_EQ(outcome.signal, 0);
             EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
-            const std::vector<std::string> messages = linesOf(outcome.err);
+            const std::vector<std::string> messages = outputLines(outcome.err);
             ASSERT_EQ(messages.size(), 1u) << outcome.err;
             EXPECT_NE(messages[0].find(saved), std::string::npos) << messages[0];
             EXPECT_TRUE(outcome.out == without.out) << "the rows of a run without saved files";
@@ -166,7 +158,7 @@ TEST_F(DamagedFileTest, ADamagedPartialFailsItsMergeWithOneMessageNamingIt)
         EXPECT_EQ(outcome.signal, 0);
         EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
         EXPECT_EQ(outcome.out, "");
-        const std::vector<std::string> messages = linesOf(outcome.err);
+        const std::vector<std::string> messages = outputLines(outcome.err);
         ASSERT_EQ(messages.size(), 1u) << outcome.err;
         EXPECT_NE(messages[0].find("damaged"), std::string::npos) << messages[0];
     }

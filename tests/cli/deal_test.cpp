@@ -1,4 +1,5 @@
 #include "fakes/tempfolder.h"
+#include "support/outputlines.h"
 #include "support/pickprocess.h"
 
 #include <algorithm>
@@ -20,15 +21,6 @@ std::unique_ptr<PickProcess> startPick(const std::string &folder, const std::str
                                        const std::vector<std::string> &arguments)
 {
     return PickProcess::start(arguments, {.folder = folder, .environment = {"XDG_STATE_HOME=" + state}});
-}
-
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 std::string numberedLines(int count, const std::string &prefix = "line ")
@@ -57,7 +49,7 @@ protected:
         for (int run = 0; run < runs; ++run) {
             const Outcome outcome = pick(arguments);
             EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-            for (const std::string &line : linesOf(outcome.out))
+            for (const std::string &line : outputLines(outcome.out))
                 dealt.push_back(line);
         }
         return dealt;
@@ -74,7 +66,7 @@ TEST_F(DealTest, DealsEveryLineOnceARoundThenStartsANewRound)
 {
     folder.write("deck.txt", numberedLines(5));
     const std::vector<std::string> round1 = deals({"--deal", "deck.txt"}, 5);
-    EXPECT_EQ(sorted(round1), sorted(linesOf(numberedLines(5))));
+    EXPECT_EQ(sorted(round1), sorted(outputLines(numberedLines(5))));
     EXPECT_EQ(pick({"--deal-status", "deck.txt"}).out, "deck.txt: round 1, 0 of 5 lines left\n");
 
     const std::vector<std::string> round2 = deals({"--deal", "deck.txt"}, 2);
@@ -88,7 +80,7 @@ TEST_F(DealTest, DealsEveryLineOnceARoundThenStartsANewRound)
     ASSERT_EQ(next.size(), 3u);
     std::vector<std::string> round2Whole = round2;
     round2Whole.insert(round2Whole.end(), three.begin(), three.end());
-    EXPECT_EQ(sorted(round2Whole), sorted(linesOf(numberedLines(5))));
+    EXPECT_EQ(sorted(round2Whole), sorted(outputLines(numberedLines(5))));
     EXPECT_EQ(std::set<std::string>(next.begin(), next.end()).size(), 3u);
     EXPECT_EQ(pick({"--deal-status", "deck.txt"}).out, "deck.txt: round 3, 2 of 5 lines left\n");
 
@@ -101,7 +93,7 @@ TEST_F(DealTest, LineAllDealsOneDeckOfAllFilesAndLineEachOneDeckPerFile)
     folder.write("a.txt", numberedLines(3, "a"));
     folder.write("b.txt", numberedLines(4, "b"));
     const std::vector<std::string> all = deals({"--deal", "-m", "line-all", "a.txt", "b.txt"}, 7);
-    EXPECT_EQ(sorted(all), sorted(linesOf(numberedLines(3, "a") + numberedLines(4, "b"))));
+    EXPECT_EQ(sorted(all), sorted(outputLines(numberedLines(3, "a") + numberedLines(4, "b"))));
     EXPECT_EQ(pick({"--deal-status", "-m", "line-all", "a.txt", "b.txt"}).out,
               "a.txt, b.txt: round 1, 0 of 7 lines left\n");
 
@@ -144,14 +136,14 @@ TEST_P(DealChanges, KeepWhatWasDealtOfTheLinesStillThere)
     const ChangeCase &c = GetParam();
     folder.write("deck.txt", c.before);
     const std::vector<std::string> first = deals({"--deal", "-n", "2", "deck.txt"}, 1);
-    const std::vector<std::string> before = linesOf(c.before);
+    const std::vector<std::string> before = outputLines(c.before);
     folder.write("deck.txt", c.after);
-    std::multiset<std::string> undealt = sorted(linesOf(c.after));
+    std::multiset<std::string> undealt = sorted(outputLines(c.after));
     for (std::size_t line = 0; line < c.keptLines; ++line) {
         if (std::find(first.begin(), first.end(), before[line]) != first.end())
             undealt.erase(undealt.find(before[line]));
     }
-    const std::string left = std::to_string(undealt.size()) + " of " + std::to_string(linesOf(c.after).size());
+    const std::string left = std::to_string(undealt.size()) + " of " + std::to_string(outputLines(c.after).size());
     EXPECT_EQ(pick({"--deal-status", "deck.txt"}).out, "deck.txt: round 1, " + left + " lines left\n");
     const std::vector<std::string> rest = deals({"--deal", "-n", std::to_string(undealt.size()), "deck.txt"}, 1);
     EXPECT_EQ(sorted(rest), undealt);
@@ -179,7 +171,7 @@ TEST_F(DealTest, ADeckIsTheSetOfItsFiles)
     const std::vector<std::string> more =
         deals({"--deal", "-m", "line-all", "-n", "4", "b.txt", "a.txt", "b.txt", "a.txt"}, 1);
     round.insert(round.end(), more.begin(), more.end());
-    EXPECT_EQ(sorted(round), sorted(linesOf(numberedLines(3, "a") + numberedLines(3, "b"))));
+    EXPECT_EQ(sorted(round), sorted(outputLines(numberedLines(3, "a") + numberedLines(3, "b"))));
     EXPECT_EQ(pick({"--deal-status", "-m", "line-all", "b.txt", "a.txt"}).out,
               "b.txt, a.txt: round 1, 0 of 6 lines left\n");
 
@@ -190,7 +182,7 @@ TEST_F(DealTest, ADeckIsTheSetOfItsFiles)
     std::vector<std::string> round2 = second;
     const std::vector<std::string> rest = deals({"--deal", "-m", "line-all", "-n", "6", "c.txt", "a.txt", "b.txt"}, 1);
     round2.insert(round2.end(), rest.begin(), rest.end());
-    EXPECT_EQ(sorted(round2), sorted(linesOf(numberedLines(3, "a") + numberedLines(3, "b") + numberedLines(2, "c"))));
+    EXPECT_EQ(sorted(round2), sorted(outputLines(numberedLines(3, "a") + numberedLines(3, "b") + numberedLines(2, "c"))));
 }
 
 // Header lines are never cards: each run writes the header first and deals only the lines after it.
@@ -199,7 +191,7 @@ TEST_F(DealTest, AHeaderIsNoCard)
     folder.write("table.csv", "name\nada\nbob\ncy\n");
     const Outcome outcome = pick({"--deal", "--header", "-n", "3", "table.csv"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    const std::vector<std::string> rows = linesOf(outcome.out);
+    const std::vector<std::string> rows = outputLines(outcome.out);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], "name");
     EXPECT_EQ(sorted({rows.begin() + 1, rows.end()}), sorted({"ada", "bob", "cy"}));
@@ -218,6 +210,25 @@ TEST_F(DealTest, AFailedOutputLeavesTheCardsInTheDeck)
     EXPECT_EQ(pick({"--deal-status", "ten.txt"}).out, "ten.txt: round 1, 10 of 10 lines left\n");
     EXPECT_EQ(pick({"--deal", "-n", "4", "-o", "out.txt", "ten.txt"}).exitCode, 0);
     EXPECT_EQ(pick({"--deal-status", "ten.txt"}).out, "ten.txt: round 1, 6 of 10 lines left\n");
+}
+
+// One folder may hold both the saved deals and the saved indexes (XDG_STATE_HOME and XDG_CACHE_HOME the same): a
+// deal whose run fails on one file while it holds its deck still ends, and deals what it wrote.
+TEST_F(DealTest, StateAndCacheInOneFolderDoNotWaitForEachOther)
+{
+    folder.write("ten.txt", numberedLines(10));
+    const std::vector<std::string> sameFolder = {"XDG_STATE_HOME=" + state(), "XDG_CACHE_HOME=" + state()};
+    std::vector<std::string> written;
+    for (const char *count : {"2", "4"}) {
+        const Outcome outcome = PickProcess::run({"--deal", "-n", count, "ten.txt", "missing.txt"},
+                                                 {.folder = folder.path(), .environment = sameFolder});
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+        for (const std::string &line : outputLines(outcome.out))
+            written.push_back(line);
+    }
+    EXPECT_EQ(sorted(written).size(), 6u);
+    EXPECT_EQ(std::set<std::string>(written.begin(), written.end()).size(), 6u);
+    EXPECT_EQ(pick({"--deal-status", "ten.txt"}).out, "ten.txt: round 1, 4 of 10 lines left\n");
 }
 
 // A fixed seed deals each round in an order of its own, not the first round's again.
@@ -242,8 +253,8 @@ TEST_F(DealTest, AnUnusableStateIsToldOnceNamingItsFile)
     deals({"--deal", "deck.txt"}, 1);
     const std::string stateFolder = state() + "/kestrand";
     const Outcome listing = PickProcess::runShell("ls " + stateFolder + " | grep deal-", {});
-    const std::string stateFile = stateFolder + "/" + linesOf(listing.out).at(0);
-    folder.write("state/kestrand/" + linesOf(listing.out).at(0), "kestrand deal 2\nround x\n");
+    const std::string stateFile = stateFolder + "/" + outputLines(listing.out).at(0);
+    folder.write("state/kestrand/" + outputLines(listing.out).at(0), "kestrand deal 2\nround x\n");
 
     const Outcome status = pick({"--deal-status", "deck.txt"});
     EXPECT_EQ(status.exitCode, 1);
@@ -253,7 +264,7 @@ TEST_F(DealTest, AnUnusableStateIsToldOnceNamingItsFile)
 
     const Outcome dealt = pick({"--deal", "deck.txt"});
     EXPECT_EQ(dealt.exitCode, 1);
-    EXPECT_EQ(linesOf(dealt.out).size(), 1u);
+    EXPECT_EQ(outputLines(dealt.out).size(), 1u);
     EXPECT_EQ(dealt.err, "kestrand-pick: the saved deal of deck.txt cannot be used, it starts over: " + stateFile +
                              ": damaged (round)\n");
     const Outcome after = pick({"--deal-status", "deck.txt"});
@@ -264,8 +275,8 @@ TEST_F(DealTest, AnUnusableStateIsToldOnceNamingItsFile)
     ASSERT_EQ(::mkdir(stateFile.c_str(), 0700), 0);
     const Outcome folderState = pick({"--deal", "deck.txt"});
     EXPECT_EQ(folderState.exitCode, 1);
-    EXPECT_EQ(linesOf(folderState.out).size(), 1u);
-    EXPECT_EQ(linesOf(folderState.err).size(), 1u) << folderState.err;
+    EXPECT_EQ(outputLines(folderState.out).size(), 1u);
+    EXPECT_EQ(outputLines(folderState.err).size(), 1u) << folderState.err;
     EXPECT_NE(folderState.err.find(stateFile), std::string::npos) << folderState.err;
 }
 
@@ -362,7 +373,7 @@ TEST_F(DealTest, UnprivilegedAStateFolderThatCannotBeWrittenStillDealsAndSaysSoO
     ::chmod(state().c_str(), 0755);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, "a\nb\n");
-    EXPECT_EQ(linesOf(outcome.err).size(), 1u) << outcome.err;
+    EXPECT_EQ(outputLines(outcome.err).size(), 1u) << outcome.err;
     EXPECT_NE(outcome.err.find("cannot be remembered"), std::string::npos) << outcome.err;
 }
 

@@ -1,4 +1,5 @@
 #include "fakes/tempfolder.h"
+#include "support/outputlines.h"
 #include "support/pickprocess.h"
 
 #include <algorithm>
@@ -10,15 +11,6 @@
 namespace {
 
 using Outcome = PickProcess::Outcome;
-
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class FieldSamplingTest : public testing::Test
 {
@@ -140,7 +132,7 @@ TEST_F(FieldSamplingTest, GroupsComeInTheOrderOfTheirFirstLines)
         const Outcome one = pick(
             {"--group-by", "1", "--header", "-m", "line-all", "-s", std::to_string(seed), "sales.tsv", "more.tsv"});
         std::string regions;
-        for (const std::string &line : linesOf(one.out))
+        for (const std::string &line : outputLines(one.out))
             regions += line.substr(0, line.find('\t')) + " ";
         EXPECT_EQ(regions, "region north south east west ") << seed;
     }
@@ -163,14 +155,14 @@ TEST_F(FieldSamplingTest, KeysAreKeptWholeAndAlikeAcrossFilesAndRuns)
     std::map<std::string, int> visits;
     std::set<std::string> buyers;
     std::set<std::string> buyersAlone;
-    for (const std::string &line : linesOf(one.out)) {
+    for (const std::string &line : outputLines(one.out)) {
         const std::string key = line.substr(0, line.find('\t'));
         if (line.find("visit") != std::string::npos)
             ++visits[key];
         else
             buyers.insert(key);
     }
-    for (const std::string &line : linesOf(other.out))
+    for (const std::string &line : outputLines(other.out))
         buyersAlone.insert(line.substr(0, line.find('\t')));
     EXPECT_GT(visits.size(), 10u);
     EXPECT_LT(visits.size(), 60u);
@@ -184,7 +176,7 @@ TEST_F(FieldSamplingTest, KeysAreKeptWholeAndAlikeAcrossFilesAndRuns)
     // -n K keys: exactly K distinct keys, all their lines.
     const Outcome three = pick({"--key", "1", "-n", "3", "-m", "line-all", "visits.tsv"});
     std::map<std::string, int> keys;
-    for (const std::string &line : linesOf(three.out))
+    for (const std::string &line : outputLines(three.out))
         ++keys[line.substr(0, line.find('\t'))];
     EXPECT_EQ(keys.size(), 3u);
     for (const auto &[key, count] : keys)
@@ -215,7 +207,7 @@ TEST_F(FieldSamplingTest, APercentageTakesThatShareOfTheLines)
     for (const auto &c : cases) {
         const Outcome outcome = pick(c.arguments, numbers);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-        const std::vector<std::string> rows = linesOf(outcome.out);
+        const std::vector<std::string> rows = outputLines(outcome.out);
         EXPECT_EQ(rows.size(), c.rows) << c.arguments[1];
         if (c.arguments.size() == 3)
             EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << c.arguments[1];

@@ -1,4 +1,5 @@
 #include "fakes/tempfolder.h"
+#include "support/outputlines.h"
 #include "support/pickprocess.h"
 #include "support/savesteps.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 using Outcome = PickOutcome;
 using Snapshot = SaveSteps::Snapshot;
-
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::string numberedLines(int count)
 {
@@ -191,7 +183,7 @@ TEST_F(KilledSaveTest, AnEndedDealLeavesTheOldStateOrTheNewOneWhole)
 // nor loses one. Its own cards may come again in a later deal only when it never saved them as dealt.
 TEST_F(KilledSaveTest, AnEndedDealLosesNoCardAndDealsNoneTwice)
 {
-    const std::vector<std::string> deck = linesOf(numberedLines(20));
+    const std::vector<std::string> deck = outputLines(numberedLines(20));
     folder.write("in/deck.txt", numberedLines(20));
     const Outcome first = pick({"--deal", "-n", "3", "deck.txt"});
     ASSERT_EQ(first.exitCode, 0);
@@ -205,11 +197,11 @@ TEST_F(KilledSaveTest, AnEndedDealLosesNoCardAndDealsNoneTwice)
         const bool saved = step > save.renamedAt.at(save.files.front());
         const Outcome rest = pick({"--deal", "-n", saved ? "14" : "17", "deck.txt"});
         ASSERT_EQ(rest.exitCode, 0);
-        std::vector<std::string> shown = linesOf(first.out);
-        for (const std::string &line : linesOf(rest.out))
+        std::vector<std::string> shown = outputLines(first.out);
+        for (const std::string &line : outputLines(rest.out))
             shown.push_back(line);
         if (saved) {
-            for (const std::string &line : linesOf(ended.out))
+            for (const std::string &line : outputLines(ended.out))
                 shown.push_back(line);
         }
         EXPECT_EQ(sorted(shown), sorted(deck));

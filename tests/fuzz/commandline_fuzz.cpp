@@ -47,6 +47,18 @@ std::variant<CommandOptions, UsageError> parsed(const std::vector<std::string> &
     return CommandLineParser::parse(int(copies.size()), argv.data());
 }
 
+// A share as -n takes it: whole percent, then the billionths that are not zero.
+std::string percentText(std::int64_t billionths)
+{
+    std::string text = std::to_string(billionths / 1000000000);
+    std::string decimals = std::to_string(1000000000 + billionths % 1000000000).substr(1);
+    while (!decimals.empty() && decimals.back() == '0')
+        decimals.pop_back();
+    if (!decimals.empty())
+        text += "." + decimals;
+    return text + "%";
+}
+
 // The options as one would type them with every option's long name, files after "--" once one looks like an
 // option. Only what differs from the defaults is spelled, as the defaults are what leaving an option out means.
 std::vector<std::string> spelledOut(const CommandOptions &o)
@@ -75,7 +87,9 @@ std::vector<std::string> spelledOut(const CommandOptions &o)
     static const char *const modes[] = {"line-each", "line-all", "word-each", "word-all"};
     if (o.pick.mode != defaults.pick.mode)
         a.insert(a.end(), {"--mode", modes[int(*o.pick.mode)]});
-    if (o.countGiven)
+    if (o.countGiven && o.pick.percentBillionths >= 0)
+        a.emplace_back("--count=" + percentText(o.pick.percentBillionths));
+    else if (o.countGiven)
         a.insert(a.end(), {"--count", std::to_string(o.pick.count)});
     if (o.seed)
         a.insert(a.end(), {"--seed", std::to_string(*o.seed)});
@@ -85,6 +99,15 @@ std::vector<std::string> spelledOut(const CommandOptions &o)
         a.insert(a.end(), {"--format", std::string(OutputFormatName::of(o.format))});
     if (!o.output.empty())
         a.insert(a.end(), {"--output", o.output});
+    const FieldPick &field = o.pick.field;
+    static const char *const fieldOptions[] = {"", "--group-by=", "--weight=", "--key="};
+    if (field.kind != FieldPick::Kind::None)
+        a.emplace_back(fieldOptions[int(field.kind)] + (field.number ? std::to_string(field.number) : field.name));
+    flag(field.csv, "--csv");
+    // --csv alone means a comma, so with it even a tab is spelled.
+    if (field.delimiter != defaults.pick.field.delimiter || field.csv)
+        a.emplace_back(field.delimiter == '\t' ? std::string("--delimiter=\\t")
+                                                : std::string("--delimiter=") + field.delimiter);
     if (o.partial.splitParts != 0)
         a.insert(a.end(),
                  {"--split", std::to_string(*o.partial.splitPart) + "/" + std::to_string(o.partial.splitParts)});
@@ -115,7 +138,9 @@ bool sameOptions(const CommandOptions &a, const CommandOptions &b)
         a.dealReset != b.dealReset || p.mode != q.mode || p.count != q.count || p.skipEmpty != q.skipEmpty ||
         p.withSource != q.withSource || p.acceptStreams != q.acceptStreams || p.repeat != q.repeat ||
         p.probability != q.probability || p.inOrder != q.inOrder || p.header != q.header || p.deal != q.deal ||
-        p.useIndex != q.useIndex || a.countGiven != b.countGiven || a.seed != b.seed ||
+        p.useIndex != q.useIndex || p.percentBillionths != q.percentBillionths || p.field.kind != q.field.kind ||
+        p.field.number != q.field.number || p.field.name != q.field.name || p.field.delimiter != q.field.delimiter ||
+        p.field.csv != q.field.csv || p.field.hashSeed != q.field.hashSeed || a.countGiven != b.countGiven || a.seed != b.seed ||
         a.probabilityText != b.probabilityText || a.format != b.format || a.output != b.output ||
         a.zeroTerminated != b.zeroTerminated || a.partial.splitPart != b.partial.splitPart ||
         a.partial.splitParts != b.partial.splitParts || a.partial.partition != b.partial.partition ||
