@@ -175,18 +175,28 @@ void GroupedDraws::offerReplacing(std::uint32_t group, std::string_view text, st
 
 bool GroupedDraws::holds(std::uint32_t group, std::uint64_t order) const
 {
-    if (m_replace) {
-        const std::uint64_t *taken = m_taken.data() + std::size_t(group) * m_count;
-        return std::find(taken, taken + m_count, order) != taken + m_count;
-    }
+    if (m_replace)
+        return m_takenOrders[std::size_t(order)];
     const Draw &draw = m_draws[group];
     return draw.held < m_count || order <= m_keys[draw.keysAt];
+}
+
+void GroupedDraws::markTaken()
+{
+    // With replacement a line is held while a draw holds it: one pass over the draws marks them all, rather than
+    // a search of its group's draws for each line.
+    if (!m_replace)
+        return;
+    m_takenOrders.assign(std::size_t(m_nextOrder), false);
+    for (const std::uint64_t order : m_taken)
+        m_takenOrders[std::size_t(order)] = true;
 }
 
 void GroupedDraws::tidy()
 {
     // The buffer stays small and is filled again and again: memory touched for the first time costs more than
     // a temporary file in the page cache.
+    markTaken();
     m_lines.tidy([this](std::uint32_t group, std::uint64_t order) { return holds(group, order); }, m_limit / 2);
 }
 
@@ -213,6 +223,7 @@ void GroupedDraws::take(const std::function<void(Group &)> &each)
         group = Group();
         ++next;
     };
+    markTaken();
     m_lines.drain([this](std::uint32_t g, std::uint64_t order) { return holds(g, order); },
                   [&](const GroupSpill::Line &line) {
                       while (next < line.group)
@@ -236,5 +247,7 @@ void GroupedDraws::take(const std::function<void(Group &)> &each)
     m_keysLeft = 0;
     m_due.clear();
     m_taken.clear();
+    m_takenOrders.clear();
+    m_takenOrders.shrink_to_fit();
     m_nextOrder = 0;
 }

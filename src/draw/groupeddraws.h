@@ -64,7 +64,9 @@ private:
     void offerReplacing(std::uint32_t group, std::string_view text, std::size_t source, std::uint64_t line);
     // Room for one more key of group, moving its keys to a block twice the size when theirs is full.
     void makeRoom(Draw &draw);
+    // Whether a group still holds its line of order; with replacement as markTaken() last found.
     bool holds(std::uint32_t group, std::uint64_t order) const;
+    void markTaken();
     void tidy();
 
     RandomSource &m_random;
@@ -85,5 +87,6 @@ private:
     Table<std::pair<double, std::uint64_t>> m_due;
     Table<std::uint64_t> m_taken;
     std::uint64_t m_nextOrder = 0;
+    std::vector<bool> m_takenOrders; // by order: whether a draw holds the line
     GroupSpill m_lines;
 };
