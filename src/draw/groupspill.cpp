@@ -9,7 +9,7 @@
 namespace {
 constexpr std::size_t StagedBytes = 1024 * 1024;
 constexpr std::size_t ReadBytes = 256 * 1024;
-// Past this many runs they are merged into one, so that the read buffers of the last merge stay few.
+// Runs merged at once: the read buffers of a merge stay few.
 constexpr std::size_t MostRuns = 16;
 // A line in a run: order, line, group, size, source, then the text.
 constexpr std::size_t HeaderBytes = 8 + 8 + 4 + 4 + 4;
@@ -154,14 +154,18 @@ void GroupSpill::tidy(const Held &held, std::size_t spillAbove)
     m_text.resize(textKept);
     if (bytes() <= spillAbove)
         return;
-    if (m_runs.size() + 1 < MostRuns) {
-        writeRun();
-        return;
+    writeRun();
+    // As many runs of one size as are merged at once become one run of the next size, as an external sort
+    // merges, so each line is written again only a few times however many runs there are.
+    for (;;) {
+        const std::size_t count = m_runs.size();
+        if (count < MostRuns || m_runs[count - MostRuns].level != m_runs.back().level)
+            return;
+        RunWriter writer;
+        merge(
+            held, [&](const Line &line) { writer.put(line); }, count - MostRuns, false);
+        m_runs.push_back({writer.finish(), m_runs.back().level + 1});
     }
-    // Too many runs: all of them and the buffer become one.
-    RunWriter writer;
-    merge(held, [&](const Line &line) { writer.put(line); });
-    m_runs.push_back(writer.finish());
 }
 
 std::vector<std::uint32_t> GroupSpill::sorted() const
@@ -204,18 +208,19 @@ void GroupSpill::writeRun()
         writer.put({record.group, record.order, std::string_view(m_text.data() + record.textAt, record.size),
                     record.source, record.line});
     }
-    m_runs.push_back(writer.finish());
+    m_runs.push_back({writer.finish(), 0});
     m_records.clear();
     m_text.clear();
 }
 
-void GroupSpill::merge(const Held &held, const std::function<void(const Line &)> &each)
+void GroupSpill::merge(const Held &held, const std::function<void(const Line &)> &each, std::size_t from,
+                       bool withBuffer)
 {
-    const std::vector<std::uint32_t> order = sorted();
+    const std::vector<std::uint32_t> order = withBuffer ? sorted() : std::vector<std::uint32_t>();
     std::vector<std::unique_ptr<Run>> runs;
-    for (auto &file : m_runs)
-        runs.push_back(std::make_unique<Run>(std::move(file)));
-    m_runs.clear();
+    for (std::size_t i = from; i < m_runs.size(); ++i)
+        runs.push_back(std::make_unique<Run>(std::move(m_runs[i].file)));
+    m_runs.resize(from);
     // The buffer is the last source; a min-heap of the sources by their next line.
     std::size_t at = 0;
     Line buffered{};
@@ -252,13 +257,15 @@ void GroupSpill::merge(const Held &held, const std::function<void(const Line &)>
             runs[source]->advance();
         push(source);
     }
-    m_records.clear();
-    m_text.clear();
+    if (withBuffer) {
+        m_records.clear();
+        m_text.clear();
+    }
 }
 
 void GroupSpill::drain(const Held &held, const std::function<void(const Line &)> &each)
 {
-    merge(held, each);
+    merge(held, each, 0, true);
     m_records.shrink_to_fit();
     m_text.shrink_to_fit();
     m_groups = 0;

@@ -64,12 +64,18 @@ private:
 
     // The buffer's records by group, then order.
     std::vector<std::uint32_t> sorted() const;
-    // The runs and the buffer merged by group and order, the lines no longer held left out.
-    void merge(const Held &held, const std::function<void(const Line &)> &each);
+    // The runs from the one numbered from on (and the buffer, withBuffer) merged by group and order, the lines no
+    // longer held left out; the runs merged are given back.
+    void merge(const Held &held, const std::function<void(const Line &)> &each, std::size_t from, bool withBuffer);
     void writeRun();
 
     std::vector<Record, MemoryBlock::Allocator<Record>> m_records;
     std::basic_string<char, std::char_traits<char>, MemoryBlock::Allocator<char>> m_text;
     std::uint32_t m_groups = 0; // one more than the largest group number added
-    std::vector<std::unique_ptr<TemporaryFile>> m_runs;
+    struct Spilled
+    {
+        std::unique_ptr<TemporaryFile> file;
+        unsigned level = 0; // how many merges made it
+    };
+    std::vector<Spilled> m_runs;
 };
