@@ -98,10 +98,11 @@ void GroupedDraws::makeRoom(Draw &draw)
     std::copy_n(m_keys.begin() + std::ptrdiff_t(draw.keysAt), draw.held, m_keys.begin() + std::ptrdiff_t(at));
     draw.keysAt = at;
     m_keysLeft += block;
-    if (m_keysLeft < 4096 || 2 * m_keysLeft < m_keys.size())
+    if (m_keysLeft < 4096 || 4 * m_keysLeft < m_keys.size())
         return;
     Table<std::uint64_t> keys;
-    keys.reserve(m_keys.size() - m_keysLeft);
+    // Room to grow, so that the blocks' next moves do not copy the whole pool at once.
+    keys.reserve((m_keys.size() - m_keysLeft) * 3 / 2);
     for (Draw &each : m_draws) {
         const std::size_t from = each.keysAt;
         each.keysAt = keys.size();

@@ -79,7 +79,7 @@ private:
     // hash and mostly one comparison.
     Table<std::uint64_t> m_slots;
     // Without replacement each group's keys as a max-heap, in a block of a power of two (at most count) keys;
-    // blocks left behind by a move are reclaimed when they outweigh the ones in use.
+    // blocks left behind by a move are reclaimed when they come to a quarter of the pool.
     Table<std::uint64_t> m_keys;
     std::size_t m_keysLeft = 0;
     // With replacement count draws of each group at group * count: (the line count at which the draw next takes
