@@ -89,9 +89,12 @@ def sample(client, paths=(), k=1, *, ranges=None, by_file=False, tasks=None, see
     merged rows; every other keyword goes to the workers' runs as its long option. ``program`` is
     kestrand-pick here and, unless ``worker_program`` says otherwise, on the workers (default: here as
     ``kestrand.sample`` finds it, there ``kestrand-pick`` on their PATH). Raises ``KestrandError`` with the
-    message of the first run that failed.
+    message of the first run that failed. Sampling by a field works alike (``group_by=``, ``weight=``, ``key=``,
+    ``delimiter=``, ``csv=True``, the last with ``by_file=True``): with the same seed and ranges the rows are
+    those of one ``--split 0/1`` run over all the inputs.
 
         >>> kestrand.dask.sample(client, ["/shared/big.txt"], 100, ranges=16, seed=3, with_source=True)
+        >>> kestrand.dask.sample(client, ["/shared/sales.tsv"], 10, header=True, group_by="country", seed=3)
     """
     zero = more.get("zero_terminated")
     output, message, status, command = merged_output(
@@ -126,6 +129,12 @@ def _parse_arguments(argv):
     parser.add_argument("--skip-empty", action="store_true")
     parser.add_argument("--with-source", action="store_true")
     parser.add_argument("--header", action="store_true")
+    parser.add_argument("--group-by", default=None, metavar="FIELD", help="-n K lines of each value of FIELD")
+    parser.add_argument("--weight", default=None, metavar="FIELD", help="-n K lines drawn by the weight in FIELD")
+    parser.add_argument("--key", default=None, metavar="FIELD",
+                        help="every line of a key or none: with --prob, or the -n K keys of smallest hash")
+    parser.add_argument("-d", "--delimiter", default=None, help="the byte between fields (default TAB)")
+    parser.add_argument("--csv", action="store_true", help="fields as RFC 4180 reads them (with --by-file)")
     parser.add_argument("--format", default=None, help="the rows' format, as kestrand-pick's --format")
     parser.add_argument("-o", "--output", default=None, help="write the rows here instead of standard output")
     parser.add_argument("--wait-for-workers", type=int, default=0, help="wait until this many workers are there")
@@ -138,6 +147,9 @@ def main(argv=None):
     from distributed import Client
 
     client = Client(arguments.scheduler)
+    # The field options go to the workers' runs; the merge takes them from the partials.
+    fields = {name: getattr(arguments, name) for name in ("group_by", "weight", "key", "delimiter", "csv")
+              if getattr(arguments, name) not in (None, False)}
     try:
         if arguments.wait_for_workers:
             client.wait_for_workers(arguments.wait_for_workers)
@@ -146,7 +158,8 @@ def main(argv=None):
             tasks=arguments.tasks, seed=arguments.seed, prob=arguments.prob, with_source=arguments.with_source,
             skip_empty=arguments.skip_empty, header=arguments.header,
             program=arguments.local_pick or arguments.pick, worker_program=arguments.pick,
-            folder=arguments.folder, ext=arguments.ext, format=arguments.format, output=arguments.output)
+            folder=arguments.folder, ext=arguments.ext, format=arguments.format, output=arguments.output,
+            **fields)
     except kestrand.KestrandError as error:
         sys.stderr.write("%s\n" % error.message)
         return error.status or 1

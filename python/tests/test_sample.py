@@ -190,6 +190,18 @@ def test_partials_and_their_merge_are_the_tools(tool, inputs, tmp_path):
     assert kestrand.merge([merged], with_source=True, raw=True) == expected
 
 
+@pytest.mark.parametrize("field", [dict(group_by="1"), dict(weight="2"), dict(key="1", prob=0.5)])
+def test_partials_by_a_field_merge_to_the_rows_of_one_run(tmp_path, field):
+    table = tmp_path / "table.tsv"
+    table.write_text("".join("%s\t%d\tline %d\n" % ("abc"[i % 3], i % 4, i) for i in range(300)))
+    k = None if "prob" in field else 2
+    parts = [kestrand.partial([str(table)], k, split=(i, 4), seed=6, **field) for i in range(4)]
+    assert parts[0].split(b"\n", 1)[0].endswith(b" hash-seed=%d" % (6 if "key" in field else 0))
+    one = kestrand.sample([str(table)], k, split="0/1", seed=6, **field)
+    assert len(one) >= 2
+    assert kestrand.merge(parts) == one
+
+
 def test_a_damaged_partial_is_refused(inputs):
     part = kestrand.partial(inputs, 3, partition=0, seed=1)
     damaged = part.replace(b"line ", b"line 0", 1)

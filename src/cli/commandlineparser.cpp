@@ -146,7 +146,8 @@ std::string CommandLineParser::usage()
            "  -z, --zero-terminated  end rows and --list entries with NUL, not a line feed\n"
            "      --split I/N        line-all: read only the lines that start in the I-th (from 0) of N equal\n"
            "                         byte ranges of all files taken together (plain files only)\n"
-           "      --partial          line-all: write a partial sample for --merge instead of rows\n"
+           "      --partial          line-all: write a partial sample for --merge instead of rows (also by\n"
+           "                         --group-by, --weight or --key; not -n P% or -r)\n"
            "      --partition ID     name this --partial run's partition (a whole number), for --seed\n"
            "      --merge            the FILEs are partials ('-' standard input): write the rows one run over\n"
            "                         all their lines would draw (with --partial: a merged partial)\n"
@@ -478,6 +479,9 @@ std::optional<UsageError> CommandLineParser::checkFields()
     if (field.csv && o.partial.splitParts != 0)
         return refused("--csv records may hold line breaks inside quoted fields, so a byte range cannot tell where "
                        "its records start: --split does not go with --csv");
+    if (o.partial.merge && (field.csv || m_delimiterGiven))
+        return refused("--merge takes the field and how it was sampled from the partials; leave out " +
+                       std::string(field.csv ? "--csv" : "-d"));
     // Without a field option nothing reads fields, and a run that silently ignored them would not be the one asked
     // for.
     if (!fields && (field.csv || m_delimiterGiven))
@@ -491,8 +495,12 @@ std::optional<UsageError> CommandLineParser::checkFields()
         return refused(what + " samples lines: use -m line-each or line-all");
     if (o.pick.deal || o.dealStatus || o.dealReset)
         return refused(what + " draws afresh in every run; --deal does not apply");
-    if (o.partial.active())
-        return refused(what + " is drawn in one run: --split, --partition, --partial and --merge do not apply");
+    if (o.partial.merge)
+        return refused("--merge takes the field and how it was sampled from the partials; leave out " + what);
+    if (percent && o.partial.active())
+        return refused("-n P% takes round(N * P / 100) of all N lines, a count no partition knows before every "
+                       "line was read: it is drawn in one run, and --split, --partition, --partial and --merge do "
+                       "not apply");
     if (fields && field.number == 0 && !o.pick.header)
         return refused(what + " names field '" + field.name +
                        "': field names come from a header, so give --header, or number the field from 1");
@@ -528,6 +536,11 @@ std::optional<UsageError> CommandLineParser::checkPartial() const
     } else if (o.pick.mode != ExtractMode::LineFromAllFiles) {
         return refused("--split, --partition, --partial and --merge work with -m line-all");
     }
+    if (o.pick.repeat && o.pick.field.kind != FieldPick::Kind::None)
+        return refused("-r with " + m_fieldOption +
+                       " makes K independent draws over all the lines; a merge would have to draw among the "
+                       "partitions' draws by their total weights, and a merge draws nothing: --split, --partition, "
+                       "--partial and --merge do not apply to -r");
     if (o.pick.repeat || o.pick.inOrder)
         return refused("--split, --partition, --partial and --merge draw their own way; -r and --in-order do not "
                        "apply");

@@ -9,6 +9,8 @@
 #include "partial/partialoutcome.h"
 #include "run/extractionrun.h"
 
+#include <cstdint>
+
 namespace {
 
 std::string refusalText(const SplitInputs::Refusal &refusal)
@@ -47,6 +49,7 @@ PartialOptions PartialCommand::drawOptions() const
     options.withSource = m_options.pick.withSource;
     options.header = m_options.pick.header;
     options.numberLines = !request.partial;
+    options.field = m_options.pick.field;
     return options;
 }
 
@@ -57,7 +60,17 @@ CommandResult PartialCommand::run(FileList &files, OutputSink &output)
         m_options.seed ? RandomSource::seeded(m_options.partial.partitionSeed(*m_options.seed)) : RandomSource();
     // Standard error shows no procedure names: the run's reports name none.
     ExtractionRun run(m_report, {});
-    const PartialOutcome outcome = run.drawPartial(files, drawOptions(), random);
+    PartialOptions options = drawOptions();
+    // The lines' keys by a field: with a seed, a split's ranges share it, so that a line has the same key
+    // however the input is cut; a named partition draws from its own; else a random one.
+    if (m_options.seed && m_options.partial.splitParts != 0)
+        options.lineKeySeed = *m_options.seed;
+    else if (m_options.seed)
+        options.lineKeySeed = m_options.partial.partitionSeed(*m_options.seed);
+    else
+        options.lineKeySeed = std::uint64_t(random.randomNumberLong(0, 0xffffffff)) << 32 |
+                              std::uint64_t(random.randomNumberLong(0, 0xffffffff));
+    const PartialOutcome outcome = run.drawPartial(files, options, random);
     if (outcome.refusal)
         return CommandResult::refusedAsUsage({refusalText(*outcome.refusal)});
     // Nothing could be read, or the lines could not be numbered: an existing output keeps what it holds. A range

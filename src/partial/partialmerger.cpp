@@ -1,7 +1,10 @@
 #include "partial/partialmerger.h"
 
+#include "draw/keyhash.h"
+
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <tuple>
 
@@ -23,13 +26,79 @@ std::uint64_t firstRange(const PartialSample &sample)
     return first;
 }
 
+std::string kindOption(const PartialSample &s)
+{
+    const std::string field =
+        (s.fieldNamed ? "'" + s.field + "'" : s.field) + (s.csv ? " --csv" : "") +
+        (s.delimiter != (s.csv ? ',' : '\t') ? " -d " + std::to_string(int(std::uint8_t(s.delimiter))) : "");
+    switch (s.kind) {
+    case PartialSample::Kind::Lines:
+        break;
+    case PartialSample::Kind::GroupBy:
+        return " --group-by " + field;
+    case PartialSample::Kind::Weight:
+        return " --weight " + field;
+    case PartialSample::Kind::Key:
+        return " --key " + field + " (hash seed " + std::to_string(s.hashSeed) + ")";
+    }
+    return "";
+}
+
+// Why the lines of a partial by a field are not what its draw keeps, or nothing.
+std::optional<std::string> checkFieldLines(const PartialSample &sample)
+{
+    const std::vector<PartialSample::Line> &lines = sample.lines;
+    switch (sample.kind) {
+    case PartialSample::Kind::Lines:
+        break;
+    case PartialSample::Kind::Weight:
+        if (lines.size() > std::min<std::uint64_t>(sample.count, sample.seen))
+            return "it holds " + std::to_string(lines.size()) + " lines, more than K or the lines seen";
+        if (!std::is_sorted(lines.begin(), lines.end(), byKeyThenText))
+            return "its lines are not in key order";
+        break;
+    case PartialSample::Kind::GroupBy: {
+        std::unordered_map<std::string, std::uint64_t> held;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const bool sameGroup = i > 0 && lines[i].value == lines[i - 1].value;
+            if (!sameGroup && held.count(lines[i].value))
+                return "its group '" + lines[i].value + "' comes in two places";
+            if (++held[lines[i].value] > sample.count)
+                return "its group '" + lines[i].value + "' holds more than K lines";
+            if (sameGroup && byKeyThenText(lines[i], lines[i - 1]))
+                return "the lines of its group '" + lines[i].value + "' are not in key order";
+        }
+        if (lines.size() > sample.seen)
+            return "it keeps more lines than it saw";
+        break;
+    }
+    case PartialSample::Kind::Key: {
+        std::set<std::pair<std::uint64_t, std::string>> keys;
+        for (const PartialSample::Line &line : lines) {
+            if (line.key != KeyHash::of(line.value, sample.hashSeed))
+                return "the hash of its key '" + line.value + "' is not the key's";
+            keys.insert({line.key, line.value});
+        }
+        if (sample.probability.empty() && keys.size() > sample.count)
+            return "it holds the lines of " + std::to_string(keys.size()) + " keys, more than K";
+        if (lines.size() > sample.seen)
+            return "it keeps more lines than it saw";
+        break;
+    }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> PartialMerger::checkWhole(const PartialSample &sample)
 {
     if (sample.covers.empty())
         return "it names no partition";
-    if (sample.probability.empty()) {
+    if (sample.kind != PartialSample::Kind::Lines) {
+        if (std::optional<std::string> reason = checkFieldLines(sample))
+            return reason;
+    } else if (sample.probability.empty()) {
         if (sample.lines.size() != std::min<std::uint64_t>(sample.count, sample.seen))
             return "it holds " + std::to_string(sample.lines.size()) +
                    " lines, not the smaller of K and the lines seen";
@@ -51,7 +120,7 @@ std::optional<std::string> PartialMerger::checkFit(const PartialSample &sample) 
     const auto option = [](const PartialSample &s) {
         return (s.probability.empty() ? "-n " + std::to_string(s.count) : "--prob " + s.probability) +
                (s.skipEmpty ? " --skip-empty" : "") + (s.withSource ? " --with-source" : "") +
-               (s.header ? " --header" : "");
+               (s.header ? " --header" : "") + kindOption(s);
     };
     if (option(sample) != option(first))
         return "it was made with " + option(sample) + ", " + m_names.front() + " with " + option(first);
@@ -124,14 +193,61 @@ PartialSample PartialMerger::merged(std::uint64_t count) const
             result.headerPath = sample->headerPath;
         }
     }
-    if (result.probability.empty()) {
-        std::sort(result.lines.begin(), result.lines.end(), byKeyThenText);
+    if (result.probability.empty())
         result.count = std::min(result.count, count);
-        if (result.lines.size() > result.count)
-            result.lines.resize(std::size_t(result.count));
+    switch (result.kind) {
+    case PartialSample::Kind::Lines:
+    case PartialSample::Kind::Weight:
+        if (result.probability.empty()) {
+            std::sort(result.lines.begin(), result.lines.end(), byKeyThenText);
+            if (result.lines.size() > result.count)
+                result.lines.resize(std::size_t(result.count));
+        }
+        break;
+    case PartialSample::Kind::GroupBy:
+        keepPerGroup(result);
+        break;
+    case PartialSample::Kind::Key:
+        if (result.probability.empty())
+            keepSmallestKeys(result);
+        break;
     }
     resolveNumbers(result);
     return result;
+}
+
+void PartialMerger::keepPerGroup(PartialSample &sample)
+{
+    // The groups in the order of their first lines over the partials in their order: a split's ranges in input
+    // order, so the order of one run over everything.
+    std::unordered_map<std::string, std::size_t> groupOf;
+    std::vector<std::vector<PartialSample::Line>> groups;
+    for (PartialSample::Line &line : sample.lines) {
+        const auto [found, added] = groupOf.try_emplace(line.value, groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[found->second].push_back(std::move(line));
+    }
+    sample.lines.clear();
+    for (std::vector<PartialSample::Line> &group : groups) {
+        std::sort(group.begin(), group.end(), byKeyThenText);
+        if (group.size() > sample.count)
+            group.resize(std::size_t(sample.count));
+        std::move(group.begin(), group.end(), std::back_inserter(sample.lines));
+    }
+}
+
+void PartialMerger::keepSmallestKeys(PartialSample &sample)
+{
+    // The count smallest (hash, key) pairs of all; their lines stay in input order.
+    std::set<std::pair<std::uint64_t, std::string>> keys;
+    for (const PartialSample::Line &line : sample.lines) {
+        keys.insert({line.key, line.value});
+        if (keys.size() > sample.count)
+            keys.erase(std::prev(keys.end()));
+    }
+    std::erase_if(sample.lines,
+                  [&](const PartialSample::Line &line) { return !keys.count({line.key, line.value}); });
 }
 
 std::vector<std::string> PartialMerger::resolveNumbers(PartialSample &sample)

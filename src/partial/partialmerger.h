@@ -8,7 +8,10 @@
 
 // Combines partials into the one a single run over all their lines would have left: the K smallest keys of all,
 // or, for a probability, every kept line in input order (the ranges of a split in their order, other partials in
-// the order given). Partials that do not fit together are refused with the reason.
+// the order given). By a field: the K smallest keys of each group, the groups in the order their first lines come
+// over the partials in that order; the K smallest weighted keys; every line of the K keys with the smallest
+// hashes, or of every key kept by probability, in input order. Partials that do not fit together are refused with
+// the reason.
 class PartialMerger
 {
 public:
@@ -32,6 +35,10 @@ private:
     static std::optional<std::string> checkWhole(const PartialSample &sample);
     // Why the partial does not go with those taken so far, or nothing.
     std::optional<std::string> checkFit(const PartialSample &sample) const;
+    // The count lines of each group with the smallest keys, the groups in the order of their first lines.
+    static void keepPerGroup(PartialSample &sample);
+    // Every line of the count keys with the smallest hashes, in input order.
+    static void keepSmallestKeys(PartialSample &sample);
 
     std::vector<PartialSample> m_samples;
     std::vector<std::string> m_names;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "samplers/fieldpick.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,11 @@ struct PartialOptions
     bool skipEmpty = false;
     bool withSource = false;
     bool header = false;
+
+    // Sampling by a field: its kind, where it is, and the seed of the lines' keys (every line's key is a hash of
+    // it with the line's place, so that the same seed gives a line the same key whatever the split).
+    FieldPick field;
+    std::uint64_t lineKeySeed = 0;
 
     // The kept lines become rows straight from this run, with no merge to work out their numbers: a line read in
     // a range that starts inside its file gets its number by counting the lines before the range.

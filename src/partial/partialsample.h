@@ -12,9 +12,16 @@
 // before it work out the real number.
 struct PartialSample
 {
+    // How the lines were kept: the K smallest random keys of all lines (or each by --prob); K per value of a field
+    // (--group-by); the K smallest weighted keys (--weight); or every line of a key by its seeded hash (--key, by
+    // --prob or the K smallest hashes).
+    enum class Kind { Lines, GroupBy, Weight, Key };
+
     struct Line
     {
+        // The random key; a weighted key's double as its bits (a key >= 0 orders alike either way); a key's hash.
         std::uint64_t key = 0;
+        std::string value; // the group's value (--group-by) or the key (--key)
         std::string text;
         std::string path;         // with sources only
         std::uint64_t number = 0; // 1-based line of its file; 0 while pending
@@ -37,7 +44,13 @@ struct PartialSample
     };
 
     // What a merge checks for fit.
-    std::uint64_t count = 0; // K; 0 with a probability
+    Kind kind = Kind::Lines;
+    std::string field;          // the field by number from 1, or by name (fieldNamed)
+    bool fieldNamed = false;
+    char delimiter = '\t';
+    bool csv = false;
+    std::uint64_t hashSeed = 0; // --key's hash seed
+    std::uint64_t count = 0;    // K; 0 with a probability
     std::string probability; // the --prob value as given, empty for K
     bool skipEmpty = false;
     bool withSource = false;
@@ -52,5 +65,7 @@ struct PartialSample
     std::string headerText;
     std::string headerPath;
     std::vector<ReadRange> ranges;
-    std::vector<Line> lines; // by key for K, in input order for a probability
+    // By key for K and --weight, in input order for a probability and --key; with --group-by group by group in the
+    // order of their first lines, each by key.
+    std::vector<Line> lines;
 };

@@ -6,6 +6,8 @@
 #include "input/bytescanner.h"
 #include "input/inputfile.h"
 #include "partial/splitinputs.h"
+#include "text/linetaker.h"
+#include "text/recordreader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +40,38 @@ std::uint64_t linesBefore(const std::string &path, std::uint64_t offset)
     return before;
 }
 
+// Takes no line: what a read of a file's header alone hands its lines to.
+class NoLines : public LineTaker
+{
+public:
+    std::uint64_t linesToPass() const override { return UINT64_MAX; }
+    void pass(std::uint64_t) override {}
+    void take(std::string &&, std::uint64_t) override {}
+};
+
+// The file's first line, read apart: a range inside the file needs it to find a field by name.
+std::optional<std::string> headerOf(InputFile &file)
+{
+    RangeLineReader reader(false, true);
+    NoLines none;
+    return reader.read(file, {0, 1}, none).header;
+}
+
+PartialSample::Kind kindOf(FieldPick::Kind kind)
+{
+    switch (kind) {
+    case FieldPick::Kind::GroupBy:
+        return PartialSample::Kind::GroupBy;
+    case FieldPick::Kind::Weight:
+        return PartialSample::Kind::Weight;
+    case FieldPick::Kind::Key:
+        return PartialSample::Kind::Key;
+    case FieldPick::Kind::None:
+        break;
+    }
+    return PartialSample::Kind::Lines;
+}
+
 } // namespace
 
 PartialSampler::PartialSampler(RandomSource &random, const PartialOptions &options, const SplitInputs *split,
@@ -47,6 +81,8 @@ PartialSampler::PartialSampler(RandomSource &random, const PartialOptions &optio
                                          : KeyedReservoir::withProbability(random, options.probabilityValue)),
       m_reader(options.skipEmpty, options.header), m_sample(describe(split))
 {
+    if (options.field.kind != FieldPick::Kind::None)
+        m_fields.emplace(options);
     if (split) {
         m_split.emplace(options.splitPart, options.splitParts, split->sizes());
         m_sizes = split->sizes();
@@ -58,6 +94,15 @@ PartialSampler::PartialSampler(RandomSource &random, const PartialOptions &optio
 PartialSample PartialSampler::describe(const SplitInputs *split) const
 {
     PartialSample sample;
+    sample.kind = kindOf(m_options.field.kind);
+    if (sample.kind != PartialSample::Kind::Lines) {
+        sample.fieldNamed = m_options.field.number == 0;
+        sample.field = sample.fieldNamed ? m_options.field.name : std::to_string(m_options.field.number);
+        sample.delimiter = m_options.field.delimiter;
+        sample.csv = m_options.field.csv;
+        if (sample.kind == PartialSample::Kind::Key)
+            sample.hashSeed = m_options.field.hashSeed;
+    }
     sample.count = m_options.probability.empty() ? m_options.count : 0;
     sample.probability = m_options.probability;
     sample.skipEmpty = m_options.skipEmpty;
@@ -98,6 +143,8 @@ bool PartialSampler::read(const std::shared_ptr<InputFile> &file, const std::str
     // The ranges were cut from the sizes the files had then.
     if (m_split && file->identity().size != m_sizes[m_file])
         file->failChanged();
+    if (m_fields)
+        return readFields(*file, path, progress);
     m_kept.setSource(m_read.size());
     m_read.push_back({m_file, path, m_bytes, 0});
     RangeLineReader::Outcome outcome = m_reader.read(*file, m_bytes, m_kept, progress);
@@ -107,6 +154,56 @@ bool PartialSampler::read(const std::shared_ptr<InputFile> &file, const std::str
     if (outcome.header)
         noteHeader(path, std::move(*outcome.header));
     return true;
+}
+
+bool PartialSampler::readFields(InputFile &file, const std::string &path, const ReadProgress &progress)
+{
+    m_read.push_back({m_file, path, m_bytes, 0});
+    if (!m_split) {
+        // Whole files are read by records, so that --csv records spanning lines stay one.
+        m_fields->beginSource(m_read.size() - 1, m_file, nullptr);
+        RecordReader records(m_options.field.csv, m_options.skipEmpty, m_options.header);
+        const bool whole = records.read(file, *m_fields, progress);
+        if (whole && m_fields->header())
+            noteHeader(path, *m_fields->header());
+        return whole;
+    }
+    m_fields->beginSource(m_read.size() - 1, m_file, &m_reader);
+    // A range inside the file has not its header: the field's name is looked up in the file's first line.
+    if (m_options.header && m_options.field.number == 0)
+        if (const std::optional<std::string> header = headerOf(file))
+            m_fields->useHeader(*header);
+    RangeLineReader::Outcome outcome = m_reader.read(file, m_bytes, *m_fields, progress);
+    m_read.back().lines = outcome.lines;
+    if (outcome.stopped)
+        return false;
+    if (outcome.header)
+        noteHeader(path, std::move(*outcome.header));
+    return true;
+}
+
+void PartialSampler::reportRefusals(NumberedProcedure &procedure)
+{
+    const PartialSample::ReadRange &range = m_read.back();
+    std::optional<std::uint64_t> before;
+    for (const PartialFieldDraw::Refusal &refusal : m_fields->refusals())
+        procedure.run(m_steps.read, [&] {
+            if (!refusal.place)
+                throw Failure(Failure::InvalidCall, range.path + ": " + refusal.reason);
+            if (!before)
+                before = range.bytes.begin == 0 ? 0 : linesBefore(range.path, range.bytes.begin);
+            throw Failure(Failure::InvalidCall,
+                          range.path + ":" + std::to_string(*before + *refusal.place + 1) + ": " + refusal.reason);
+        });
+    std::uint64_t named = 0;
+    for (const PartialFieldDraw::Refusal &refusal : m_fields->refusals())
+        named += refusal.place ? 1 : 0;
+    if (m_fields->refusedLines() > named)
+        procedure.run(m_steps.read, [&] {
+            throw Failure(Failure::InvalidCall, range.path + ": " + std::to_string(m_fields->refusedLines()) +
+                                                    " lines in all took no part (the first " + std::to_string(named) +
+                                                    " are named above)");
+        });
 }
 
 void PartialSampler::noteHeader(const std::string &path, std::string header)
@@ -122,6 +219,8 @@ void PartialSampler::noteHeader(const std::string &path, std::string header)
 
 void PartialSampler::endFile(NumberedProcedure &procedure)
 {
+    if (m_fields && !m_read.empty())
+        reportRefusals(procedure);
     if (!m_headerDiffers.empty())
         procedure.run(m_steps.add, [&] { throw Failure(Failure::InvalidCall, m_headerDiffers); });
 }
@@ -131,27 +230,45 @@ bool PartialSampler::partOfFile(const PartialSample::ReadRange &range) const
     return m_split && (range.bytes.begin > 0 || range.bytes.end < m_sizes[range.file]);
 }
 
+void PartialSampler::placeLine(PartialSample::Line &line, std::size_t source, std::uint64_t place) const
+{
+    if (!m_options.withSource)
+        return;
+    const PartialSample::ReadRange &range = m_read[source];
+    line.path = range.path;
+    if (range.bytes.begin == 0) {
+        line.number = place + 1;
+    } else {
+        line.file = range.file;
+        line.from = range.bytes.begin;
+        line.place = place;
+    }
+}
+
 void PartialSampler::keepLines()
 {
-    m_sample.seen = m_kept.seen();
     for (const PartialSample::ReadRange &range : m_read)
         if (partOfFile(range))
             m_sample.ranges.push_back(range);
+    if (m_fields) {
+        m_sample.seen = m_fields->seen();
+        for (PartialFieldDraw::Kept &kept : m_fields->takeKept()) {
+            PartialSample::Line line;
+            line.key = kept.key;
+            if (m_sample.kind != PartialSample::Kind::Weight)
+                line.value = std::move(kept.value);
+            line.text = std::move(kept.text);
+            placeLine(line, kept.source, kept.place);
+            m_sample.lines.push_back(std::move(line));
+        }
+        return;
+    }
+    m_sample.seen = m_kept.seen();
     for (KeyedReservoir::Line &kept : m_kept.takeLines()) {
         PartialSample::Line line;
         line.key = kept.key;
         line.text = std::move(kept.text);
-        if (m_options.withSource) {
-            const PartialSample::ReadRange &range = m_read[kept.source];
-            line.path = range.path;
-            if (range.bytes.begin == 0) {
-                line.number = kept.place + 1;
-            } else {
-                line.file = range.file;
-                line.from = range.bytes.begin;
-                line.place = kept.place;
-            }
-        }
+        placeLine(line, kept.source, kept.place);
         m_sample.lines.push_back(std::move(line));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/keyedreservoir.h"
+#include "partial/partialfielddraw.h"
 #include "partial/partialoptions.h"
 #include "partial/partialsample.h"
 #include "samplers/runsteps.h"
@@ -45,11 +46,18 @@ private:
     void keepLines();
     // Whether the range read is a part of its file, not the whole.
     bool partOfFile(const PartialSample::ReadRange &range) const;
+    // Sampling by a field: the file's lines (a split range's, or the whole file's records) into the field draw.
+    bool readFields(InputFile &file, const std::string &path, const ReadProgress &progress);
+    // The lines the field draw left out of the source just read, reported one by one and then counted.
+    void reportRefusals(NumberedProcedure &procedure);
+    // A kept line's source: its path, and its number or where it is pending.
+    void placeLine(PartialSample::Line &line, std::size_t source, std::uint64_t place) const;
 
     PartialOptions m_options;
     RunSteps m_steps;
     KeyedReservoir m_kept;
     RangeLineReader m_reader;
+    std::optional<PartialFieldDraw> m_fields;
     std::optional<SplitRange> m_split;
     std::vector<std::uint64_t> m_sizes;
     std::vector<bool> m_failed;

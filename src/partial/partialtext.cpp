@@ -108,6 +108,33 @@ void readOptions(const std::vector<std::string_view> &fields, PartialSample &sam
         sample.splitBytes = number(split.substr(first + 1, second - first - 1));
         sample.splitFiles = number(split.substr(second + 1));
     }
+    // Partials of lines sampled by a field say how after the options every partial has.
+    if (fields.size() == 9)
+        return;
+    const std::string_view by = value(9, "by");
+    if (by == "group")
+        sample.kind = PartialSample::Kind::GroupBy;
+    else if (by == "weight")
+        sample.kind = PartialSample::Kind::Weight;
+    else if (by == "key")
+        sample.kind = PartialSample::Kind::Key;
+    else
+        fail("by '" + std::string(by) + "' is none of group, weight and key");
+    const std::string_view field = value(10, "field");
+    sample.fieldNamed = !field.empty() && field[0] == '=';
+    sample.field = sample.fieldNamed ? unescape(field) : std::to_string(number(field));
+    if (!sample.fieldNamed && sample.field == "0")
+        fail("field 0: fields are numbered from 1");
+    const std::string_view delimiter = value(11, "delimiter");
+    if (delimiter.size() != 2)
+        fail("delimiter is not two hex digits");
+    sample.delimiter = char(number(delimiter, 16));
+    sample.csv = flag(12, "csv");
+    sample.hashSeed = number(value(13, "hash-seed"));
+    if (sample.kind != PartialSample::Kind::Key && sample.hashSeed != 0)
+        fail("a hash seed belongs to partials by key");
+    if (sample.kind != PartialSample::Kind::Key && !sample.probability.empty())
+        fail("only partials by key keep lines by probability");
 }
 
 } // namespace
@@ -139,6 +166,38 @@ std::string PartialText::escape(std::string_view bytes)
     return text;
 }
 
+namespace {
+
+std::string fieldOptions(const PartialSample &sample)
+{
+    switch (sample.kind) {
+    case PartialSample::Kind::Lines:
+        return "";
+    case PartialSample::Kind::GroupBy:
+    case PartialSample::Kind::Weight:
+    case PartialSample::Kind::Key:
+        break;
+    }
+    const char *by = sample.kind == PartialSample::Kind::GroupBy ? "group"
+                     : sample.kind == PartialSample::Kind::Weight ? "weight"
+                                                                  : "key";
+    return std::string(" by=") + by + " field=" + (sample.fieldNamed ? PartialText::escape(sample.field) : sample.field) +
+           " delimiter=" + TextHash::hexText(std::uint8_t(sample.delimiter)).substr(14) +
+           " csv=" + (sample.csv ? "1" : "0") + " hash-seed=" + std::to_string(sample.hashSeed);
+}
+
+bool hasKeys(const PartialSample &sample)
+{
+    return sample.probability.empty() || sample.kind == PartialSample::Kind::Key;
+}
+
+bool hasValues(const PartialSample &sample)
+{
+    return sample.kind == PartialSample::Kind::GroupBy || sample.kind == PartialSample::Kind::Key;
+}
+
+} // namespace
+
 std::string PartialText::write(const PartialSample &sample)
 {
     std::string body =
@@ -149,7 +208,7 @@ std::string PartialText::write(const PartialSample &sample)
         (sample.splitParts == 0 ? "-"
                                 : std::to_string(sample.splitParts) + ":" + std::to_string(sample.splitBytes) + ":" +
                                       std::to_string(sample.splitFiles)) +
-        "\n";
+        fieldOptions(sample) + "\n";
     std::uint64_t records = 0;
     const auto add = [&](const std::string &record) {
         body += record + "\n";
@@ -166,7 +225,9 @@ std::string PartialText::write(const PartialSample &sample)
             std::to_string(range.lines));
     for (const PartialSample::Line &line : sample.lines) {
         std::string record =
-            "line " + (sample.probability.empty() ? TextHash::hexText(line.key) : std::string("-")) + " ";
+            "line " + (hasKeys(sample) ? TextHash::hexText(line.key) : std::string("-")) + " ";
+        if (hasValues(sample))
+            record += escape(line.value) + " ";
         if (sample.withSource)
             record += escape(line.path) + " " +
                       (line.number != 0 ? std::to_string(line.number)
@@ -212,16 +273,19 @@ void readRecord(const std::vector<std::string_view> &fields, PartialSample &samp
         sample.ranges.push_back(
             {number(fields[1]), unescape(fields[2]), {number(fields[3]), number(fields[4])}, number(fields[5])});
     } else if (kind == "line") {
-        expectFields(fields, sample.withSource ? 5 : 3);
+        const std::size_t valued = hasValues(sample) ? 1 : 0;
+        expectFields(fields, (sample.withSource ? 5 : 3) + valued);
         PartialSample::Line line;
-        if (sample.probability.empty())
+        if (hasKeys(sample))
             line.key = number(fields[1], 16);
         else if (fields[1] != "-")
             fail("a line kept by probability has a key");
+        if (valued)
+            line.value = unescape(fields[2]);
         line.text = unescape(fields.back());
         if (sample.withSource) {
-            line.path = unescape(fields[2]);
-            const std::string_view where = fields[3];
+            line.path = unescape(fields[2 + valued]);
+            const std::string_view where = fields[3 + valued];
             if (!where.empty() && where[0] == '@') {
                 const std::size_t first = where.find(':');
                 const std::size_t second = where.find(':', first + 1);
@@ -264,7 +328,8 @@ std::vector<PartialSample> PartialText::read(std::string_view text)
         if (first.size() < 2 || first[1] != std::to_string(Version))
             fail("the partial is of format version " + std::string(first.size() > 1 ? first[1] : "?") +
                  "; this program reads version " + std::to_string(Version));
-        expectFields(first, 9);
+        if (first.size() != 14)
+            expectFields(first, 9);
         // The end and the checksum first, so that damage anywhere is told as damage.
         std::vector<std::string_view> records;
         for (;;) {

@@ -18,6 +18,9 @@
 //                                              version 1's partials are stored already)
 //   line KEY =TEXT                             or: line KEY =PATH NUMBER =TEXT, or line KEY =PATH @FILE:FROM:PLACE
 //   =TEXT end RECORDS CHECKSUM
+// A partial by a field adds to the first line, after the options every partial has (so that the partials written
+// before stay as they are): by=group|weight|key field=NUMBER|=NAME delimiter=HEX csv=0|1 hash-seed=SEED; its
+// line records of groups and keys hold the value after the key: line KEY =VALUE ... =TEXT.
 // A field =... is the bytes after '=', with \\ for a backslash and \xhh for a space, a control byte, DEL or a byte
 // outside valid UTF-8.
 class PartialText

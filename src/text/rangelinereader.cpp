@@ -65,6 +65,7 @@ void RangeLineReader::beginLine(LineTaker &sampler)
 {
     m_line = OpenLine();
     m_line.place = m_outcome.lines++;
+    m_line.start = m_bufferStart + m_at;
     m_line.isHeader = m_header && m_line.place == 0 && m_range.begin == 0;
     m_line.collecting = m_line.isHeader || sampler.linesToPass() == 0;
     m_inLine = true;

@@ -32,12 +32,15 @@ public:
     // A sequential file (a stream, compressed text) can only be read whole: its range must start at 0 and is
     // read to the end. progress is told the bytes of each read.
     Outcome read(InputFile &file, ByteRange range, LineTaker &sampler, const ReadProgress &progress = {});
+    // While a line is handed over: the offset of its first byte in the file (in the text of compressed input).
+    std::uint64_t lineStart() const { return m_line.start; }
 
 private:
     // The line being read: its bytes so far, and its text when the sampler or the header wants it.
     struct OpenLine
     {
         std::uint64_t place = 0;
+        std::uint64_t start = 0;
         std::uint64_t length = 0;
         char lastByte = 0;
         bool collecting = false;

@@ -78,7 +78,7 @@ TEST_F(FieldSamplingTest, WrongOptionsAndLinesAreRefusedWithAClearMessage)
          2,
          "-d tells how lines split into fields; it goes with --group-by, --weight or --key"},
         {{"--delimiter", "\\t", "-n", "50%", "sales.tsv"}, 2, "-d tells how lines split into fields"},
-        {{"-m", "line-all", "--key", "1", "--partial", "sales.tsv"}, 2, "--key is drawn in one run"},
+        {{"-m", "line-all", "-n", "10%", "--partial", "sales.tsv"}, 2, "-n P% takes round(N * P / 100) of all N"},
     };
     const std::string standardInput = "region\tid\tamount\nnorth\t1\tnan\n";
     for (const auto &c : cases) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -216,4 +217,164 @@ TEST_F(PartialRunTest, MisfitsAndDamageAreRefusedNamingTheFileAndNothingIsWritte
     EXPECT_EQ(merge({"-o", "out.txt"}, {"p3a", "p3b"}).exitCode, 0);
     EXPECT_EQ(sortedLines(TempFolder::read(folder.file("out.txt"))),
               (std::vector<std::string>{"alpha", "beta", "gamma"}));
+}
+
+namespace {
+
+// Two files of one table with a header: a city to group by (one city only in the second file), a weight (some 0),
+// a user as the key, and lines of many lengths, so that the ranges cut them anywhere.
+void writeTable(TempFolder &folder)
+{
+    const char *cities[] = {"oslo", "rome", "lima", "kiev", "bern"};
+    for (int file = 0; file < 2; ++file) {
+        std::string text = "city\tw\tuser\tnote\n";
+        for (int i = 0; i < 240; ++i) {
+            const std::string city = file == 1 && i % 7 == 3 ? "nuuk" : cities[(i * 7 + file) % 5];
+            const std::string weight = std::to_string((i * 13 + file) % 6);
+            text += city + "\t" + weight + "\tu" + std::to_string((i * 31 + file * 5) % 53) + "\t" +
+                    std::string(std::size_t(i % 23), char('a' + i % 26)) + std::to_string(i) + "\n";
+        }
+        folder.write(file == 0 ? "one.tsv" : "two.tsv", text);
+    }
+}
+
+} // namespace
+
+// Each kind by a field, split 2, 3 and 7 ways (and each range a partial), merges to the very rows of one range over
+// everything with the same seed: every line has the same key however the input is cut. So the merge is exact, and
+// the distribution of the merged rows is that of one run's (PartialFieldDrawTest checks that one). The key hash
+// decides alike in an ordinary run, so for --key the merge is the ordinary run's rows too.
+TEST_F(PartialRunTest, MergedPartialsByAFieldAreTheRowsOfOneRunOverEverything)
+{
+    writeTable(folder);
+    const std::vector<std::string> inputs = {"one.tsv", "two.tsv"};
+    const struct
+    {
+        std::vector<std::string> kind;
+        bool ordinaryAlike;
+    } kinds[] = {
+        {{"--group-by", "city", "-n", "2"}, false},
+        {{"--group-by", "1", "-n", "1"}, false},
+        {{"--weight", "w", "-n", "6"}, false},
+        {{"--key", "user", "-n", "3"}, true},
+        {{"--key", "3", "--prob", "0.2"}, true},
+    };
+    for (const auto &k : kinds) {
+        std::vector<std::string> options = {"--header", "--with-source", "-s", "9"};
+        options.insert(options.end(), k.kind.begin(), k.kind.end());
+        std::vector<std::string> whole = {"-m", "line-all", "--split", "0/1"};
+        whole.insert(whole.end(), options.begin(), options.end());
+        whole.insert(whole.end(), inputs.begin(), inputs.end());
+        const Outcome one = pick(whole);
+        ASSERT_EQ(one.exitCode, 0) << one.err;
+        ASSERT_GT(one.out.size(), 20u);
+        for (const std::uint64_t parts : {2, 3, 7}) {
+            const Outcome merged = merge({"--header", "--with-source"}, partials(parts, options, inputs));
+            ASSERT_EQ(merged.exitCode, 0) << merged.err;
+            EXPECT_EQ(merged.out, one.out) << k.kind[0] << " " << k.kind[1] << ", " << parts << " ranges";
+        }
+        if (k.ordinaryAlike) {
+            std::vector<std::string> ordinary = {"-m", "line-all"};
+            ordinary.insert(ordinary.end(), options.begin(), options.end());
+            ordinary.insert(ordinary.end(), inputs.begin(), inputs.end());
+            EXPECT_EQ(pick(ordinary).out, one.out) << k.kind[0];
+        }
+    }
+}
+
+// Groups come in the order of their first lines over the partials in their order, K lines each; a merge tree and
+// a smaller -n give what one merge gives; whole files as named partitions work with --csv records over lines.
+TEST_F(PartialRunTest, GroupedMergesKeepGroupOrderAndFitTreesAndPartitions)
+{
+    writeTable(folder);
+    const std::vector<std::string> names =
+        partials(4, {"--header", "-s", "3", "--group-by", "city", "-n", "3"}, {"one.tsv", "two.tsv"});
+    const Outcome once = merge({}, names);
+    ASSERT_EQ(once.exitCode, 0) << once.err;
+    std::vector<std::string> order;
+    std::map<std::string, int> rows;
+    std::istringstream lines(once.out);
+    std::string header;
+    std::getline(lines, header);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string city = line.substr(0, line.find('\t'));
+        if (rows[city]++ == 0)
+            order.push_back(city);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"oslo", "lima", "bern", "rome", "kiev", "nuuk"}));
+    for (const auto &[city, count] : rows)
+        EXPECT_EQ(count, 3) << city;
+
+    folder.write("left.partial", merge({"--partial"}, {names[2], names[0]}).out);
+    folder.write("right.partial", merge({"--partial"}, {names[3], names[1]}).out);
+    EXPECT_EQ(merge({}, {"right.partial", "left.partial"}).out, once.out);
+    // One line of each group: the first of each group's three.
+    std::string first;
+    std::set<std::string> seen;
+    std::istringstream again(once.out);
+    for (std::string line; std::getline(again, line);)
+        if (seen.insert(line.substr(0, line.find('\t'))).second)
+            first += line + "\n";
+    EXPECT_EQ(merge({"-n", "1"}, names).out, first);
+
+    // A quoted field with a line break is one record; each machine's files are a partition of their own.
+    folder.write("a.csv", "city,note\nrome,\"two\nlines\"\noslo,x\n");
+    folder.write("b.csv", "city,note\noslo,y\nlima,z\n");
+    std::vector<std::string> parts;
+    for (const char *name : {"a.csv", "b.csv"}) {
+        const Outcome made = pick({"-m", "line-all", "--partial", "--partition", std::string(1, name[0] == 'a' ? '1' : '2'),
+                                   "--csv", "--header", "--group-by", "city", "-n", "5", name});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        parts.push_back(std::string(name) + ".partial");
+        folder.write(parts.back(), made.out);
+    }
+    const Outcome csv = merge({}, parts);
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, csv.out.find("oslo")), "city,note\nrome,\"two\nlines\"\n");
+    EXPECT_EQ(sortedLines(csv.out).size(), 6u);
+}
+
+TEST_F(PartialRunTest, FieldKindsThatCannotMergeAreRefusedWithTheReason)
+{
+    writeTable(folder);
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"-m", "line-all", "--partial", "-n", "10%", "one.tsv"}, 2, "a count no partition knows"},
+        {{"-m", "line-all", "--partial", "--weight", "2", "-r", "-n", "3", "one.tsv"}, 2, "a merge draws nothing"},
+        {{"-m", "line-all", "--split", "0/2", "--group-by", "1", "-r", "-n", "3", "one.tsv"}, 2, "do not apply to -r"},
+        {{"--merge", "--group-by", "1", "one.tsv"}, 2, "--merge takes the field and how it was sampled"},
+        {{"--merge", "--csv", "one.tsv"}, 2, "leave out --csv"},
+    };
+    for (const auto &c : cases) {
+        const Outcome outcome = pick(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.message << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+    // A line left out of a range inside its file is named by its line number.
+    std::string bad;
+    for (int i = 1; i <= 100; ++i)
+        bad += i == 90 ? "x\n" : std::to_string(i % 4) + "\n";
+    folder.write("bad.tsv", bad);
+    const Outcome badWeight = pick({"-m", "line-all", "--split", "1/2", "--weight", "1", "-n", "2", "bad.tsv"});
+    EXPECT_EQ(badWeight.exitCode, 1);
+    EXPECT_EQ(badWeight.err, "kestrand-pick: bad.tsv:90: the weight 'x' is not a number\n");
+
+    // Partials of another kind or field, or of another hash seed, do not merge.
+    const std::string byCity = partials(2, {"--header", "--group-by", "1", "-n", "2"}, {"one.tsv"}, "city")[0];
+    const std::string byWeight = partials(2, {"--header", "--weight", "w", "-n", "2"}, {"one.tsv"}, "weight")[1];
+    const std::string byUser = partials(2, {"--header", "--group-by", "3", "-n", "2"}, {"one.tsv"}, "user")[1];
+    const std::string seeded = partials(2, {"--header", "--key", "3", "-n", "2", "-s", "1"}, {"one.tsv"}, "seeded")[0];
+    const std::string other = partials(2, {"--header", "--key", "3", "-n", "2", "-s", "2"}, {"one.tsv"}, "other")[1];
+    const Outcome kinds = merge({}, {byCity, byWeight});
+    EXPECT_EQ(kinds.exitCode, 2);
+    EXPECT_NE(kinds.err.find("weight1.partial: it was made with -n 2 --header --weight 'w', city0.partial with -n 2 "
+                             "--header --group-by 1"),
+              std::string::npos)
+        << kinds.err;
+    EXPECT_NE(merge({}, {byCity, byUser}).err.find("--group-by 3"), std::string::npos);
+    EXPECT_NE(merge({}, {seeded, other}).err.find("(hash seed 2)"), std::string::npos);
 }

@@ -2,7 +2,8 @@
 # kestrand-pick on a real Dask cluster on this machine: a scheduler and two workers bound to 127.0.0.1 only, on
 # ports they pick themselves; the Python module's entry point (python3 -m kestrand.dask) maps --partial runs over
 # them and merges. Checked over a folder tree and over one large file cut into 8 ranges: K distinct lines of the
-# inputs, with the right sources, and the same rows again when the whole run is repeated with the same seed.
+# inputs, with the right sources, and the same rows again when the whole run is repeated with the same seed; and
+# by a field (--group-by, --weight), the very rows of one local run with the same seed.
 # Everything started here is stopped on the way out, also on failure. Nothing waits a fixed time for an outcome:
 # the scheduler is waited for while it runs, the workers through the client, all within ctest's timeout.
 #
@@ -126,4 +127,19 @@ expected=$( (for f in $("$pick" --list --folder "$work/tree"); do
     if [ -s "$f" ]; then tr -d '\r' <"$f" | sed -e '$a\'; else echo; fi
 done) | sort)
 [ "$(printf '%s\n' "$all_rows" | sort)" = "$expected" ] || fail "8 ranges did not give every line of the tree once"
-echo "PASS: the Dask cluster at $address drew the same exact samples twice"
+
+# By a field: a table with a header, grouped and weighted, cut into 6 ranges on the cluster, gives the very rows of
+# one local run over the whole table with the same seed (one range holding everything: every line's key comes
+# from the seed and the line's place, so the cut does not matter).
+awk 'BEGIN { print "city\tweight\tnote"; split("oslo rome lima kiev", c, " ");
+             for (i = 1; i <= 3000; i++) printf "%s\t%d\tnote %d\n", c[(i * 7) % 4 + 1], i % 5, i }' >"$work/table.tsv"
+for kind in "--group-by city -n 3" "--weight weight -n 20"; do
+    # shellcheck disable=SC2086 # the kind is several words on purpose
+    cluster=$(run --seed 5 --header --with-source --ranges 6 $kind "$work/table.tsv") || fail "the run $kind failed"
+    # shellcheck disable=SC2086
+    local_rows=$("$pick" -m line-all --split 0/1 --seed 5 --header --with-source $kind "$work/table.tsv") ||
+        fail "the local run $kind failed"
+    [ "$cluster" = "$local_rows" ] || fail "$kind on the cluster is not the local run: $cluster"
+    [ "$(printf '%s\n' "$cluster" | head -n 1)" = "city	weight	note" ] || fail "$kind lost the header"
+done
+echo "PASS: the Dask cluster at $address drew the same exact samples twice, and by a field those of one local run"

@@ -5,6 +5,7 @@
 // plain bytes) are written by hand.
 #include "core/texthash.h"
 #include "draw/dealdeck.h"
+#include "draw/keyhash.h"
 #include "fuzzinput.h"
 #include "fuzzscratch.h"
 #include "input/fileidentity.h"
@@ -82,6 +83,42 @@ PartialSample partialByProbability(const std::string &partition)
     return sample;
 }
 
+// A partial by a field: grouped (two groups, the second in two lines), weighted or by key, in range part of 2.
+PartialSample partialByField(PartialSample::Kind kind, std::uint64_t part, const std::string &probability = {})
+{
+    PartialSample sample;
+    sample.kind = kind;
+    sample.field = kind == PartialSample::Kind::GroupBy ? "city name" : "2";
+    sample.fieldNamed = kind == PartialSample::Kind::GroupBy;
+    sample.header = sample.fieldNamed;
+    sample.delimiter = kind == PartialSample::Kind::Key ? ',' : '\t';
+    sample.csv = kind == PartialSample::Kind::Key;
+    sample.hashSeed = kind == PartialSample::Kind::Key ? 7 : 0;
+    sample.probability = probability;
+    sample.count = probability.empty() ? 2 : 0;
+    sample.splitParts = 2;
+    sample.splitBytes = 90;
+    sample.splitFiles = 1;
+    sample.covers = {"split " + std::to_string(part)};
+    sample.seen = 6;
+    const char *values[] = {"oslo", "rome", "rome"};
+    for (std::uint64_t i = 0; i < 3; ++i) {
+        PartialSample::Line line;
+        line.value = kind == PartialSample::Kind::Weight ? "" : values[i] + std::string(part ? " x" : "");
+        line.key = kind == PartialSample::Kind::Key ? KeyHash::of(line.value, sample.hashSeed)
+                   : kind == PartialSample::Kind::Weight
+                       ? 0x3fd0000000000000ULL + (part * 3 + i) * 0x0001000000000000ULL
+                       : 0x1000000000000000ULL * (part + 1) + i;
+        line.text = line.value + "\t" + std::to_string(i + 1) + "\tline " + std::to_string(part * 3 + i);
+        sample.lines.push_back(line);
+    }
+    if (kind == PartialSample::Kind::Weight)
+        sample.lines.resize(2);
+    if (kind == PartialSample::Kind::Key && probability.empty())
+        sample.lines.pop_back(); // two keys, their lines in input order
+    return sample;
+}
+
 void partials()
 {
     const std::string first = PartialText::write(partialByCount({"split 0"}, 5, 0x0123456789abcdefULL));
@@ -94,6 +131,18 @@ void partials()
     seed("partialmerge", "split-ranges", '1', first + FuzzInput::Separator + second);
     seed("partialmerge", "split-ranges-fewer", '3', second + FuzzInput::Separator + first);
     seed("partialmerge", "partitions", '0', third + FuzzInput::Separator + fourth);
+    using Kind = PartialSample::Kind;
+    for (const auto &[kind, name] : {std::pair{Kind::GroupBy, "grouped"}, {Kind::Weight, "weighted"}, {Kind::Key, "keyed"}}) {
+        const std::string low = PartialText::write(partialByField(kind, 0));
+        const std::string high = PartialText::write(partialByField(kind, 1));
+        seed("partialtext", name, '1', low);
+        seed("partialmerge", std::string(name) + "-ranges", '1', low + FuzzInput::Separator + high);
+        seed("partialmerge", std::string(name) + "-fewer", '3', high + FuzzInput::Separator + low);
+    }
+    const std::string keptLow = PartialText::write(partialByField(Kind::Key, 0, "0.5"));
+    const std::string keptHigh = PartialText::write(partialByField(Kind::Key, 1, "0.5"));
+    seed("partialtext", "keyed-by-probability", '0', keptLow);
+    seed("partialmerge", "keyed-by-probability", '0', keptLow + FuzzInput::Separator + keptHigh);
 }
 
 void decks()

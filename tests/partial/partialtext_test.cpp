@@ -1,6 +1,8 @@
 #include "partial/partialtext.h"
 #include "support/partiallines.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -90,6 +92,96 @@ TEST(PartialTextTest, DamagedOrForeignTextIsRefusedWithTheReason)
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const std::runtime_error &refusal) {
             EXPECT_NE(std::string(refusal.what()).find(c.reason), std::string::npos) << refusal.what();
+        }
+    }
+}
+
+namespace {
+
+// One partial's text with its end line made right again, so that a change reaches the parser behind the checksum.
+std::string resealed(const std::string &text)
+{
+    const std::size_t end = text.rfind("end ");
+    std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a, as the format has it
+    for (const char c : text.substr(0, end))
+        hash = (hash ^ std::uint8_t(c)) * 0x100000001b3ULL;
+    const std::size_t records = std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\n')) - 1;
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(hash));
+    return text.substr(0, end) + "end " + std::to_string(records) + " " + sum + "\n";
+}
+
+} // namespace
+
+// Partials by a field carry their kind, the field (numbered or named), its delimiter, --csv and the key hash's
+// seed; a group's or key's value comes back with any bytes. A marker that is none of the kinds is refused.
+TEST(PartialTextTest, PartialsByAFieldComeBackWithTheirKindAndValues)
+{
+    PartialSample grouped;
+    grouped.kind = PartialSample::Kind::GroupBy;
+    grouped.field = "home town";
+    grouped.fieldNamed = true;
+    grouped.delimiter = ',';
+    grouped.csv = true;
+    grouped.count = 2;
+    grouped.withSource = true;
+    grouped.covers = {"partition 4"};
+    grouped.seen = 3;
+    grouped.lines = {lineOf(5, "x,\"a\nb\"", "f.csv", 2), lineOf(9, "y,a b", "f.csv", 4)};
+    grouped.lines[0].value = "a\nb";
+    grouped.lines[1].value = "a b";
+    PartialSample weighted;
+    weighted.kind = PartialSample::Kind::Weight;
+    weighted.field = "3";
+    weighted.count = 1;
+    weighted.covers = {"split 0"};
+    weighted.splitParts = 1;
+    weighted.seen = 1;
+    weighted.lines = {lineOf(0x3ff0000000000000ULL, "w\t1")};
+    PartialSample keyed;
+    keyed.kind = PartialSample::Kind::Key;
+    keyed.field = "1";
+    keyed.probability = "0.5";
+    keyed.hashSeed = 77;
+    keyed.covers = {"run 01"};
+    keyed.seen = 1;
+    keyed.lines = {lineOf(0xabc, "k")};
+    keyed.lines[0].value = "k";
+
+    const std::string text = PartialText::write(grouped) + PartialText::write(weighted) + PartialText::write(keyed);
+    const std::vector<PartialSample> read = PartialText::read(text);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(PartialText::write(read[0]) + PartialText::write(read[1]) + PartialText::write(read[2]), text);
+    EXPECT_EQ(read[0].kind, PartialSample::Kind::GroupBy);
+    EXPECT_EQ(read[0].field, "home town");
+    EXPECT_EQ(read[0].delimiter, ',');
+    EXPECT_EQ(read[0].lines[0].value, "a\nb");
+    EXPECT_EQ(read[1].kind, PartialSample::Kind::Weight);
+    EXPECT_EQ(read[1].lines[0].key, 0x3ff0000000000000ULL);
+    EXPECT_EQ(read[2].hashSeed, 77u);
+    EXPECT_EQ(read[2].lines[0].key, 0xabcu);
+
+    const std::string one = PartialText::write(weighted);
+    const struct
+    {
+        std::string from;
+        std::string to;
+        std::string reason;
+    } damage[] = {
+        {"by=weight", "by=mode", "by 'mode' is none of group, weight and key"},
+        {"field=3", "field=0", "fields are numbered from 1"},
+        {"delimiter=09", "delimiter=9", "delimiter is not two hex digits"},
+        {"hash-seed=0", "hash-seed=5", "a hash seed belongs to partials by key"},
+        {" by=weight", " kind=weight", "lacks by"},
+    };
+    for (const auto &d : damage) {
+        std::string changed = one;
+        changed.replace(changed.find(d.from), d.from.size(), d.to);
+        try {
+            PartialText::read(resealed(changed));
+            ADD_FAILURE() << "accepted: " << changed;
+        } catch (const std::runtime_error &refusal) {
+            EXPECT_NE(std::string(refusal.what()).find(d.reason), std::string::npos) << refusal.what();
         }
     }
 }
