@@ -159,6 +159,22 @@
         <source>Each row starts with FILE:LINE: where the pick stands; the saves and the clipboard write the rows as the list shows them. Remembered between runs.</source>
         <translation>Jede Zeile beginnt mit DATEI:ZEILE:, wo das Ergebnis steht; Speichern und Zwischenablage schreiben die Zeilen so, wie die Liste sie zeigt. Bleibt zwischen den Durchgängen erhalten.</translation>
     </message>
+    <message>
+        <source>%1 lines from each file</source>
+        <translation>%1 Zeilen je Datei</translation>
+    </message>
+    <message>
+        <source>%1 lines from all files</source>
+        <translation>%1 Zeilen aus allen Dateien</translation>
+    </message>
+    <message>
+        <source>%1 words from each file</source>
+        <translation>%1 Wörter je Datei</translation>
+    </message>
+    <message>
+        <source>%1 words from all files</source>
+        <translation>%1 Wörter aus allen Dateien</translation>
+    </message>
 </context>
 <context>
     <name>QtMessageBox</name>

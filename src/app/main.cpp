@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/endingsignalwatch.h"
 #include "app/mainwindow.h"
 #include "app/screenplacement.h"
 #include "app/windowlanguage.h"
@@ -40,6 +41,9 @@ int main(int argc, char **argv)
     ::pthread_sigmask(SIG_BLOCK, &ending, &before);
     QApplication app(argc, argv);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // From here on those signals close the window as the user would: the settings stay stored and the program
+    // ends with status 0.
+    EndingSignalWatch endingSignals;
     QApplication::setApplicationName(ProductInfo::Name);
     QApplication::setApplicationVersion(ProductInfo::Version);
 
@@ -51,6 +55,7 @@ int main(int argc, char **argv)
     MainWindow window(QFile::encodeName(programFolder).toStdString());
     // Placed before start-up runs, so a box it opens stands centred on where the window will be.
     ScreenPlacement::centreOnScreen(window);
+    QObject::connect(&endingSignals, &EndingSignalWatch::endRequested, &window, [&window] { window.close(); });
     window.formLoad();
     window.show();
     // What the toolkit left of the command line names files and folders to list.

@@ -29,9 +29,19 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace {
 constexpr int ColumnWidthTwips = 7000;
+// Start-up's last statement, after the window stands: the paths named on the command line.
+constexpr int CommandLineStatement = 148;
+
+// A menu entry's procedure, as "CopyResult_Click".
+std::string menuProcedure(const QAction *action)
+{
+    return action->objectName().toStdString() + "_Click";
+}
 } // namespace
 
 const char *const MainWindow::FolderWalkLocation = "in DorvinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
@@ -100,25 +110,30 @@ std::string MainWindow::location(const std::string &procedure)
     return "in Kestrand2021/08/31.Form1" + (procedure.empty() ? "" : "." + procedure) + " ";
 }
 
-template <typename Handler> void MainWindow::handleEvent(Handler &&handler)
+template <typename Handler>
+void MainWindow::handleEvent(const std::string &procedure, int statement, Handler &&handler)
 {
     // The handlers report their own failures. Whatever still escapes one may not escape into the event loop, and
-    // is reported here, at line 0 of the control that started it; a long operation it broke off may not leave the
-    // busy pointer behind, which would refuse every later command.
+    // is reported here with the statement that failed: the numbered statement whose own report could not be
+    // shown, else the statement of the event's procedure that ran the handler. A long operation it broke off may
+    // not leave the busy pointer behind, which would refuse every later command.
     const bool wasBusy = m_pointer.isBusy();
+    m_report.takeFailedReport();
     try {
         handler();
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (!wasBusy)
             m_pointer.setPointerMode(IMousePointer::Default);
-        const QObject *control = sender();
-        const std::string name = control ? control->objectName().toStdString() : std::string();
+        const std::optional<WindowErrorReport::Place> failedReport = m_report.takeFailedReport();
+        const WindowErrorReport::Place place =
+            failedReport ? *failedReport : WindowErrorReport::Place{location(procedure), statement};
         try {
-            NumberedProcedure(m_report, location(name)).run(0, [&] { std::rethrow_exception(failure); });
+            NumberedProcedure(m_report, place.location).run(place.line, [&] { std::rethrow_exception(failure); });
         } catch (...) {
             // The report itself failed: there is nowhere left to tell it.
         }
+        m_report.takeFailedReport();
     }
 }
 
@@ -135,31 +150,42 @@ void MainWindow::connectButtons()
         {m_controls.clearResultsButton(), &MainWindow::clearResults},
         {m_controls.loadSamplesButton(), &MainWindow::loadSamples}};
     for (const auto &[button, handler] : buttons) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler = handler] { handleEvent([&] { (this->*handler)(); }); });
+        const std::string procedure = button->objectName().toStdString() + "_Click";
+        connect(button, &QPushButton::clicked, this, [this, handler = handler, procedure] {
+            handleEvent(procedure, 100, [&] { (this->*handler)(); });
+        });
     }
     int option = 0;
     for (QRadioButton *button : m_controls.options())
-        connect(button, &QRadioButton::clicked, this,
-                [this, option = ++option] { handleEvent([&] { chooseOption(option); }); });
-    for (QCheckBox *box : {m_controls.noRepeatBox(), m_controls.skipEmptyBox()})
-        connect(box, &QCheckBox::clicked, this, [this] { handleEvent([&] { storeChecks(); }); });
+        connect(button, &QRadioButton::clicked, this, [this, option = ++option] {
+            handleEvent("Option" + std::to_string(option) + "_Click", 100, [&] { chooseOption(option); });
+        });
+    for (QCheckBox *box : {m_controls.noRepeatBox(), m_controls.skipEmptyBox()}) {
+        const std::string procedure = box->objectName().toStdString() + "_Click";
+        connect(box, &QCheckBox::clicked, this, [this, procedure] { handleEvent(procedure, 100, [&] { storeChecks(); }); });
+    }
+    // Esc during a run: the window's key.
     connect(m_runPresentation.stopKey(), &QShortcut::activated, this,
-            [this] { handleEvent([&] { stopExtraction(); }); });
+            [this] { handleEvent("Form_KeyDown", 100, [&] { stopExtraction(); }); });
 }
 
 void MainWindow::connectFileList()
 {
     FileListView *files = m_controls.fileListView();
     connect(files, &ReportView::doubleClickedAnywhere, this,
-            [this] { handleEvent([&] { m_fileGestures.removeRow(); }); });
-    connect(files, &FileListView::keyPressed, this,
-            [this](int keyCode) { handleEvent([&] { m_fileGestures.pressKey(keyCode); }); });
-    connect(files, &FileListView::mousePressed, this, [this] { handleEvent([&] { m_fileGestures.press(); }); });
-    connect(files, &FileListView::rowClicked, this, [this] { handleEvent([&] { m_fileGestures.clickRow(); }); });
-    connect(files, &ReportView::mouseMoved, this,
-            [this](const QPoint &pos) { handleEvent([&] { m_fileGestures.moveOver(pos); }); });
-    connect(files, &FileListView::mouseReleased, this, [this] { handleEvent([&] { m_fileGestures.release(); }); });
+            [this] { handleEvent("ListView1_DblClick", 100, [&] { m_fileGestures.removeRow(); }); });
+    connect(files, &FileListView::keyPressed, this, [this](int keyCode) {
+        handleEvent("ListView1_KeyDown", 100, [&] { m_fileGestures.pressKey(keyCode); });
+    });
+    connect(files, &FileListView::mousePressed, this,
+            [this] { handleEvent("ListView1_MouseDown", 100, [&] { m_fileGestures.press(); }); });
+    connect(files, &FileListView::rowClicked, this,
+            [this] { handleEvent("ListView1_ItemClick", 100, [&] { m_fileGestures.clickRow(); }); });
+    connect(files, &ReportView::mouseMoved, this, [this](const QPoint &pos) {
+        handleEvent("ListView1_MouseMove", 100, [&] { m_fileGestures.moveOver(pos); });
+    });
+    connect(files, &FileListView::mouseReleased, this,
+            [this] { handleEvent("ListView1_MouseUp", 100, [&] { m_fileGestures.release(); }); });
     // The intake runs after the drop has finished, so the desktop's drag is not held while folders are walked.
     connect(
         files, &FileListView::pathsDropped, this,
@@ -168,7 +194,7 @@ void MainWindow::connectFileList()
             paths.reserve(size_t(dropped.size()));
             for (const QByteArray &path : dropped)
                 paths.push_back(path.toStdString());
-            handleEvent([&] { dropPaths(paths); });
+            handleEvent("ListView1_OLEDragDrop", 100, [&] { dropPaths(paths); });
         },
         Qt::QueuedConnection);
 }
@@ -176,25 +202,35 @@ void MainWindow::connectFileList()
 void MainWindow::connectResultList()
 {
     ReportView *results = m_controls.resultListView();
-    connect(results, &ReportView::doubleClickedAnywhere, this, [this] { handleEvent([&] { openOrRemoveResult(); }); });
-    connect(results, &ReportView::mouseMoved, this, [this] { handleEvent([&] { m_resultGestures.moveOver(); }); });
+    connect(results, &ReportView::doubleClickedAnywhere, this,
+            [this] { handleEvent("ListView2_DblClick", 100, [&] { openOrRemoveResult(); }); });
+    connect(results, &ReportView::mouseMoved, this,
+            [this] { handleEvent("ListView2_MouseMove", 100, [&] { m_resultGestures.moveOver(); }); });
+    // The list's keys: Delete, the copy key, Enter (connectRunExtras), each a statement of its own.
     connect(results, &ReportView::deletePressed, this,
-            [this] { handleEvent([&] { m_resultGestures.removeShownRow(); }); });
-    connect(results, &ReportView::copyPressed, this, [this] { handleEvent([&] { m_resultGestures.copySelected(); }); });
+            [this] { handleEvent("ListView2_KeyDown", 100, [&] { m_resultGestures.removeShownRow(); }); });
+    connect(results, &ReportView::copyPressed, this,
+            [this] { handleEvent("ListView2_KeyDown", 102, [&] { m_resultGestures.copySelected(); }); });
 }
 
 void MainWindow::connectRunExtras()
 {
-    connect(m_picks.countBox(), &QSpinBox::valueChanged, this, [this] { handleEvent([&] { takePickCount(); }); });
-    for (QCheckBox *box : {m_picks.repeatBox(), m_picks.sourceBox()})
-        connect(box, &QCheckBox::clicked, this, [this] { handleEvent([&] { storePickChecks(); }); });
-    connect(m_statusLine->stopButton(), &QPushButton::clicked, this, [this] { handleEvent([&] { stopExtraction(); }); });
+    connect(m_picks.countBox(), &QSpinBox::valueChanged, this,
+            [this] { handleEvent("Picks_Change", 100, [&] { takePickCount(); }); });
+    for (QCheckBox *box : {m_picks.repeatBox(), m_picks.sourceBox()}) {
+        const std::string procedure = box->objectName().toStdString() + "_Click";
+        connect(box, &QCheckBox::clicked, this,
+                [this, procedure] { handleEvent(procedure, 100, [&] { storePickChecks(); }); });
+    }
+    connect(m_statusLine->stopButton(), &QPushButton::clicked, this,
+            [this] { handleEvent("StopButton_Click", 100, [&] { stopExtraction(); }); });
 
     // Enter on a result opens its file, as a double-click on one with its source does.
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *open = new QShortcut(QKeySequence(key), m_controls.resultListView());
         open->setContext(Qt::WidgetShortcut);
-        connect(open, &QShortcut::activated, this, [this] { handleEvent([&] { openResult(); }); });
+        connect(open, &QShortcut::activated, this,
+                [this] { handleEvent("ListView2_KeyDown", 104, [&] { openResult(); }); });
     }
     const std::pair<QAction *, void (MainWindow::*)()> entries[] = {
         {m_menus->openResultAction(), &MainWindow::openResult},
@@ -202,22 +238,25 @@ void MainWindow::connectRunExtras()
         {m_menus->removeFileAction(), nullptr},
         {m_menus->resetDealAction(), &MainWindow::resetDeal}};
     for (const auto &[action, handler] : entries) {
-        if (handler)
-            connect(action, &QAction::triggered, this,
-                    [this, handler = handler] { handleEvent([&] { (this->*handler)(); }); });
+        if (handler) {
+            const std::string procedure = menuProcedure(action);
+            connect(action, &QAction::triggered, this, [this, handler = handler, procedure] {
+                handleEvent(procedure, 100, [&] { (this->*handler)(); });
+            });
+        }
     }
-    connect(m_menus->removeResultAction(), &QAction::triggered, this,
-            [this] { handleEvent([&] { m_resultGestures.removeRow(); }); });
-    connect(m_menus->removeFileAction(), &QAction::triggered, this,
-            [this] { handleEvent([&] { m_fileGestures.removeRow(); }); });
-    connect(m_menus->copyAction(), &QAction::triggered, this,
-            [this] { handleEvent([&] { m_menus->copyResults(false); }); });
-    connect(m_menus->copyWithSourceAction(), &QAction::triggered, this,
-            [this] { handleEvent([&] { m_menus->copyResults(true); }); });
-    connect(m_menus->openResultFolderAction(), &QAction::triggered, this,
-            [this] { handleEvent([&] { m_menus->openResultFolder(); }); });
-    connect(m_menus->openFileFolderAction(), &QAction::triggered, this,
-            [this] { handleEvent([&] { m_menus->openFileFolder(); }); });
+    const std::pair<QAction *, std::function<void()>> menuEntries[] = {
+        {m_menus->removeResultAction(), [this] { m_resultGestures.removeRow(); }},
+        {m_menus->removeFileAction(), [this] { m_fileGestures.removeRow(); }},
+        {m_menus->copyAction(), [this] { m_menus->copyResults(false); }},
+        {m_menus->copyWithSourceAction(), [this] { m_menus->copyResults(true); }},
+        {m_menus->openResultFolderAction(), [this] { m_menus->openResultFolder(); }},
+        {m_menus->openFileFolderAction(), [this] { m_menus->openFileFolder(); }}};
+    for (const auto &[action, entry] : menuEntries) {
+        const std::string procedure = menuProcedure(action);
+        connect(action, &QAction::triggered, this,
+                [this, entry = entry, procedure] { handleEvent(procedure, 100, [&] { entry(); }); });
+    }
 
     auto *drops = new WindowDropTarget(this);
     connect(
@@ -226,10 +265,11 @@ void MainWindow::connectRunExtras()
             std::vector<std::string> paths;
             for (const QByteArray &path : dropped)
                 paths.push_back(path.toStdString());
-            handleEvent([&] { dropPaths(paths); });
+            handleEvent("Form_OLEDragDrop", 100, [&] { dropPaths(paths); });
         },
         Qt::QueuedConnection);
-    connect(m_fileChanges.get(), &ListChangeSignal::changed, this, [this] { handleEvent([&] { showDealState(); }); });
+    connect(m_fileChanges.get(), &ListChangeSignal::changed, this,
+            [this] { handleEvent("ListView1_Change", 100, [&] { showDealState(); }); });
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -237,7 +277,7 @@ void MainWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // Back in the window after editing a file elsewhere: the deal's figure follows the file.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        handleEvent([&] { showDealState(); });
+        handleEvent("Form_Activate", 100, [&] { showDealState(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -429,7 +469,9 @@ void MainWindow::addCommandLinePaths(std::vector<std::string> paths)
     // Queued, so the window stands before a large folder is walked, as after a drop.
     if (paths.empty())
         return;
-    QTimer::singleShot(0, this, [this, paths = std::move(paths)] { handleEvent([&] { dropPaths(paths); }); });
+    QTimer::singleShot(0, this, [this, paths = std::move(paths)] {
+        handleEvent("Form_Load", CommandLineStatement, [&] { dropPaths(paths); });
+    });
 }
 
 // ---- Shutdown ----

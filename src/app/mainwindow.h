@@ -8,6 +8,7 @@
 #include "app/runpresentation.h"
 #include "app/settingsbinding.h"
 #include "app/windowcontrols.h"
+#include "app/windowerrorreport.h"
 #include "app/windowlayout.h"
 #include "app/windowpointer.h"
 #include "app/windowskin.h"
@@ -15,7 +16,6 @@
 #include "filelist/addfoldercommand.h"
 #include "filelist/filelist.h"
 #include "filelist/samplefiles.h"
-#include "platform/messageboxerrorreport.h"
 #include "platform/services.h"
 #include "qt/textlistmodel.h"
 #include "results/copytoclipboardcommand.h"
@@ -125,12 +125,14 @@ private:
     void connectFileList();
     void connectResultList();
     void connectRunExtras();
-    template <typename Handler> void handleEvent(Handler &&handler);
+    // Runs the handler of one of the window's events, the procedure it is (as "ListView2_DblClick") and the
+    // statement it runs there; see the definition.
+    template <typename Handler> void handleEvent(const std::string &procedure, int statement, Handler &&handler);
 
     std::unique_ptr<QtServices> m_qtServices;
     Services m_services;
     WindowPointer m_pointer;
-    MessageBoxErrorReport m_report;
+    WindowErrorReport m_report;
     FileList m_files;
     ResultList m_results;
     TextListModel m_fileModel{m_files};

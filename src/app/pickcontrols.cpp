@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <algorithm>
 #include <string>
 
 PickControls::PickControls(ISettingsStore &settings, const WindowControls &controls)
@@ -43,6 +44,21 @@ QString PickControls::modeCaption(ExtractMode mode, int count)
         break;
     }
     return tr("Extract %1 words from all files").arg(count);
+}
+
+QString PickControls::shortModeCaption(ExtractMode mode, int count)
+{
+    switch (mode) {
+    case ExtractMode::LineFromEachFile:
+        return tr("%1 lines from each file").arg(count);
+    case ExtractMode::LineFromAllFiles:
+        return tr("%1 lines from all files").arg(count);
+    case ExtractMode::WordFromEachFile:
+        return tr("%1 words from each file").arg(count);
+    case ExtractMode::WordFromAllFiles:
+        break;
+    }
+    return tr("%1 words from all files").arg(count);
 }
 
 void PickControls::create(QWidget *window)
@@ -142,7 +158,37 @@ void PickControls::showCount(int count)
 {
     static constexpr ExtractMode modes[] = {ExtractMode::LineFromEachFile, ExtractMode::LineFromAllFiles,
                                             ExtractMode::WordFromEachFile, ExtractMode::WordFromAllFiles};
+    // A large count leaves no room for the whole caption in the design's width. The options grow first, up to
+    // the frame's second column; where that is not enough the verb goes, from all four alike, since the frame's
+    // title already says it: the count and what is picked from where stay readable. Only a font wider than the
+    // design's cuts the rest, at its end. The whole caption stays in the tooltip and is what a screen reader says.
+    const auto fits = [](const QRadioButton *button) { return button->sizeHint().width() <= button->width(); };
+    bool allFit = true;
     int option = 0;
-    for (QRadioButton *button : m_controls.options())
+    for (QRadioButton *button : m_controls.options()) {
         button->setText(modeCaption(modes[option++], count));
+        button->resize(WindowControls::pixels(WindowControls::OptionWidthTwips), button->height());
+        if (!fits(button)) {
+            const int room = m_controls.noRepeatBox()->x() - WindowControls::pixels(60) - button->x();
+            button->resize(std::max(button->width(), room), button->height());
+        }
+        allFit = allFit && fits(button);
+    }
+    option = 0;
+    for (QRadioButton *button : m_controls.options()) {
+        const ExtractMode mode = modes[option++];
+        const QString full = modeCaption(mode, count);
+        if (!allFit) {
+            button->setText(shortModeCaption(mode, count));
+            if (!fits(button)) {
+                const int indicator =
+                    button->sizeHint().width() - button->fontMetrics().horizontalAdvance(button->text());
+                button->setText(button->fontMetrics().elidedText(button->text(), Qt::ElideRight,
+                                                                 button->width() - indicator));
+            }
+        }
+        const bool whole = button->text() == full;
+        button->setToolTip(whole ? QString() : full);
+        button->setAccessibleName(whole ? QString() : full);
+    }
 }

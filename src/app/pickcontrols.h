@@ -44,6 +44,8 @@ public:
 
     // The mode's caption for count picks ("Extract 3 lines from each file").
     static QString modeCaption(ExtractMode mode, int count);
+    // The same without its verb ("3 lines from each file"), shown where the whole caption does not fit.
+    static QString shortModeCaption(ExtractMode mode, int count);
 
 private:
     void store(const char *key, const std::string &value);

@@ -1,5 +1,7 @@
 #include "app/reportview.h"
 
+#include "app/devicepixelframestyle.h"
+
 #include "core/textlist.h"
 #include "qt/textlistmodel.h"
 
@@ -28,6 +30,8 @@ ReportView::ReportView(QWidget *parent) : QTreeView(parent)
     header()->setSectionsMovable(false);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+    // Its own frame only: the header and the scroll bars keep the window's style.
+    setStyle(DevicePixelFrameStyle::shared());
 }
 
 void ReportView::setListModel(TextListModel *model)

@@ -99,7 +99,7 @@ void WindowControls::create(QWidget *window, QObject *pointerWatcher)
     for (int i = 0; i < 4; ++i) {
         auto *option = new QRadioButton(translated(captions[i]), m_optionFrame);
         option->setObjectName(QStringLiteral("Option%1").arg(i + 1));
-        option->setGeometry(pixels(360), pixels(tops[i]), pixels(2895), pixels(255));
+        option->setGeometry(pixels(360), pixels(tops[i]), pixels(OptionWidthTwips), pixels(255));
         paintBackground(option, Qt::white);
         m_options[size_t(i)] = option;
     }

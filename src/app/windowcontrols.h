@@ -21,6 +21,8 @@ class WindowControls
 {
 public:
     static constexpr int TwipsPerPixel = 15;
+    // The mode options' width in the design; a long caption may widen them up to the frame's second column.
+    static constexpr int OptionWidthTwips = 2895;
     static int pixels(int twips);
     static QFont windowFont(double pointSize);
     // The window and the frame fill with the colour. Option buttons only take it as their background role and

@@ -4,6 +4,7 @@
 #include <QTreeView>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The design's one column of controls: the full width, and the gap between its two halves.
@@ -39,8 +40,24 @@ QSize WindowLayout::smallestSize()
     return {440, DesignSize.height() - (TopListHeight - ShortestList) - (BottomListHeight - ShortestList)};
 }
 
+int WindowLayout::onScreenPixel(int at, double ratio)
+{
+    // A control standing on half a pixel of the screen loses a row or column of its edge to the clip, so frames go
+    // missing (at 1.5, every odd place). The places tried move out from at: +1, -1, +2, -2.
+    const auto whole = [ratio](int place) {
+        const double onScreen = place * ratio;
+        return std::abs(onScreen - std::round(onScreen)) < 1e-6;
+    };
+    for (const int step : {0, 1, -1, 2, -2}) {
+        if (whole(at + step))
+            return at + step;
+    }
+    return at;
+}
+
 void WindowLayout::capture(QWidget *window, QTreeView *topList, QTreeView *bottomList)
 {
+    m_window = window;
     m_controls.clear();
     for (QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!control->isWindow())
@@ -77,6 +94,13 @@ void WindowLayout::arrange(const QSize &size)
             rect.translate(0, extra);
         } else if (placed.design.top() > m_topDesign.bottom()) {
             rect.translate(0, topExtra);
+        }
+        const double ratio = m_window ? m_window->devicePixelRatioF() : 1.0;
+        if (ratio != std::floor(ratio)) {
+            const QPoint topLeft(onScreenPixel(rect.left(), ratio), onScreenPixel(rect.top(), ratio));
+            const QPoint end(onScreenPixel(rect.left() + rect.width(), ratio),
+                             onScreenPixel(rect.top() + rect.height(), ratio));
+            rect = QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
         }
         placed.control->setGeometry(rect);
     }

@@ -11,6 +11,7 @@ class QWidget;
 // a larger window gives its extra width to every control, the two button columns sharing it, and its extra height
 // to the two lists, half each, the controls below a list following it down. The lists' last columns widen with them.
 // A smaller window, for a screen the design does not fit, takes the same from the lists, down to a few rows each.
+// At a scale factor that is no whole number every control's edges stand on whole pixels of the screen.
 class WindowLayout
 {
 public:
@@ -28,11 +29,15 @@ private:
         QWidget *control;
         QRect design;
     };
+    // The nearest place to at whose edge falls on a whole pixel of a screen with the given pixel ratio.
+    static int onScreenPixel(int at, double ratio);
+
     static constexpr int ShortestList = 60;
     // The lists' heights at the design size; the results list leaves room for the status line under it.
     static constexpr int TopListHeight = 129;
     static constexpr int BottomListHeight = 105;
 
+    QWidget *m_window = nullptr;
     std::vector<Placed> m_controls;
     QTreeView *m_topList = nullptr;
     QTreeView *m_bottomList = nullptr;

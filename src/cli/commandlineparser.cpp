@@ -482,6 +482,11 @@ std::optional<UsageError> CommandLineParser::checkFields()
     if (o.partial.merge && (field.csv || m_delimiterGiven))
         return refused("--merge takes the field and how it was sampled from the partials; leave out " +
                        std::string(field.csv ? "--csv" : "-d"));
+    // Without a field option nothing reads fields, and a run that silently ignored them would not be the one asked
+    // for.
+    if (!fields && (field.csv || m_delimiterGiven))
+        return refused(std::string(field.csv ? "--csv" : "-d") +
+                       " tells how lines split into fields; it goes with --group-by, --weight or --key");
     if (!fields && !percent)
         return std::nullopt;
     const bool lineMode = o.pick.mode == ExtractMode::LineFromEachFile || o.pick.mode == ExtractMode::LineFromAllFiles;

@@ -1,126 +1,254 @@
 #include "draw/groupeddraws.h"
 
+#include "core/failure.h"
 #include "draw/keydraws.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <xxhash.h>
 
 namespace {
-// What a group costs beside its lines' texts, and a held line beside its text: an estimate.
-constexpr std::size_t GroupBytes = 200;
-constexpr std::size_t LineBytes = 64;
+std::uint64_t hashOf(std::string_view value)
+{
+    return XXH3_64bits(value.data(), value.size());
+}
 } // namespace
 
 GroupedDraws::GroupedDraws(RandomSource &random, std::uint64_t count, bool replace, std::size_t memoryLimit)
     : m_random(random), m_count(count), m_replace(replace), m_limit(memoryLimit)
 {
+    m_lines.reserve(memoryLimit);
 }
 
-std::size_t GroupedDraws::find(std::string_view value, std::uint64_t hash)
+std::uint32_t GroupedDraws::groupOf(std::string_view value)
 {
     if (m_slots.empty())
-        m_slots.assign(64, {0, 0});
+        m_slots.assign(64, 0);
+    // The slot comes from the hash's upper half, which the table keeps, so that growing it hashes nothing again.
+    const std::uint64_t tag = hashOf(value) >> 32;
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = std::size_t(hash) & mask;; slot = (slot + 1) & mask) {
-        const auto &[slotHash, group] = m_slots[slot];
-        if (group == 0 || (slotHash == hash && m_groups[group - 1].value == value))
-            return slot;
+    std::size_t slot = std::size_t(tag) & mask;
+    for (;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = m_slots[slot];
+        if (entry == 0)
+            break;
+        if ((entry >> 32) != tag)
+            continue;
+        const auto group = std::uint32_t(entry) - 1;
+        const Draw &draw = m_draws[group];
+        if (draw.valueSize == value.size() &&
+            std::memcmp(m_values.data() + draw.valueAt, value.data(), value.size()) == 0)
+            return group;
     }
+    if (m_draws.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
+        throw Failure(Failure::Overflow, "more than 4,294,967,294 groups");
+    const auto group = std::uint32_t(m_draws.size());
+    m_draws.push_back({m_values.size(), std::uint32_t(value.size()), 0, 0, 0});
+    m_values.append(value);
+    m_slots[slot] = (tag << 32) | (std::uint64_t(group) + 1);
+    if (m_replace) {
+        m_due.resize(m_due.size() + std::size_t(m_count));
+        m_taken.resize(m_taken.size() + std::size_t(m_count));
+    }
+    if (2 * m_draws.size() > m_slots.size())
+        grow();
+    return group;
 }
 
 void GroupedDraws::grow()
 {
-    std::vector<std::pair<std::uint64_t, std::size_t>> old(m_slots.size() * 2, {0, 0});
-    old.swap(m_slots);
-    const std::size_t mask = m_slots.size() - 1;
-    for (const auto &[hash, group] : old) {
-        if (group == 0)
+    Table<std::uint64_t> slots(m_slots.size() * 2, 0);
+    const std::size_t mask = slots.size() - 1;
+    for (const std::uint64_t entry : m_slots) {
+        if (entry == 0)
             continue;
-        std::size_t slot = std::size_t(hash) & mask;
-        while (m_slots[slot].second != 0)
+        std::size_t slot = std::size_t(entry >> 32) & mask;
+        while (slots[slot] != 0)
             slot = (slot + 1) & mask;
-        m_slots[slot] = {hash, group};
+        slots[slot] = entry;
     }
+    m_slots.swap(slots);
 }
 
 void GroupedDraws::offer(std::string_view value, std::string_view text, std::size_t source, std::uint64_t line)
 {
-    const std::uint64_t hash = std::hash<std::string_view>()(value);
-    if (m_spill) {
-        m_spill->add(hash, m_groups.size() + m_spilledLines++, false, 0, value, text, source, line);
-        return;
-    }
-    std::size_t slot = find(value, hash);
-    if (m_slots[slot].second == 0) {
-        m_groups.push_back({std::string(value), SmallestKeys<std::uint64_t>(m_replace ? 0 : m_count),
-                            ReplacementSlots(m_random, m_replace ? m_count : 0)});
-        m_slots[slot] = {hash, m_groups.size()};
-        m_heldBytes += GroupBytes + value.size();
-        if (2 * m_groups.size() > m_slots.size()) {
-            grow();
-            slot = find(value, hash);
-        }
-    }
-    Draw &group = m_groups[m_slots[slot].second - 1];
+    const std::uint32_t group = groupOf(value);
     if (m_count == 0)
         return;
-    const std::size_t before = group.keyed.bytes() + group.keyed.size() * LineBytes;
-    if (m_replace) {
-        group.slots.offer(1, text, source, line);
-        return;
-    }
-    if (!group.keyed.full()) {
-        group.keyed.offer(KeyDraws::uniform(m_random), text, source, line);
-    } else if (group.toPass > 0) {
-        --group.toPass;
-        return;
-    } else {
-        group.keyed.offer(KeyDraws::below(m_random, group.keyed.largest()), text, source, line);
-    }
-    if (group.keyed.full() && m_count > 0)
-        group.toPass = KeyDraws::gap(m_random, std::ldexp(double(group.keyed.largest()), -64));
-    m_heldBytes += group.keyed.bytes() + group.keyed.size() * LineBytes - before;
-    if (m_heldBytes > m_limit)
-        spill();
+    if (m_replace)
+        offerReplacing(group, text, source, line);
+    else
+        offerKeyed(group, text, source, line);
 }
 
-void GroupedDraws::spill()
+void GroupedDraws::makeRoom(Draw &draw)
 {
-    m_spill = std::make_unique<GroupSpill>();
-    for (std::size_t i = 0; i < m_groups.size(); ++i) {
-        Draw &draw = m_groups[i];
-        const std::uint64_t hash = std::hash<std::string_view>()(draw.value);
-        for (auto &entry : draw.keyed.take())
-            m_spill->add(hash, i, true, entry.key, draw.value, entry.line.text, entry.line.source, entry.line.line);
-        draw.keyed = SmallestKeys<std::uint64_t>(0);
+    const auto blockOf = [this](std::uint64_t held) {
+        return held == 0 ? 0 : std::size_t(std::min(std::bit_ceil(held), m_count));
+    };
+    const std::size_t block = blockOf(draw.held);
+    if (draw.held < block)
+        return;
+    const std::size_t bigger = blockOf(draw.held + 1);
+    const std::size_t at = m_keys.size();
+    m_keys.resize(at + bigger);
+    std::copy_n(m_keys.begin() + std::ptrdiff_t(draw.keysAt), draw.held, m_keys.begin() + std::ptrdiff_t(at));
+    draw.keysAt = at;
+    m_keysLeft += block;
+    if (m_keysLeft < 4096 || 4 * m_keysLeft < m_keys.size())
+        return;
+    Table<std::uint64_t> keys;
+    // Room to grow, so that the blocks' next moves do not copy the whole pool at once.
+    keys.reserve((m_keys.size() - m_keysLeft) * 3 / 2);
+    for (Draw &each : m_draws) {
+        const std::size_t from = each.keysAt;
+        each.keysAt = keys.size();
+        // The group that grew already has its bigger block, one key short of filling it.
+        const std::size_t size = &each == &draw ? bigger : blockOf(each.held);
+        keys.insert(keys.end(), m_keys.begin() + std::ptrdiff_t(from), m_keys.begin() + std::ptrdiff_t(from + size));
     }
-    m_slots.clear();
-    m_slots.shrink_to_fit();
-    m_heldBytes = 0;
+    m_keys.swap(keys);
+    m_keysLeft = 0;
+}
+
+void GroupedDraws::offerKeyed(std::uint32_t group, std::string_view text, std::size_t source, std::uint64_t line)
+{
+    Draw &draw = m_draws[group];
+    std::uint64_t key = 0;
+    if (draw.held < m_count) {
+        key = KeyDraws::uniform(m_random);
+        makeRoom(draw);
+        std::uint64_t *keys = m_keys.data() + draw.keysAt;
+        keys[draw.held++] = key;
+        std::push_heap(keys, keys + draw.held);
+    } else if (draw.toPass > 0) {
+        --draw.toPass;
+        return;
+    } else {
+        std::uint64_t *keys = m_keys.data() + draw.keysAt;
+        key = KeyDraws::below(m_random, keys[0]);
+        std::pop_heap(keys, keys + draw.held);
+        keys[draw.held - 1] = key;
+        std::push_heap(keys, keys + draw.held);
+    }
+    if (draw.held == m_count)
+        draw.toPass = KeyDraws::gap(m_random, std::ldexp(double(m_keys[draw.keysAt]), -64));
+    m_lines.add(group, key, text, source, line);
+    if (m_lines.bytes() > m_limit)
+        tidy();
+}
+
+void GroupedDraws::offerReplacing(std::uint32_t group, std::string_view text, std::size_t source, std::uint64_t line)
+{
+    // Each draw is a one-line reservoir: a draw that took its line when the group had n lines is next replaced
+    // at n / u lines (u uniform in (0, 1]), since it keeps its line through m lines with chance n / m.
+    Draw &draw = m_draws[group];
+    const double lines = double(++draw.toPass);
+    const auto due = m_due.begin() + std::ptrdiff_t(std::size_t(group) * m_count);
+    const auto dueEnd = due + std::ptrdiff_t(m_count);
+    std::uint64_t *taken = m_taken.data() + std::size_t(group) * m_count;
+    const std::uint64_t order = m_nextOrder;
+    if (draw.toPass == 1) {
+        // The first line fills every draw.
+        for (std::uint64_t slot = 0; slot < m_count; ++slot) {
+            due[std::ptrdiff_t(slot)] = {lines / KeyDraws::openUnit(m_random), slot};
+            taken[slot] = order;
+        }
+        std::make_heap(due, dueEnd, std::greater<>());
+    } else {
+        if (due->first > lines)
+            return;
+        while (due->first <= lines) {
+            std::pop_heap(due, dueEnd, std::greater<>());
+            (dueEnd - 1)->first = lines / KeyDraws::openUnit(m_random);
+            taken[(dueEnd - 1)->second] = order;
+            std::push_heap(due, dueEnd, std::greater<>());
+        }
+    }
+    ++m_nextOrder;
+    m_lines.add(group, order, text, source, line);
+    if (m_lines.bytes() > m_limit)
+        tidy();
+}
+
+bool GroupedDraws::holds(std::uint32_t group, std::uint64_t order) const
+{
+    if (m_replace)
+        return m_takenOrders[std::size_t(order)];
+    const Draw &draw = m_draws[group];
+    return draw.held < m_count || order <= m_keys[draw.keysAt];
+}
+
+void GroupedDraws::markTaken()
+{
+    // With replacement a line is held while a draw holds it: one pass over the draws marks them all, rather than
+    // a search of its group's draws for each line.
+    if (!m_replace)
+        return;
+    m_takenOrders.assign(std::size_t(m_nextOrder), false);
+    for (const std::uint64_t order : m_taken)
+        m_takenOrders[std::size_t(order)] = true;
+}
+
+void GroupedDraws::tidy()
+{
+    // The buffer stays small and is filled again and again: memory touched for the first time costs more than
+    // a temporary file in the page cache.
+    markTaken();
+    m_lines.tidy([this](std::uint32_t group, std::uint64_t order) { return holds(group, order); }, m_limit / 2);
 }
 
 void GroupedDraws::take(const std::function<void(Group &)> &each)
 {
-    if (m_spill) {
-        std::unique_ptr<GroupSpill> spilled = std::move(m_spill);
-        m_groups.clear();
-        m_spilledLines = 0;
-        spilled->finish(m_random, m_count, each);
-        return;
-    }
-    for (Draw &draw : m_groups) {
-        Group group;
-        group.value = std::move(draw.value);
-        if (m_replace) {
-            group.lines = draw.slots.take();
-        } else {
-            for (auto &entry : draw.keyed.take()) {
-                group.keys.push_back(entry.key);
-                group.lines.push_back(std::move(entry.line));
+    Group group;
+    std::uint32_t next = 0;                                // the group to hand over next
+    std::vector<std::pair<std::uint64_t, HeldLine>> drawn; // with replacement: the group's lines by order
+    const auto handOver = [&] {
+        const Draw &draw = m_draws[next];
+        group.ordinal = next;
+        group.value.assign(m_values.data() + draw.valueAt, draw.valueSize);
+        if (m_replace && !drawn.empty()) {
+            const std::uint64_t *taken = m_taken.data() + std::size_t(next) * m_count;
+            for (std::uint64_t slot = 0; slot < m_count; ++slot) {
+                const auto found =
+                    std::lower_bound(drawn.begin(), drawn.end(), taken[slot],
+                                     [](const auto &entry, std::uint64_t order) { return entry.first < order; });
+                group.lines.push_back(found->second);
             }
+            drawn.clear();
         }
         each(group);
-    }
-    m_groups.clear();
+        group = Group();
+        ++next;
+    };
+    markTaken();
+    m_lines.drain([this](std::uint32_t g, std::uint64_t order) { return holds(g, order); },
+                  [&](const GroupSpill::Line &line) {
+                      while (next < line.group)
+                          handOver();
+                      HeldLine held{std::string(line.text), line.source, line.line};
+                      if (m_replace) {
+                          drawn.emplace_back(line.order, std::move(held));
+                      } else if (group.lines.size() < m_count) {
+                          // Keys tie only by a chance of 2^-64; the group still gives count lines.
+                          group.keys.push_back(line.order);
+                          group.lines.push_back(std::move(held));
+                      }
+                  });
+    while (next < m_draws.size())
+        handOver();
+    m_draws.clear();
+    m_draws.shrink_to_fit();
+    m_values.clear();
     m_slots.clear();
-    m_heldBytes = 0;
+    m_keys.clear();
+    m_keysLeft = 0;
+    m_due.clear();
+    m_taken.clear();
+    m_takenOrders.clear();
+    m_takenOrders.shrink_to_fit();
+    m_nextOrder = 0;
 }

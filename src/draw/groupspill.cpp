@@ -1,49 +1,91 @@
 #include "draw/groupspill.h"
 
 #include "core/failure.h"
-#include "draw/keydraws.h"
-#include "draw/smallestkeys.h"
 #include "platform/temporaryfile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
-constexpr std::size_t StagedBytes = 64 * 1024;
+constexpr std::size_t StagedBytes = 1024 * 1024;
+constexpr std::size_t ReadBytes = 256 * 1024;
+// Runs merged at once: the read buffers of a merge stay few.
+constexpr std::size_t MostRuns = 16;
+// A line in a run: order, line, group, size, source, then the text.
+constexpr std::size_t HeaderBytes = 8 + 8 + 4 + 4 + 4;
 
-void put(std::string &out, std::uint64_t value)
-{
-    char bytes[8];
-    std::memcpy(bytes, &value, 8);
-    out.append(bytes, 8);
-}
-
-void put(std::string &out, std::string_view text)
-{
-    put(out, std::uint64_t(text.size()));
-    out.append(text);
-}
-} // namespace
-
-// Reads a temporary file from its start through a buffer, record field by record field.
-class GroupSpill::Reader
+// Lines written to a temporary file through a buffer.
+class RunWriter
 {
 public:
-    explicit Reader(const TemporaryFile &file) : m_file(file) {}
+    RunWriter() : m_file(std::make_unique<TemporaryFile>()) {}
 
-    bool atEnd() { return m_at == m_size && m_offset == m_file.size(); }
-    std::uint64_t number()
+    void put(const GroupSpill::Line &line)
     {
-        std::uint64_t value = 0;
-        bytes(reinterpret_cast<char *>(&value), 8);
-        return value;
+        char header[HeaderBytes];
+        const std::uint32_t group = line.group;
+        const auto size = std::uint32_t(line.text.size());
+        const auto source = std::uint32_t(line.source);
+        std::memcpy(header, &line.order, 8);
+        std::memcpy(header + 8, &line.line, 8);
+        std::memcpy(header + 16, &group, 4);
+        std::memcpy(header + 20, &size, 4);
+        std::memcpy(header + 24, &source, 4);
+        m_staged.append(header, HeaderBytes);
+        m_staged.append(line.text);
+        if (m_staged.size() >= StagedBytes)
+            flush();
     }
-    std::string text()
+    std::unique_ptr<TemporaryFile> finish()
     {
-        std::string value(std::size_t(number()), '\0');
-        bytes(value.data(), value.size());
-        return value;
+        flush();
+        return std::move(m_file);
+    }
+
+private:
+    void flush()
+    {
+        m_file->write(m_staged.data(), m_staged.size());
+        m_staged.clear();
+    }
+
+    std::unique_ptr<TemporaryFile> m_file;
+    std::string m_staged;
+};
+} // namespace
+
+// A run read back from its start, one line ahead.
+class GroupSpill::Run
+{
+public:
+    explicit Run(std::unique_ptr<TemporaryFile> file) : m_file(std::move(file)) { advance(); }
+
+    bool atEnd() const { return m_atEnd; }
+    const Line &current() const { return m_line; }
+    void advance()
+    {
+        if (m_offset == m_file->size() && m_at == m_size) {
+            m_atEnd = true;
+            return;
+        }
+        char header[HeaderBytes];
+        bytes(header, HeaderBytes);
+        std::uint32_t size = 0;
+        std::uint32_t source = 0;
+        std::memcpy(&m_line.order, header, 8);
+        std::memcpy(&m_line.line, header + 8, 8);
+        std::memcpy(&m_line.group, header + 16, 4);
+        std::memcpy(&size, header + 20, 4);
+        std::memcpy(&source, header + 24, 4);
+        m_line.source = source;
+        if (m_size - m_at >= size) {
+            m_line.text = std::string_view(m_buffer.get() + m_at, size);
+            m_at += size;
+        } else {
+            m_text.resize(size);
+            bytes(m_text.data(), size);
+            m_line.text = m_text;
+        }
     }
 
 private:
@@ -51,147 +93,180 @@ private:
     {
         while (count > 0) {
             if (m_at == m_size) {
-                m_buffer.resize(StagedBytes);
-                m_size = m_file.readAt(m_buffer.data(), m_buffer.size(), m_offset);
+                m_size = m_file->readAt(m_buffer.get(), ReadBytes, m_offset);
                 m_offset += m_size;
                 m_at = 0;
                 if (m_size == 0)
                     throw Failure(Failure::InvalidCall, "a temporary file of grouped lines ended early");
             }
             const std::size_t step = std::min(count, m_size - m_at);
-            std::memcpy(to, m_buffer.data() + m_at, step);
+            std::memcpy(to, m_buffer.get() + m_at, step);
             m_at += step;
             to += step;
             count -= step;
         }
     }
 
-    const TemporaryFile &m_file;
-    std::string m_buffer;
+    std::unique_ptr<TemporaryFile> m_file;
+    std::unique_ptr<char[]> m_buffer{new char[ReadBytes]};
     std::size_t m_size = 0;
     std::size_t m_at = 0;
     std::uint64_t m_offset = 0;
+    std::string m_text; // a line that straddles two reads
+    Line m_line{};
+    bool m_atEnd = false;
 };
 
 GroupSpill::GroupSpill() = default;
 GroupSpill::~GroupSpill() = default;
+GroupSpill::GroupSpill(GroupSpill &&) noexcept = default;
+GroupSpill &GroupSpill::operator=(GroupSpill &&) noexcept = default;
 
-void GroupSpill::add(std::uint64_t hash, std::uint64_t ordinal, bool hasKey, std::uint64_t key, std::string_view value,
-                     std::string_view text, std::size_t source, std::uint64_t line)
+void GroupSpill::reserve(std::size_t bytes)
 {
-    const std::size_t part = std::size_t((hash >> 32) % Parts);
-    std::string &out = m_staged[part];
-    put(out, ordinal);
-    put(out, hasKey ? 1 : 0);
-    put(out, key);
-    put(out, std::uint64_t(source));
-    put(out, line);
-    put(out, value);
-    put(out, text);
-    if (out.size() >= StagedBytes)
-        flush(part);
+    m_records.reserve(bytes / sizeof(Record) + 1);
+    m_text.reserve(bytes);
 }
 
-void GroupSpill::flush(std::size_t part)
+void GroupSpill::add(std::uint32_t group, std::uint64_t order, std::string_view text, std::size_t source,
+                     std::uint64_t line)
 {
-    if (m_staged[part].empty())
-        return;
-    if (!m_files[part])
-        m_files[part] = std::make_unique<TemporaryFile>();
-    m_files[part]->write(m_staged[part].data(), m_staged[part].size());
-    m_staged[part].clear();
+    m_records.push_back({order, line, m_text.size(), group, std::uint32_t(text.size()), std::uint32_t(source)});
+    m_text.append(text);
+    m_groups = std::max(m_groups, group + 1);
 }
 
-void GroupSpill::finish(RandomSource &random, std::uint64_t count, const std::function<void(Group &)> &take)
+void GroupSpill::tidy(const Held &held, std::size_t spillAbove)
 {
-    for (std::size_t part = 0; part < Parts; ++part)
-        flush(part);
-    // Each part's groups drawn, written in ordinal order to a file of its own.
-    std::vector<std::unique_ptr<TemporaryFile>> drawn;
-    for (std::size_t part = 0; part < Parts; ++part) {
-        if (!m_files[part])
+    std::size_t kept = 0;
+    std::size_t textKept = 0;
+    for (const Record &record : m_records) {
+        if (!held(record.group, record.order))
             continue;
-        struct PartGroup
-        {
-            std::uint64_t ordinal;
-            SmallestKeys<std::uint64_t> keys;
-        };
-        std::unordered_map<std::string, PartGroup> groups;
-        Reader reader(*m_files[part]);
-        while (!reader.atEnd()) {
-            const std::uint64_t ordinal = reader.number();
-            const bool hasKey = reader.number() != 0;
-            const std::uint64_t key = reader.number();
-            const std::size_t source = std::size_t(reader.number());
-            const std::uint64_t line = reader.number();
-            std::string value = reader.text();
-            const std::string text = reader.text();
-            auto found = groups.find(value);
-            if (found == groups.end())
-                found = groups.emplace(std::move(value), PartGroup{ordinal, SmallestKeys<std::uint64_t>(count)}).first;
-            found->second.ordinal = std::min(found->second.ordinal, ordinal);
-            found->second.keys.offer(hasKey ? key : KeyDraws::uniform(random), text, source, line);
-        }
-        m_files[part].reset();
-        std::vector<std::pair<std::uint64_t, const std::string *>> order;
-        for (const auto &[value, group] : groups)
-            order.emplace_back(group.ordinal, &value);
-        std::sort(order.begin(), order.end());
-        std::string out;
-        auto file = std::make_unique<TemporaryFile>();
-        for (const auto &[ordinal, value] : order) {
-            std::vector<SmallestKeys<std::uint64_t>::Entry> entries = groups.at(*value).keys.take();
-            put(out, ordinal);
-            put(out, *value);
-            put(out, std::uint64_t(entries.size()));
-            for (const auto &entry : entries) {
-                put(out, entry.key);
-                put(out, std::uint64_t(entry.line.source));
-                put(out, entry.line.line);
-                put(out, entry.line.text);
-            }
-            if (out.size() >= StagedBytes) {
-                file->write(out.data(), out.size());
-                out.clear();
-            }
-        }
-        file->write(out.data(), out.size());
-        drawn.push_back(std::move(file));
+        Record &to = m_records[kept++];
+        if (record.textAt != textKept)
+            std::memmove(m_text.data() + textKept, m_text.data() + record.textAt, record.size);
+        to = record;
+        to.textAt = textKept;
+        textKept += record.size;
     }
-    // The parts merged by ordinal: each part's next group waits in its reader.
-    std::vector<std::unique_ptr<Reader>> readers;
-    std::vector<Group> next(drawn.size());
-    std::vector<bool> more(drawn.size(), false);
-    const auto readGroup = [&](std::size_t i) {
-        more[i] = !readers[i]->atEnd();
-        if (!more[i])
-            return;
-        Group &group = next[i];
-        group.ordinal = readers[i]->number();
-        group.value = readers[i]->text();
-        group.lines.clear();
-        group.keys.clear();
-        for (std::uint64_t n = readers[i]->number(); n > 0; --n) {
-            group.keys.push_back(readers[i]->number());
-            HeldLine line;
-            line.source = std::size_t(readers[i]->number());
-            line.line = readers[i]->number();
-            line.text = readers[i]->text();
-            group.lines.push_back(std::move(line));
-        }
-    };
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        readers.push_back(std::make_unique<Reader>(*drawn[i]));
-        readGroup(i);
-    }
+    m_records.resize(kept);
+    m_text.resize(textKept);
+    if (bytes() <= spillAbove)
+        return;
+    writeRun();
+    // As many runs of one size as are merged at once become one run of the next size, as an external sort
+    // merges, so each line is written again only a few times however many runs there are.
     for (;;) {
-        std::size_t best = drawn.size();
-        for (std::size_t i = 0; i < drawn.size(); ++i)
-            if (more[i] && (best == drawn.size() || next[i].ordinal < next[best].ordinal))
-                best = i;
-        if (best == drawn.size())
-            break;
-        take(next[best]);
-        readGroup(best);
+        const std::size_t count = m_runs.size();
+        if (count < MostRuns || m_runs[count - MostRuns].level != m_runs.back().level)
+            return;
+        RunWriter writer;
+        merge(
+            held, [&](const Line &line) { writer.put(line); }, count - MostRuns, false);
+        m_runs.push_back({writer.finish(), m_runs.back().level + 1});
     }
+}
+
+std::vector<std::uint32_t> GroupSpill::sorted() const
+{
+    std::vector<std::uint32_t> order(m_records.size());
+    const auto before = [this](std::uint32_t a, std::uint32_t b) {
+        const Record &x = m_records[a];
+        const Record &y = m_records[b];
+        return x.group != y.group ? x.group < y.group : x.order < y.order;
+    };
+    if (m_records.size() < std::size_t(m_groups) / 4) {
+        // Far fewer lines than groups: a counting sort would mostly count empty groups.
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = std::uint32_t(i);
+        std::sort(order.begin(), order.end(), before);
+        return order;
+    }
+    // By group with a counting sort (the groups are numbered densely), then each group's few lines by order.
+    std::vector<std::uint32_t> start(std::size_t(m_groups) + 1, 0);
+    for (const Record &record : m_records)
+        ++start[record.group + 1];
+    for (std::size_t g = 1; g < start.size(); ++g)
+        start[g] += start[g - 1];
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < m_records.size(); ++i)
+            order[next[m_records[i].group]++] = std::uint32_t(i);
+    }
+    for (std::size_t g = 0; g + 1 < start.size(); ++g)
+        if (start[g + 1] - start[g] > 1)
+            std::sort(order.begin() + start[g], order.begin() + start[g + 1], before);
+    return order;
+}
+
+void GroupSpill::writeRun()
+{
+    RunWriter writer;
+    for (const std::uint32_t i : sorted()) {
+        const Record &record = m_records[i];
+        writer.put({record.group, record.order, std::string_view(m_text.data() + record.textAt, record.size),
+                    record.source, record.line});
+    }
+    m_runs.push_back({writer.finish(), 0});
+    m_records.clear();
+    m_text.clear();
+}
+
+void GroupSpill::merge(const Held &held, const std::function<void(const Line &)> &each, std::size_t from,
+                       bool withBuffer)
+{
+    const std::vector<std::uint32_t> order = withBuffer ? sorted() : std::vector<std::uint32_t>();
+    std::vector<std::unique_ptr<Run>> runs;
+    for (std::size_t i = from; i < m_runs.size(); ++i)
+        runs.push_back(std::make_unique<Run>(std::move(m_runs[i].file)));
+    m_runs.resize(from);
+    // The buffer is the last source; a min-heap of the sources by their next line.
+    std::size_t at = 0;
+    Line buffered{};
+    const auto memoryLine = [&]() -> const Line & {
+        const Record &record = m_records[order[at]];
+        buffered = {record.group, record.order, std::string_view(m_text.data() + record.textAt, record.size),
+                    record.source, record.line};
+        return buffered;
+    };
+    const std::size_t memory = runs.size();
+    const auto next = [&](std::size_t source) -> const Line & {
+        return source == memory ? memoryLine() : runs[source]->current();
+    };
+    std::vector<std::pair<std::pair<std::uint32_t, std::uint64_t>, std::size_t>> heap;
+    const auto push = [&](std::size_t source) {
+        if (source == memory ? at == order.size() : runs[source]->atEnd())
+            return;
+        const Line &line = next(source);
+        heap.push_back({{line.group, line.order}, source});
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    };
+    for (std::size_t source = 0; source <= memory; ++source)
+        push(source);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        const std::size_t source = heap.back().second;
+        heap.pop_back();
+        const Line &line = next(source);
+        if (held(line.group, line.order))
+            each(line);
+        if (source == memory)
+            ++at;
+        else
+            runs[source]->advance();
+        push(source);
+    }
+    if (withBuffer) {
+        m_records.clear();
+        m_text.clear();
+    }
+}
+
+void GroupSpill::drain(const Held &held, const std::function<void(const Line &)> &each)
+{
+    merge(held, each, 0, true);
+    m_records.shrink_to_fit();
+    m_text.shrink_to_fit();
+    m_groups = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "draw/heldline.h"
+#include "core/memoryblock.h"
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,42 +10,72 @@
 #include <string_view>
 #include <vector>
 
-class RandomSource;
 class TemporaryFile;
 
-// The groups of a grouped draw that outgrew memory: every line from then on, and the lines each group held then
-// with their keys, go to one of Parts unnamed temporary files chosen by the hash of the group's value, so that a
-// group's lines all meet in one part. At the end each part is drawn on its own (the K smallest keys of a group's
-// held lines and new lines are the K smallest of all its lines, so the draw stays exact), and the parts' groups
-// are handed over merged in the order of their first lines. Memory holds one part's groups and the buffers.
+// The lines a grouped draw holds, each under its group's number and an order within the group (its key, or the
+// order it came in): the texts in one buffer, so a line costs no allocation of its own. The draw decides which
+// lines its groups still hold; the lines they let go are dropped when the buffer is next tidied, and when the
+// lines still held outgrow the budget they go to an unnamed temporary file as a run sorted by group and order,
+// as an external sort spills. At the end the runs and the buffer are merged, so each group's lines come together
+// and in order whatever the number of groups, and memory holds the buffer and a read buffer per run.
 class GroupSpill
 {
 public:
-    static constexpr std::size_t Parts = 64;
-
-    struct Group
+    struct Line
     {
-        std::uint64_t ordinal = 0; // where its first line came, among all groups' first lines
-        std::string value;
-        std::vector<HeldLine> lines; // by key
-        std::vector<std::uint64_t> keys;
+        std::uint32_t group;
+        std::uint64_t order;
+        std::string_view text;
+        std::size_t source;
+        std::uint64_t line;
     };
+    // Whether the draw still holds the line of group and order.
+    using Held = std::function<bool(std::uint32_t group, std::uint64_t order)>;
 
     GroupSpill();
     ~GroupSpill();
+    GroupSpill(GroupSpill &&) noexcept;
+    GroupSpill &operator=(GroupSpill &&) noexcept;
 
-    // A line of the group of value (hash is the value's). hasKey: a line the group held before the spill, with
-    // its key; otherwise its key is drawn when its part is read.
-    void add(std::uint64_t hash, std::uint64_t ordinal, bool hasKey, std::uint64_t key, std::string_view value,
-             std::string_view text, std::size_t source, std::uint64_t line);
-    // Draws count lines of every group and hands the groups over in ordinal order. Throws Failure when a
-    // temporary file cannot be written or read.
-    void finish(RandomSource &random, std::uint64_t count, const std::function<void(Group &)> &take);
+    // Room for bytes of lines, so that the buffer does not move as it fills (untouched room costs nothing).
+    void reserve(std::size_t bytes);
+    void add(std::uint32_t group, std::uint64_t order, std::string_view text, std::size_t source, std::uint64_t line);
+    // What the buffer holds, in bytes.
+    std::size_t bytes() const { return m_records.size() * sizeof(Record) + m_text.size(); }
+    bool spilled() const { return !m_runs.empty(); }
+    // Drops the lines no longer held; when those left take more than spillAbove bytes, writes them out as a run.
+    // Throws Failure when the run cannot be written.
+    void tidy(const Held &held, std::size_t spillAbove);
+    // Every line still held, by group then order; the store is left empty. Throws Failure when a run cannot be
+    // read back.
+    void drain(const Held &held, const std::function<void(const Line &)> &each);
 
 private:
-    class Reader;
-    void flush(std::size_t part);
+    struct Record
+    {
+        std::uint64_t order;
+        std::uint64_t line;
+        std::uint64_t textAt;
+        std::uint32_t group;
+        std::uint32_t size;
+        std::uint32_t source;
+    };
+    class Run;
 
-    std::array<std::unique_ptr<TemporaryFile>, Parts> m_files;
-    std::array<std::string, Parts> m_staged;
+    // The buffer's records by group, then order.
+    std::vector<std::uint32_t> sorted() const;
+    // The runs from the one numbered from on (and the buffer, withBuffer) merged by group and order, the lines no
+    // longer held left out; the runs merged are given back.
+    void merge(const Held &held, const std::function<void(const Line &)> &each, std::size_t from, bool withBuffer);
+    void writeRun();
+
+    std::vector<Record, MemoryBlock::Allocator<Record>> m_records;
+    std::basic_string<char, std::char_traits<char>, MemoryBlock::Allocator<char>> m_text;
+    std::uint32_t m_groups = 0; // one more than the largest group number added
+    struct Spilled
+    {
+        std::unique_ptr<TemporaryFile> file;
+        unsigned level = 0; // how many merges made it
+    };
+    std::vector<Spilled> m_runs;
 };

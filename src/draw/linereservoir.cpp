@@ -221,6 +221,34 @@ std::vector<std::uint64_t> LineReservoir::pickPlaces(std::uint64_t lines)
     return shuffledStartingOver(picked);
 }
 
+void LineReservoir::passCounted(std::uint64_t lines, std::size_t source)
+{
+    const std::uint64_t first = m_seen;
+    while (m_nextPick < first + lines) {
+        const std::uint64_t place = m_nextPick;
+        m_seen = place + 1;
+        Line line;
+        line.number = place - first + 1;
+        line.order = place;
+        line.source = source;
+        if (const std::optional<Line> replaced = keepPick(m_picked, std::move(line)))
+            m_memoryHeld -= replaced->text.memoryUsed();
+    }
+    m_seen = first + lines;
+}
+
+void LineReservoir::takeAllPlaces(std::uint64_t lines)
+{
+    // keepPick() draws nothing while the picks fill up, and draws the next pick once they are full.
+    if (lines == m_capacity) {
+        m_weight = 1;
+        m_seen = lines;
+        drawNextPick();
+    }
+    m_seen = 0;
+    m_nextPick = 0;
+}
+
 std::vector<LineReservoir::Line> LineReservoir::takeInRandomOrder()
 {
     m_memoryHeld = 0;

@@ -28,7 +28,11 @@ public:
         std::string path;
         std::uint64_t number = 0; // 1-based, counting every line of its file, empty ones too
         std::uint64_t order = 0;  // among the lines fed since the reservoir started over
+        // For a line of a counted file (passCounted()), that file as its caller numbered it: the text is then
+        // not held, and path is empty.
+        std::size_t source = NotCounted;
     };
+    static constexpr std::size_t NotCounted = SIZE_MAX;
 
     // Picked lines are held in memory up to lineMemory bytes each, and once the picks held together pass
     // MemoryBudget, up to SmallLineMemory each.
@@ -52,6 +56,15 @@ public:
     // (none skipped), without reading it: the 0-based places of the picked lines, in random order. The reservoir
     // starts over empty.
     std::vector<std::uint64_t> pickPlaces(std::uint64_t lines);
+    // Takes part in the draws with the lines of a file counted rather than fed (none skipped), between the files
+    // fed: the draws are those feed() makes over the same lines, and the lines picked come out of
+    // takeInRandomOrder() with source set and no text, to be read from the file.
+    void passCounted(std::uint64_t lines, std::size_t source);
+    // What pickPlaces(lines) draws when every line is picked (lines at most the capacity), up to its shuffle: a
+    // caller then shuffles the lines with the reservoir's shuffle (ShuffleOrder) instead of holding their places.
+    // The reservoir starts over empty.
+    void takeAllPlaces(std::uint64_t lines);
+    std::uint64_t capacity() const { return m_capacity; }
 
 private:
     struct Cursor;

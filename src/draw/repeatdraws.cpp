@@ -3,6 +3,7 @@
 #include "draw/randomsource.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -64,4 +65,97 @@ std::vector<KeyedReservoir::Line> RepeatDraws::takeLines()
     for (const std::shared_ptr<const Held> &held : m_slots)
         lines.push_back({0, held->text, held->source, held->place});
     return lines;
+}
+
+namespace {
+
+// A priority queue of keys that never go below the last one taken (Ahuja, Mehlhorn, Orlin and Tarjan's radix
+// heap): a key waits in the bucket of the highest bit in which it differs from the last key taken, and a bucket is
+// spread over lower ones only when it holds the smallest key. Each key moves a few times, through vectors read and
+// written in order, where a binary heap of a million keys misses the cache at every level.
+class RadixQueue
+{
+public:
+    bool empty() const { return m_size == 0; }
+    void push(std::uint64_t key)
+    {
+        m_buckets[bucketOf(key)].push_back(key);
+        ++m_size;
+    }
+    std::uint64_t top()
+    {
+        if (m_buckets[0].empty()) {
+            std::size_t i = 1;
+            while (m_buckets[i].empty())
+                ++i;
+            std::vector<std::uint64_t> spread = std::move(m_buckets[i]);
+            m_buckets[i].clear();
+            m_last = *std::min_element(spread.begin(), spread.end());
+            for (const std::uint64_t key : spread)
+                m_buckets[bucketOf(key)].push_back(key);
+        }
+        return m_buckets[0].back();
+    }
+    void pop()
+    {
+        top();
+        m_buckets[0].pop_back();
+        --m_size;
+    }
+
+private:
+    std::size_t bucketOf(std::uint64_t key) const { return std::size_t(std::bit_width(key ^ m_last)); }
+
+    std::vector<std::uint64_t> m_buckets[65];
+    std::uint64_t m_last = 0;
+    std::size_t m_size = 0;
+};
+
+} // namespace
+
+std::vector<std::uint64_t> RepeatDraws::drawPlaces(std::uint64_t lines)
+{
+    // take() for each line a reservoir waits for, the lines between passed: the reservoirs come up by line, and
+    // those waiting for the same line by their number, as the heap gives them. One that waits past the last line
+    // draws nothing more and leaves.
+    std::vector<std::uint64_t> places(m_slots.size());
+    const std::uint64_t end = m_seen + lines;
+    const unsigned slotBits = m_slots.size() > 1 ? unsigned(std::bit_width(m_slots.size() - 1)) : 0;
+    // (line, reservoir) as one number, when every line below end fits beside the reservoir's number.
+    if (end > 0 && (slotBits == 0 || ((end - 1) >> (64 - slotBits)) == 0)) {
+        const std::uint64_t slotMask = (std::uint64_t(1) << slotBits) - 1;
+        RadixQueue waiting;
+        for (const Waiting &w : m_waiting)
+            if (w.first < end)
+                waiting.push((w.first << slotBits) | w.second);
+        m_waiting.clear();
+        while (!waiting.empty()) {
+            const std::uint64_t key = waiting.top();
+            waiting.pop();
+            const std::uint64_t line = key >> slotBits;
+            const std::size_t slot = std::size_t(key & slotMask);
+            places[slot] = line;
+            m_seen = line + 1;
+            const std::uint64_t next = drawNextLine();
+            if (next < end)
+                waiting.push((next << slotBits) | slot);
+        }
+        m_seen = end;
+        return places;
+    }
+    while (!m_waiting.empty() && m_waiting.front().first < end) {
+        const std::uint64_t line = m_waiting.front().first;
+        m_seen = line + 1;
+        while (!m_waiting.empty() && m_waiting.front().first == line) {
+            std::pop_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
+            Waiting &waiting = m_waiting.back();
+            places[waiting.second] = line;
+            waiting.first = drawNextLine();
+            std::push_heap(m_waiting.begin(), m_waiting.end(), std::greater<>());
+        }
+    }
+    m_seen = end;
+    if (m_seen == 0)
+        places.clear();
+    return places;
 }

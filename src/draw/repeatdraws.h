@@ -28,6 +28,9 @@ public:
 
     // The K draws in the order of the reservoirs, which is a random order; none when no line took part.
     std::vector<KeyedReservoir::Line> takeLines();
+    // What taking lines lines, and then takeLines(), draws, with the very same draws, without their texts: the
+    // places (0-based among the lines taken) in the reservoirs' order; none when no line took part.
+    std::vector<std::uint64_t> drawPlaces(std::uint64_t lines);
 
 private:
     struct Held

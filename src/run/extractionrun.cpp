@@ -13,6 +13,7 @@
 #include "samplers/groupedlinesampler.h"
 #include "samplers/keyedlinesampler.h"
 #include "samplers/keyhashsampler.h"
+#include "samplers/locatedlinesampler.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pooledlinesampler.h"
 #include "samplers/rowsink.h"
@@ -58,6 +59,8 @@ std::unique_ptr<Sampler> makeSampler(ExtractMode mode, const SamplerContext &con
             return std::make_unique<KeyedLineSampler>(context, KeyedLineSampler::Unit::EachFile);
         return std::make_unique<EachFileLineSampler>(context);
     case ExtractMode::LineFromAllFiles:
+        if (LocatedLineSampler::serves(context.options))
+            return std::make_unique<LocatedLineSampler>(context);
         if (context.options.drawsOtherKinds())
             return std::make_unique<KeyedLineSampler>(context, KeyedLineSampler::Unit::AllFiles);
         if (context.options.drawsAsTheWindow())

@@ -3,12 +3,15 @@
 #include "core/errorreport.h"
 #include "core/numberedprocedure.h"
 #include "draw/randomsource.h"
+#include "draw/shuffleorder.h"
 #include "input/inputfile.h"
 #include "platform/userfolders.h"
 #include "samplers/gzippicker.h"
 #include "samplers/keyedlinesampler.h"
 #include "samplers/pickedrows.h"
+#include "samplers/countedfiles.h"
 #include "samplers/pickoptions.h"
+#include "samplers/runpacer.h"
 
 #include <algorithm>
 #include <exception>
@@ -92,6 +95,14 @@ void EachFileLineSampler::endFile(NumberedProcedure &procedure)
             step(steps.add, [&] { m_context.rows.addCountedLine(m_counter, m_file, *m_index, std::uint64_t(line)); });
     };
     const auto numbered = [&](int number, auto &&statement) { return procedure.run(number, statement); };
+    // A whole shuffle of a large file is written in parts as it is located, so rows are handed over before the
+    // last line was located: a saved index that misleads it is reported, not tried again.
+    if (wholeShuffle()) {
+        std::optional<ShuffleOrder> order;
+        if (numbered(steps.draw, [&] { order = drawWholeShuffle(); }))
+            numbered(steps.add, [&] { writeWholeShuffle(order ? &*order : nullptr); });
+        return;
+    }
     if (!m_fromSaved) {
         pick(numbered);
         return;
@@ -173,5 +184,43 @@ void EachFileLineSampler::addDrawnLines(const Draw &draw)
                                    numbers[i] + 1);
         else
             m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, span.offset, span.length);
+    }
+}
+
+bool EachFileLineSampler::wholeShuffle() const
+{
+    const std::uint64_t lines = m_index->entryCount();
+    return !m_context.options.repeat && m_context.options.count >= lines && lines > HeldWholeUpTo;
+}
+
+std::optional<ShuffleOrder> EachFileLineSampler::drawWholeShuffle()
+{
+    // In input order every line is written as it stands; the draws that picked them decide nothing more.
+    if (m_context.options.inOrder)
+        return std::nullopt;
+    const std::uint64_t lines = m_index->entryCount();
+    LineReservoir(m_context.random, m_context.options.count, false).takeAllPlaces(lines);
+    return ShuffleOrder(m_context.random, lines);
+}
+
+void EachFileLineSampler::writeWholeShuffle(ShuffleOrder *order)
+{
+    CountedFiles files(m_context.rows, m_counter);
+    files.add(*m_index, m_file);
+    if (order && order->held()) {
+        files.writeEveryLine(order->takePositions(), [&] { return m_context.pacer.keepGoing(); });
+        return;
+    }
+    const std::uint64_t lines = files.lines();
+    const std::size_t part = files.partSize();
+    std::vector<std::uint64_t> places;
+    for (std::uint64_t done = 0; done < lines;) {
+        places.resize(std::size_t(std::min<std::uint64_t>(part, lines - done)));
+        for (std::size_t i = 0; i < places.size(); ++i)
+            places[i] = order ? order->at(done + i) : done + i;
+        files.writeAll(places);
+        done += places.size();
+        if (!m_context.pacer.keepGoing())
+            return;
     }
 }

@@ -3,6 +3,7 @@
 #include "text/linecounter.h"
 #include "saved/lineindexcache.h"
 #include "draw/linereservoir.h"
+#include "draw/shuffleorder.h"
 #include "samplers/sampler.h"
 
 #include <memory>
@@ -21,6 +22,9 @@ public:
     static constexpr std::size_t HeldLineLength = 4096;
     // A smaller file is counted afresh: reading it costs less than reading and writing the saved counts.
     static constexpr std::uint64_t SmallestSaved = 1024 * 1024;
+    // A file of more lines that every line of is picked is shuffled through its index in parts: its lines are
+    // never held together, nor their places.
+    static constexpr std::uint64_t HeldWholeUpTo = 65536;
 
     explicit EachFileLineSampler(const SamplerContext &context);
 
@@ -38,6 +42,11 @@ private:
     // K distinct lines in random or input order, or with -r K draws with replacement.
     Draw drawLines(std::uint64_t lines);
     void addDrawnLines(const Draw &draw);
+    // Whether every line of the counted file is picked, and it has more than HeldWholeUpTo.
+    bool wholeShuffle() const;
+    // The order of such a file's lines, with the draws the reservoir makes; none in input order.
+    std::optional<ShuffleOrder> drawWholeShuffle();
+    void writeWholeShuffle(ShuffleOrder *order);
 
     SamplerContext m_context;
     LineCounter m_counter;

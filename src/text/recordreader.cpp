@@ -49,8 +49,9 @@ void RecordReader::endLine(std::string_view piece, RecordTaker &taker)
     m_recordLine = ++m_line;
 }
 
-bool RecordReader::read(InputFile &file, RecordTaker &taker, const ReadProgress &progress)
+bool RecordReader::read(InputFile &file, RecordTaker &taker, const ReadProgress &progress, bool fromStart)
 {
+    std::uint64_t offset = 0;
     m_carried.clear();
     m_scanner.reset();
     m_line = m_recordLine = 1;
@@ -58,7 +59,8 @@ bool RecordReader::read(InputFile &file, RecordTaker &taker, const ReadProgress 
     bool anyByte = false;
     char *buffer = m_buffer.get();
     for (;;) {
-        const std::size_t got = file.read(buffer, BufferSize);
+        const std::size_t got = fromStart ? file.readAt(buffer, BufferSize, offset) : file.read(buffer, BufferSize);
+        offset += got;
         if (got == 0)
             break;
         anyByte = true;

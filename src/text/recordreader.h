@@ -22,8 +22,9 @@ public:
     RecordReader(bool quoted, bool skipEmpty, bool header);
     ~RecordReader();
 
-    // False when progress asked to stop: the records so far were handed over, the rest were not.
-    bool read(InputFile &file, RecordTaker &taker, const ReadProgress &progress = {});
+    // False when progress asked to stop: the records so far were handed over, the rest were not. fromStart: the
+    // file is read from its first byte whatever was read of it before (a regular file read again).
+    bool read(InputFile &file, RecordTaker &taker, const ReadProgress &progress = {}, bool fromStart = false);
 
 private:
     // The bytes of a line up to its LF, in the buffer.

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -68,6 +70,40 @@ TEST_F(Form1Reports, ASettingTheStoreRefusesIsReportedAtTheClicksNumberedStateme
     EXPECT_FALSE(form.controls().noRepeatBox()->isEnabled()) << "a word mode offers no deal, stored or not";
 }
 
+struct EscapingFailure
+{
+    const char *procedure;
+    std::function<void(TestForm1 &)> act;
+    const char *expectedStart;
+};
+
+TEST_F(Form1Reports, AFailureEscapingAHandlerIsReportedAtItsOwnProceduresStatementNeverAtLineZero)
+{
+    // The store refuses the write these controls make at once, a failure their handlers leave to the window.
+    const EscapingFailure table[] = {
+        {"Picks", [](TestForm1 &form) { form.pickControls().countBox()->setValue(7); },
+         "Permission denied\r\nin Kestrand2021/08/31.Form1.Picks_Change at line 100\r\r"},
+        {"WithRepeats", [](TestForm1 &form) { form.pickControls().repeatBox()->click(); },
+         "Permission denied\r\nin Kestrand2021/08/31.Form1.WithRepeats_Click at line 100\r\r"},
+        {"ShowSource", [](TestForm1 &form) { form.pickControls().sourceBox()->click(); },
+         "Permission denied\r\nin Kestrand2021/08/31.Form1.ShowSource_Click at line 100\r\r"},
+    };
+    fakes.settings.refuseWrites = true;
+    for (const EscapingFailure &row : table) {
+        SCOPED_TRACE(row.procedure);
+        fakes.messages.shown.clear();
+        row.act(form);
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        EXPECT_EQ(fakes.messages.shown[0].title, "Application Error");
+        EXPECT_EQ(fakes.messages.shown[0].text.rfind(row.expectedStart, 0), 0u) << fakes.messages.shown[0].text;
+    }
+    // The store works again: the next change is stored and says nothing.
+    fakes.settings.refuseWrites = false;
+    fakes.messages.shown.clear();
+    form.pickControls().countBox()->setValue(9);
+    EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
 TEST_F(Form1Reports, AFolderWalkThatFailsBeforeItsFirstListingIsReportedAtTheWalksOwnPlace)
 {
     TempFolder dropped;
@@ -98,8 +134,10 @@ TEST_F(Form1Reports, ARunBrokenOffByAFailureIsReportedAndTheNextStartRuns)
     };
     form.controls().startButton()->click();
     ASSERT_EQ(fakes.messages.shown.size(), 2u);
-    EXPECT_EQ(
-        fakes.messages.shown[1].text.rfind("Out of memory\r\nin Kestrand2021/08/31.Form1.PushButton7 at line 0", 0), 0u)
+    // Reported at the statement whose report failed: reading the first file, in the first mode.
+    EXPECT_EQ(fakes.messages.shown[1].text.rfind(
+                  "Out of memory\r\nin Kestrand2021/08/31.Form1.PushButton7_Click at line 118\r\r", 0),
+              0u)
         << fakes.messages.shown[1].text;
     EXPECT_EQ(form.pointerMode(), IMousePointer::Default) << "no busy pointer is left behind";
 

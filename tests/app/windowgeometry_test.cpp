@@ -7,9 +7,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolTip>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -153,5 +157,80 @@ TEST_F(WindowResizing, ARowCutAtTheListsEdgeShowsWholeInATooltip)
     ASSERT_EQ(form.controls().fileListView()->horizontalScrollBar()->value(), 40);
     EXPECT_EQ(tipAt(1), "short.txt") << "scrolled sideways, its start is cut";
     QToolTip::hideText();
+}
+
+// Whether a line of the frame's colour runs across the list's edge at the middle of each side, looked for in the
+// screen pixels either side of where the edge falls on the screen.
+struct FrameEdges
+{
+    bool top = false;
+    bool bottom = false;
+    bool left = false;
+    bool right = false;
+};
+
+FrameEdges drawnEdges(QWidget *window, QWidget *list)
+{
+    const QImage shot = window->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    const QRect place(list->mapTo(window, QPoint(0, 0)), list->size());
+    const auto dark = [&shot](int x, int y) {
+        return x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && qGray(shot.pixel(x, y)) < 0xe0;
+    };
+    const auto across = [&](int fixed, bool vertical, int middle) {
+        // The edge at fixed (in the window's pixels), one screen pixel either side of where it falls.
+        const int at = int(std::lround(fixed * ratio));
+        for (int step = -1; step <= 1; ++step) {
+            if (vertical ? dark(at + step, middle) : dark(middle, at + step))
+                return true;
+        }
+        return false;
+    };
+    const int middleX = int(std::lround(place.center().x() * ratio));
+    const int middleY = int(std::lround(place.center().y() * ratio));
+    FrameEdges edges;
+    edges.top = across(place.top(), false, middleX);
+    edges.bottom = across(place.top() + place.height(), false, middleX);
+    edges.left = across(place.left(), true, middleY);
+    edges.right = across(place.left() + place.width(), true, middleY);
+    return edges;
+}
+
+// At whatever scale the process runs: the scale factor of 1.5 runs it in a process of its own (below).
+TEST(ListFrame, AllFourEdgesAreDrawnAtThisScale)
+{
+    FakeServices fakes;
+    TestForm1 form(fakes);
+    form.formLoad();
+    form.show();
+    QCoreApplication::processEvents();
+    for (QWidget *list : {static_cast<QWidget *>(form.controls().resultListView()),
+                          static_cast<QWidget *>(form.controls().fileListView())}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        const FrameEdges edges = drawnEdges(&form, list);
+        EXPECT_TRUE(edges.top);
+        EXPECT_TRUE(edges.bottom);
+        EXPECT_TRUE(edges.left);
+        EXPECT_TRUE(edges.right);
+    }
+}
+
+TEST(ListFrame, AllFourEdgesAreDrawnAtScaleOneAndAHalf)
+{
+    // The scale factor is read once, as the application starts: this same test program, started again.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ListFrame.AllFourEdgesAreDrawnAtThisScale")});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 } // namespace

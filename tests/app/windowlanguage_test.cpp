@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -21,6 +22,29 @@ namespace {
 std::string header(QTreeView *list)
 {
     return list->model()->headerData(0, Qt::Horizontal).toString().toStdString();
+}
+
+// No caption of the window is cut off, at the smallest count and at the largest; where a mode's caption had to be
+// shortened to fit, the whole of it is in its tooltip and is its accessible name.
+void expectEveryCaptionInFull(TestForm1 &form)
+{
+    for (const int count : {1, 99999}) {
+        SCOPED_TRACE(count);
+        form.pickControls().countBox()->setValue(count);
+        for (QAbstractButton *control : form.findChildren<QAbstractButton *>())
+            EXPECT_LE(control->sizeHint().width(), control->width()) << control->text().toStdString();
+        static constexpr ExtractMode modes[] = {ExtractMode::LineFromEachFile, ExtractMode::LineFromAllFiles,
+                                                ExtractMode::WordFromEachFile, ExtractMode::WordFromAllFiles};
+        for (int option = 0; option < 4; ++option) {
+            QRadioButton *button = form.controls().options()[size_t(option)];
+            const QString full = PickControls::modeCaption(modes[option], count);
+            const QString named = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+            EXPECT_EQ(named.toStdString(), full.toStdString());
+            if (button->text() != full)
+                EXPECT_EQ(button->toolTip().toStdString(), full.toStdString());
+            EXPECT_TRUE(button->text().contains(QString::number(count))) << "the count is always shown";
+        }
+    }
 }
 
 TEST(WindowLanguage, AGermanSystemGetsTheWholeWindowInGermanWithEveryCaptionInFull)
@@ -45,8 +69,8 @@ TEST(WindowLanguage, AGermanSystemGetsTheWholeWindowInGermanWithEveryCaptionInFu
     EXPECT_EQ(QKeySequence::mnemonic(form.controls().noRepeatBox()->text()), QKeySequence(Qt::ALT | Qt::Key_O));
 
     // German words run longer than English ones: no caption may be cut off.
-    for (QAbstractButton *control : form.findChildren<QAbstractButton *>())
-        EXPECT_LE(control->sizeHint().width(), control->width()) << control->text().toStdString();
+    expectEveryCaptionInFull(form);
+    form.pickControls().countBox()->setValue(1);
 
     std::string title;
     QTimer::singleShot(0, [&title] {
@@ -71,6 +95,7 @@ TEST(WindowLanguage, AnEnglishOrUnknownSystemKeepsTheEnglishTextsByteForByte)
         EXPECT_EQ(form.controls().addFilesButton()->text().toStdString(), "Add File(s)");
         EXPECT_EQ(form.controls().noRepeatBox()->text().toStdString(), WindowControls::NoRepeatCaption);
         EXPECT_EQ(header(form.controls().fileListView()), "Text File(s)");
+        expectEveryCaptionInFull(form);
     }
 }
 } // namespace

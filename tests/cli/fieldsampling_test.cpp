@@ -71,6 +71,13 @@ TEST_F(FieldSamplingTest, WrongOptionsAndLinesAreRefusedWithAClearMessage)
         {{"-n", "101%", "sales.tsv"}, 2, "-n P% takes a percentage from 0 to 100 with at most 9 decimals: '101%'"},
         {{"-m", "word-all", "--group-by", "1", "sales.tsv"}, 2, "--group-by samples lines: use -m line-each or"},
         {{"-m", "line-all", "--csv", "--split", "0/2", "people.csv"}, 2, "--split does not go with --csv"},
+        {{"--csv", "-n", "2", "people.csv"},
+         2,
+         "--csv tells how lines split into fields; it goes with --group-by, --weight or --key"},
+        {{"-d", ";", "-n", "2", "sales.tsv"},
+         2,
+         "-d tells how lines split into fields; it goes with --group-by, --weight or --key"},
+        {{"--delimiter", "\\t", "-n", "50%", "sales.tsv"}, 2, "-d tells how lines split into fields"},
         {{"-m", "line-all", "-n", "10%", "--partial", "sales.tsv"}, 2, "-n P% takes round(N * P / 100) of all N"},
     };
     const std::string standardInput = "region\tid\tamount\nnorth\t1\tnan\n";
@@ -194,6 +201,8 @@ TEST_F(FieldSamplingTest, APercentageTakesThatShareOfTheLines)
         {{"-n", "0%", "ten.txt"}, 0},
         {{"-n", "50%", "ten.txt", "ten.txt"}, 10}, // five of each file
         {{"-n", "33.3%", "-m", "line-all", "ten.txt", "-"}, 7},
+        {{"-n", "50%", "--header", "ten.txt"}, 6},                       // the header and 5 of the 9 other lines
+        {{"-n", "20%", "-m", "line-all", "-", "ten.txt", "ten.txt"}, 6}, // a stream before counted files
     };
     for (const auto &c : cases) {
         const Outcome outcome = pick(c.arguments, numbers);

@@ -66,12 +66,11 @@ TEST(GroupedDraws, EachGroupGivesAUniformKSetInRandomOrder)
     const std::vector<std::pair<std::string, std::string>> lines = {{"b", "b1"}, {"a", "a1"}, {"a", "a2"},
                                                                     {"b", "b2"}, {"a", "a3"}, {"c", "c1"},
                                                                     {"a", "a4"}, {"b", "b3"}, {"a", "a5"}};
-    // In memory, and spilled to temporary files after the first line (groups that were held and groups that
-    // came after the spill both).
-    for (const std::size_t limit : {GroupedDraws::DefaultMemoryLimit, std::size_t(300)}) {
-        const std::string name = limit == 300 ? "spilled" : "in memory";
+    // In memory, and with every line spilled to a temporary file of its own as it comes.
+    for (const std::size_t limit : {GroupedDraws::DefaultMemoryLimit, std::size_t(0)}) {
+        const std::string name = limit == 0 ? "spilled" : "in memory";
         // A spilled run opens its temporary files: fewer runs, still enough to see a bias.
-        const int Runs = limit == 300 ? 4000 : 20000;
+        const int Runs = limit == 0 ? 4000 : 20000;
         std::map<std::string, std::map<std::string, int>> sets;
         std::map<std::string, int> firsts;
         for (int seed = 1; seed <= Runs; ++seed) {
@@ -79,7 +78,7 @@ TEST(GroupedDraws, EachGroupGivesAUniformKSetInRandomOrder)
             GroupedDraws draws(random, 2, false, limit);
             for (std::size_t i = 0; i < lines.size(); ++i)
                 draws.offer(lines[i].first, lines[i].second, 0, i + 1);
-            ASSERT_EQ(draws.spilled(), limit == 300);
+            ASSERT_EQ(draws.spilled(), limit == 0);
             const std::vector<GroupedDraws::Group> groups = groupsOf(draws);
             ASSERT_EQ(groups.size(), 3u);
             ASSERT_EQ(groups[0].value + groups[1].value + groups[2].value, "bac") << name;
@@ -113,6 +112,41 @@ TEST(GroupedDraws, SpilledGroupsComeBackInOrderOfTheirFirstLines)
         ++expected;
     });
     EXPECT_EQ(expected, Groups);
+}
+
+// The lines a draw holds spill, the draw itself does not: spilled or not, the same seed gives the same lines of
+// every group, in the same order, with and without replacement, across many groups and many spilled runs.
+TEST(GroupedDraws, SpillingChangesNoDrawnLine)
+{
+    // Few groups with many lines and many groups with one or two.
+    const auto groupOf = [](int line) { return line % 3 == 0 ? line % 7 : (line * 7919) % 12000; };
+    constexpr int Lines = 30000;
+    std::set<int> groupNames;
+    for (int line = 0; line < Lines; ++line)
+        groupNames.insert(groupOf(line));
+    const auto drawn = [&](bool replace, std::size_t limit) {
+        RandomSource random = RandomSource::seeded(11);
+        GroupedDraws draws(random, 4, replace, limit);
+        for (int line = 0; line < Lines; ++line)
+            draws.offer("g" + std::to_string(groupOf(line)), "line" + std::to_string(line), std::size_t(line % 2),
+                        std::uint64_t(line + 1));
+        EXPECT_EQ(draws.spilled(), limit < GroupedDraws::DefaultMemoryLimit);
+        std::vector<std::string> groups;
+        draws.take([&](GroupedDraws::Group &group) {
+            std::string text = group.value + ":";
+            for (const HeldLine &line : group.lines)
+                text += " " + line.text + "@" + std::to_string(line.source) + "." + std::to_string(line.line);
+            groups.push_back(text);
+        });
+        return groups;
+    };
+    for (const bool replace : {false, true}) {
+        const std::vector<std::string> inMemory = drawn(replace, GroupedDraws::DefaultMemoryLimit);
+        ASSERT_EQ(inMemory.size(), groupNames.size());
+        // A few runs, and so many runs that they are merged before the end.
+        for (const std::size_t limit : {std::size_t(256 * 1024), std::size_t(4096)})
+            EXPECT_EQ(drawn(replace, limit), inMemory) << (replace ? "with" : "without") << " replacement, " << limit;
+    }
 }
 
 // With replacement every group gets K draws, each uniform over the group and independent of the others.

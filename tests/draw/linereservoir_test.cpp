@@ -271,3 +271,52 @@ TEST(LineReservoir, PlacesArePickedByTheDrawsThatPickLines)
         }
     }
 }
+
+// Lines of a counted file passed between files fed take part as if they were fed: the same lines are picked, in
+// the same order, by the same draws, those of the counted file named by its number and line instead of held.
+TEST(LineReservoir, CountedLinesArePickedAsTheSameLinesFed)
+{
+    TempFolder temp;
+    const auto lines = [](int count, const std::string &name) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += name + std::to_string(i) + "\n";
+        return text;
+    };
+    const std::string first = temp.write("first.txt", lines(40, "a"));
+    const std::string middle = temp.write("middle.txt", lines(300, "b"));
+    const std::string last = temp.write("last.txt", lines(25, "c"));
+    for (const std::uint64_t capacity : {1u, 30u, 40u, 200u, 365u, 1000u}) {
+        for (const std::uint64_t seed : {1u, 9u}) {
+            const std::string name = std::to_string(capacity) + " picks, seed " + std::to_string(seed);
+            RandomSource fedSource = RandomSource::seeded(seed);
+            RandomSource countedSource = RandomSource::seeded(seed);
+            LineReservoir fed(fedSource, capacity, false);
+            LineReservoir counted(countedSource, capacity, false);
+            for (const std::string &path : {first, middle, last}) {
+                InputFile file(path);
+                fed.feed(file);
+            }
+            InputFile firstFile(first);
+            counted.feed(firstFile);
+            counted.passCounted(300, 7);
+            InputFile lastFile(last);
+            counted.feed(lastFile);
+            std::vector<LineReservoir::Line> expected = fed.takeInRandomOrder();
+            std::vector<LineReservoir::Line> got = counted.takeInRandomOrder();
+            ASSERT_EQ(got.size(), expected.size()) << name;
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].number, expected[i].number) << name;
+                EXPECT_EQ(got[i].order, expected[i].order) << name;
+                if (expected[i].path == middle) {
+                    EXPECT_EQ(got[i].source, 7u) << name;
+                    EXPECT_EQ(got[i].text.size(), 0u) << name;
+                } else {
+                    EXPECT_EQ(got[i].source, LineReservoir::NotCounted) << name;
+                    EXPECT_EQ(got[i].text.takeText(), expected[i].text.takeText()) << name;
+                }
+            }
+            EXPECT_EQ(countedSource.randomNumberLong(0, 1 << 30), fedSource.randomNumberLong(0, 1 << 30)) << name;
+        }
+    }
+}

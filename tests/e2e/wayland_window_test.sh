@@ -2,8 +2,8 @@
 # The real window on a Wayland compositor: starts a headless weston of its own (its own runtime folder and socket),
 # starts the built program on it with the Wayland platform, and reads the program's side of the protocol to see the
 # window mapped: its toplevel captioned "Kestrand", the compositor's configure acknowledged and a buffer attached
-# after it. Then it ends the program the way a session ends it and checks that it went without a protocol error
-# or a crash. Skips (exit 77) only when weston cannot start at all.
+# after it. Then it ends the program the way a session ends it (SIGTERM) and checks that the window closed as a
+# user's close would, with status 0, without a protocol error or a crash. Skips (exit 77) only when weston cannot start at all.
 #
 # usage: wayland_window_test.sh PATH_TO_KESTRAND
 set -euo pipefail
@@ -80,12 +80,12 @@ done
 mapped || fail "the window was not mapped within 30 seconds"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended on its own"
 
-# The end of a session: the program ends at once by its own ending-signal handling, which re-raises the signal.
+# The end of a session: the program closes its window as the user would and ends with status 0.
 kill -TERM "$program_pid"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
-[ "$status" -eq $((128 + 15)) ] || fail "the program ended with status $status, not by the ending signal"
+[ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM, not 0"
 if grep -Eiq 'protocol error|wayland connection broke|segmentation|aborted' "$work/program.log"; then
     fail "the program's output reports an error"
 fi

@@ -454,7 +454,7 @@ TEST(ExtractionRun, RepeatDrawsAreUniformAndIndependent)
 {
     TempFolder folder;
     const std::string path = folder.write("a.txt", numberedLines("a", 8));
-    // line-each draws a counted file's line numbers; line-all streams through one-line reservoirs.
+    // Both modes draw line numbers of the counted files.
     for (const Mode mode : {Mode::LineFromEachFile, Mode::LineFromAllFiles}) {
         std::map<std::string, int> singles;
         std::map<std::string, int> pairs;
@@ -478,6 +478,32 @@ TEST(ExtractionRun, RepeatDrawsAreUniformAndIndependent)
             o.count = 50;
         });
         EXPECT_EQ(many.size(), mode == Mode::LineFromEachFile ? 100u : 50u);
+    }
+}
+
+// A whole shuffle of files read through their counts gives every order of their lines equally often, lines of
+// different files mixed, whether every line is asked for or more than there are, and the same order as a run that
+// held every line.
+TEST(ExtractionRun, WholeShufflesGiveEveryOrderEquallyOften)
+{
+    TempFolder folder;
+    const std::vector<std::string> paths = {folder.write("a.txt", numberedLines("a", 2)),
+                                            folder.write("b.txt", numberedLines("b", 2))};
+    for (const std::uint64_t count : {std::uint64_t(4), PickOptions::All}) {
+        std::map<std::string, int> orders;
+        const int runs = 2400;
+        for (int seed = 1; seed <= runs; ++seed) {
+            const std::vector<std::string> rows =
+                runRows(Mode::LineFromAllFiles, std::uint64_t(seed), paths, [&](PickOptions &o) { o.count = count; });
+            ASSERT_EQ(rows.size(), 4u);
+            ++orders[rows[0] + " " + rows[1] + " " + rows[2] + " " + rows[3]];
+            if (seed % 400 == 0) {
+                const std::vector<std::string> held = runRows(Mode::LineFromAllFiles, std::uint64_t(seed), paths,
+                                                              [&](PickOptions &o) { o.count = count, o.useIndex = false; });
+                EXPECT_EQ(rows, held) << "seed " << seed;
+            }
+        }
+        expectEven(orders, 24, runs, "orders of " + std::to_string(count));
     }
 }
 

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "text/linecounter.h"
+#include "text/lineindex.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class InputFile;
+class PickedRows;
+
+// Counted files taken together, their lines numbered one after another in the order added, and written to the
+// rows by those numbers (places) without ever holding the files: a part of the places at a time is sorted,
+// located through the files' indexes in the files' order (each block of a file read once however many of its
+// lines are wanted), and written in the order asked for. Memory holds the places of a part and the short lines
+// found for it, never more than about HeldBudget, however many lines are written.
+class CountedFiles
+{
+public:
+    // Short lines found while locating a part are held up to this many bytes together.
+    static constexpr std::size_t HeldBudget = 64 * 1024 * 1024;
+    // A located line up to this long is held from locating it to writing it; a longer one is copied from its file.
+    static constexpr std::size_t HeldLineLength = 4096;
+
+    CountedFiles(PickedRows &rows, LineCounter &counter);
+
+    // Adds a counted file, open at file, or when file is null, opened again by its path for writing its lines
+    // (it must then still be the same file, holding the bytes counted). Returns its number.
+    std::size_t add(const LineIndex &index, std::shared_ptr<InputFile> file);
+    std::size_t files() const { return m_files.size(); }
+    // The lines of every file added.
+    std::uint64_t lines() const { return m_lines; }
+    // The place of line (0-based) of the file numbered source.
+    std::uint64_t placeOf(std::size_t source, std::uint64_t line) const { return m_files[source].first + line; }
+    // How many places a part holds, for lines of the files' average length.
+    std::size_t partSize() const;
+
+    // Locates the lines at places (any order, repeats allowed), then write(i) writes the one at places[i].
+    // Throws Failure when a file no longer holds what was counted.
+    void locate(const std::vector<std::uint64_t> &places);
+    void write(std::size_t i);
+    // Both: the lines at places, in that order.
+    void writeAll(const std::vector<std::uint64_t> &places);
+
+    // Every line, the one at place p written at position positionOf[p]: the positions are taken a part at a time
+    // and the files read through once per part, each line of the part copied as it goes by and the part written
+    // in order, so that memory holds a part's lines (about SweepBudget) besides the positions. False when
+    // keepGoing asked to stop between parts. Throws Failure when a file no longer holds what was counted.
+    static constexpr std::size_t SweepBudget = 144 * 1024 * 1024;
+    bool writeEveryLine(const std::vector<std::uint32_t> &positionOf, const std::function<bool()> &keepGoing);
+
+private:
+    struct File
+    {
+        LineIndex index;
+        std::shared_ptr<InputFile> file;
+        std::uint64_t first = 0; // the place of its first line
+        bool kept = false;       // file is the one counted, kept open
+    };
+    // Where a located line lies, and its text in m_held when it is held there.
+    struct Found
+    {
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        std::size_t heldAt = LineCounter::NotHeld;
+        std::size_t file = 0;
+        std::uint64_t line = 0;
+    };
+    // A line of the part being swept: its place, and its text in m_held or where it lies in its file.
+    struct Swept
+    {
+        std::uint64_t at = 0; // in its piece when held
+        std::uint64_t length : 63 = 0;
+        bool held : 1 = false;
+        std::uint64_t place = 0;
+    };
+    // Copies the lines of file source whose positions lie in [low, high) into part.
+    void sweep(std::size_t source, std::uint64_t low, std::uint64_t high, const std::vector<std::uint32_t> &positionOf,
+               std::vector<Swept> &part);
+    // The file numbered source, open; opened again and checked when it was not kept.
+    const std::shared_ptr<InputFile> &open(std::size_t source);
+
+    PickedRows &m_rows;
+    LineCounter &m_counter;
+    std::vector<File> m_files;
+    std::uint64_t m_lines = 0;
+    std::uint64_t m_bytes = 0;
+    // The last part located: its places once each, ascending, and for each place asked its one there.
+    std::vector<Found> m_found;
+    std::vector<std::uint32_t> m_slots;
+    std::string m_held;
+    std::unique_ptr<char[]> m_sweepBuffer;
+    // The part being swept: its held lines, a piece for each m_pieceLines positions.
+    std::vector<std::string> m_pieces;
+    std::uint64_t m_pieceLines = 1;
+};
