@@ -9,6 +9,7 @@
 #include "platform/userfolders.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
+#include "samplers/runindexcache.h"
 #include "samplers/runoutcome.h"
 #include "saved/lineindexcache.h"
 
@@ -48,13 +49,7 @@ DealSampler::DealSampler(const SamplerContext &context, Unit unit)
     : m_context(context), m_unit(unit),
       m_store(std::make_shared<DealStore>(UserFolders::stateFolder(), reportTo(m_context)))
 {
-    if (context.options.useIndex)
-        m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
-    if (m_cache && context.report)
-        m_cache->tellDamage([report = context.report, location = context.location,
-                             step = context.steps.read](const std::string &message) {
-            report->reportError(location ? *location : std::string(), step, message);
-        });
+    m_cache = RunIndexCache::open(context);
     // One draw for the whole run: a seeded source gives the same one every run, so the rounds' orders repeat.
     const auto high = std::uint64_t(m_context.random.randomNumberLong(0, 0xffffffffLL));
     const auto low = std::uint64_t(m_context.random.randomNumberLong(0, 0xffffffffLL));

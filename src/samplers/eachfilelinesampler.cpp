@@ -5,12 +5,12 @@
 #include "draw/randomsource.h"
 #include "draw/shuffleorder.h"
 #include "input/inputfile.h"
-#include "platform/userfolders.h"
 #include "samplers/gzippicker.h"
 #include "samplers/keyedlinesampler.h"
 #include "samplers/pickedrows.h"
 #include "samplers/countedfiles.h"
 #include "samplers/pickoptions.h"
+#include "samplers/runindexcache.h"
 #include "samplers/runpacer.h"
 
 #include <algorithm>
@@ -19,13 +19,7 @@
 
 EachFileLineSampler::EachFileLineSampler(const SamplerContext &context) : m_context(context)
 {
-    if (context.options.useIndex)
-        m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
-    if (m_cache && context.report)
-        m_cache->tellDamage([report = context.report, location = context.location,
-                             step = context.steps.read](const std::string &message) {
-            report->reportError(location ? *location : std::string(), step, message);
-        });
+    m_cache = RunIndexCache::open(context);
 }
 
 bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,

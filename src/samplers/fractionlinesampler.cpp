@@ -4,10 +4,10 @@
 #include "core/numberedprocedure.h"
 #include "draw/randomsource.h"
 #include "input/inputfile.h"
-#include "platform/userfolders.h"
 #include "samplers/eachfilelinesampler.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
+#include "samplers/runindexcache.h"
 #include "text/linerule.h"
 #include "text/recordtaker.h"
 
@@ -17,13 +17,7 @@
 FractionLineSampler::FractionLineSampler(const SamplerContext &context, Unit unit)
     : m_context(context), m_unit(unit), m_reader(false, context.options.skipEmpty, context.options.header)
 {
-    if (context.options.useIndex)
-        m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
-    if (m_cache && context.report)
-        m_cache->tellDamage([report = context.report, location = context.location,
-                             step = context.steps.read](const std::string &message) {
-            report->reportError(location ? *location : std::string(), step, message);
-        });
+    m_cache = RunIndexCache::open(context);
     const std::uint64_t limit = InputFile::raiseDescriptorLimit();
     m_keepAtMost = limit > 2 * ReservedDescriptors ? limit - ReservedDescriptors : limit / 2;
 }

@@ -7,9 +7,9 @@
 #include "draw/shuffleorder.h"
 #include "input/inputfile.h"
 #include "platform/temporaryfile.h"
-#include "platform/userfolders.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
+#include "samplers/runindexcache.h"
 #include "samplers/runpacer.h"
 
 #include <algorithm>
@@ -26,13 +26,7 @@ LocatedLineSampler::LocatedLineSampler(const SamplerContext &context, std::uint6
     : m_context(context), m_files(context.rows, m_counter)
 {
     const PickOptions &options = context.options;
-    if (options.useIndex)
-        m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
-    if (m_cache && context.report)
-        m_cache->tellDamage([report = context.report, location = context.location,
-                             step = context.steps.read](const std::string &message) {
-            report->reportError(location ? *location : std::string(), step, message);
-        });
+    m_cache = RunIndexCache::open(context);
     if (!options.repeat && options.count <= streamedPicks)
         m_reservoir.emplace(context.random, options.count, false);
 }

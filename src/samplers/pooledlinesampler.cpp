@@ -4,10 +4,10 @@
 #include "core/numberedprocedure.h"
 #include "draw/randomsource.h"
 #include "input/inputfile.h"
-#include "platform/userfolders.h"
 #include "samplers/gzippicker.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
+#include "samplers/runindexcache.h"
 
 #include <exception>
 #include <fcntl.h>
@@ -18,13 +18,7 @@ PooledLineSampler::PooledLineSampler(const SamplerContext &context) : m_context(
 {
     const std::uint64_t limit = InputFile::raiseDescriptorLimit();
     m_keepAtMost = limit > 2 * ReservedDescriptors ? limit - ReservedDescriptors : limit / 2;
-    if (context.options.useIndex)
-        m_cache = std::make_unique<LineIndexCache>(UserFolders::cacheFolder());
-    if (m_cache && context.report)
-        m_cache->tellDamage([report = context.report, location = context.location,
-                             step = context.steps.read](const std::string &message) {
-            report->reportError(location ? *location : std::string(), step, message);
-        });
+    m_cache = RunIndexCache::open(context);
 }
 
 bool PooledLineSampler::read(const std::shared_ptr<InputFile> &file, const std::string &path,
