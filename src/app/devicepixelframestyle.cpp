@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <cmath>
-#include <memory>
 
 DevicePixelFrameStyle::DevicePixelFrameStyle() : QProxyStyle(nullptr) {}
 
@@ -34,14 +33,19 @@ void DevicePixelFrameStyle::drawPrimitive(PrimitiveElement element, const QStyle
     QImage frame(deviceSize, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
     {
-        std::unique_ptr<QStyleOption> atDevice;
-        if (const auto *frameOption = qstyleoption_cast<const QStyleOptionFrame *>(option))
-            atDevice = std::make_unique<QStyleOptionFrame>(*frameOption);
-        else
-            atDevice = std::make_unique<QStyleOption>(*option);
+        // Copies by value: the option classes have no virtual destructor, so none may be deleted through its base.
+        QStyleOptionFrame frameCopy;
+        QStyleOption plainCopy;
+        QStyleOption *atDevice = &plainCopy;
+        if (const auto *frameOption = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
+            frameCopy = *frameOption;
+            atDevice = &frameCopy;
+        } else {
+            plainCopy = *option;
+        }
         atDevice->rect = QRect(QPoint(0, 0), deviceSize);
         QPainter onImage(&frame);
-        QProxyStyle::drawPrimitive(element, atDevice.get(), &onImage, widget);
+        QProxyStyle::drawPrimitive(element, atDevice, &onImage, widget);
     }
     frame.setDevicePixelRatio(ratio);
     painter->drawImage(QPointF(option->rect.topLeft()), frame);

@@ -161,10 +161,12 @@ void GroupSpill::tidy(const Held &held, std::size_t spillAbove)
         const std::size_t count = m_runs.size();
         if (count < MostRuns || m_runs[count - MostRuns].level != m_runs.back().level)
             return;
+        // The merge takes its runs out of the list, so the next size is read first.
+        const auto level = m_runs.back().level + 1;
         RunWriter writer;
         merge(
             held, [&](const Line &line) { writer.put(line); }, count - MostRuns, false);
-        m_runs.push_back({writer.finish(), m_runs.back().level + 1});
+        m_runs.push_back({writer.finish(), level});
     }
 }
 
