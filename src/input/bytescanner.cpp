@@ -259,6 +259,17 @@ __attribute__((target("avx2"))) std::uint64_t maskOf(__m256i low, __m256i high, 
            (std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)))) << 32);
 }
 
+// Of a 64-byte block's line feeds and CRs (as bits), the line feeds that end an empty line: right after a line
+// feed, or after a CR right after one; last* are the block before's, the top bits reaching into this block.
+inline std::uint64_t emptyLineEnds(std::uint64_t feeds, std::uint64_t returns, std::uint64_t lastFeeds,
+                                   std::uint64_t lastReturns)
+{
+    const std::uint64_t feedBefore = (feeds << 1) | (lastFeeds >> 63);
+    const std::uint64_t feedTwoBefore = (feeds << 2) | (lastFeeds >> 62);
+    const std::uint64_t returnBefore = (returns << 1) | (lastReturns >> 63);
+    return feeds & (feedBefore | (returnBefore & feedTwoBefore));
+}
+
 // 64 bytes at a time: the line feeds and CRs as bit masks, each line feed's empty line told by the bits of the
 // one or two bytes before it, carried over from the last 64 bytes.
 __attribute__((target("avx2,popcnt"))) std::uint64_t countEmptyLinesAvx2(const char *data, std::size_t size)
@@ -274,10 +285,7 @@ __attribute__((target("avx2,popcnt"))) std::uint64_t countEmptyLinesAvx2(const c
         const __m256i high = _mm256_loadu_si256((const __m256i *)(data + i + 32));
         const std::uint64_t feeds = maskOf(low, high, lineFeed);
         const std::uint64_t returns = maskOf(low, high, carriageReturn);
-        const std::uint64_t feedBefore = (feeds << 1) | (lastFeeds >> 63);
-        const std::uint64_t feedTwoBefore = (feeds << 2) | (lastFeeds >> 62);
-        const std::uint64_t returnBefore = (returns << 1) | (lastReturns >> 63);
-        count += std::uint64_t(_mm_popcnt_u64(feeds & (feedBefore | (returnBefore & feedTwoBefore))));
+        count += std::uint64_t(_mm_popcnt_u64(emptyLineEnds(feeds, returns, lastFeeds, lastReturns)));
         lastFeeds = feeds;
         lastReturns = returns;
     }
@@ -307,10 +315,7 @@ __attribute__((target("avx2,popcnt,bmi"))) ByteScanner::LineSearch findNthNonEmp
             const __m256i high = _mm256_loadu_si256((const __m256i *)(data + i + 32));
             const std::uint64_t feeds = maskOf(low, high, lineFeed);
             const std::uint64_t returns = maskOf(low, high, carriageReturn);
-            const std::uint64_t feedBefore = (feeds << 1) | (lastFeeds >> 63);
-            const std::uint64_t feedTwoBefore = (feeds << 2) | (lastFeeds >> 62);
-            const std::uint64_t returnBefore = (returns << 1) | (lastReturns >> 63);
-            const std::uint64_t empty = feeds & (feedBefore | (returnBefore & feedTwoBefore));
+            const std::uint64_t empty = emptyLineEnds(feeds, returns, lastFeeds, lastReturns);
             const std::uint64_t full = feeds & ~empty;
             const auto here = std::uint64_t(_mm_popcnt_u64(full));
             if (here >= nth) {

@@ -147,13 +147,7 @@ bool PartialSampler::read(const std::shared_ptr<InputFile> &file, const std::str
         return readFields(*file, path, progress);
     m_kept.setSource(m_read.size());
     m_read.push_back({m_file, path, m_bytes, 0});
-    RangeLineReader::Outcome outcome = m_reader.read(*file, m_bytes, m_kept, progress);
-    m_read.back().lines = outcome.lines;
-    if (outcome.stopped)
-        return false;
-    if (outcome.header)
-        noteHeader(path, std::move(*outcome.header));
-    return true;
+    return endRange(path, m_reader.read(*file, m_bytes, m_kept, progress));
 }
 
 bool PartialSampler::readFields(InputFile &file, const std::string &path, const ReadProgress &progress)
@@ -173,7 +167,11 @@ bool PartialSampler::readFields(InputFile &file, const std::string &path, const 
     if (m_options.header && m_options.field.number == 0)
         if (const std::optional<std::string> header = headerOf(file))
             m_fields->useHeader(*header);
-    RangeLineReader::Outcome outcome = m_reader.read(file, m_bytes, *m_fields, progress);
+    return endRange(path, m_reader.read(file, m_bytes, *m_fields, progress));
+}
+
+bool PartialSampler::endRange(const std::string &path, RangeLineReader::Outcome outcome)
+{
     m_read.back().lines = outcome.lines;
     if (outcome.stopped)
         return false;

@@ -48,6 +48,8 @@ private:
     bool partOfFile(const PartialSample::ReadRange &range) const;
     // Sampling by a field: the file's lines (a split range's, or the whole file's records) into the field draw.
     bool readFields(InputFile &file, const std::string &path, const ReadProgress &progress);
+    // A range's read done: its line count kept and its header noted; false when the run was stopped meanwhile.
+    bool endRange(const std::string &path, RangeLineReader::Outcome outcome);
     // The lines the field draw left out of the source just read, reported one by one and then counted.
     void reportRefusals(NumberedProcedure &procedure);
     // A kept line's source: its path, and its number or where it is pending.
