@@ -88,9 +88,12 @@ public:
             std::size_t i = 1;
             while (m_buckets[i].empty())
                 ++i;
-            // Swapped with a spare rather than moved out, so that every bucket keeps the room it grew to: a
-            // moved-out bucket would be allocated and grown again from nothing.
+            // Swapped with a spare rather than moved out, so that the small buckets, spread most often, keep the
+            // room they grew to instead of being allocated and grown again each time; a large one's room is given
+            // back, lest every bucket come to hold room for all the keys.
             m_spread.clear();
+            if (m_spread.capacity() > KeptRoom)
+                m_spread.shrink_to_fit();
             std::swap(m_spread, m_buckets[i]);
             m_last = *std::min_element(m_spread.begin(), m_spread.end());
             for (const std::uint64_t key : m_spread)
@@ -107,6 +110,8 @@ public:
 
 private:
     std::size_t bucketOf(std::uint64_t key) const { return std::size_t(std::bit_width(key ^ m_last)); }
+
+    static constexpr std::size_t KeptRoom = 4096;
 
     std::vector<std::uint64_t> m_buckets[65];
     std::vector<std::uint64_t> m_spread; // the bucket being spread

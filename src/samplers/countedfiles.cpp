@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <unistd.h>
 
 CountedFiles::CountedFiles(PickedRows &rows, LineCounter &counter) : m_rows(rows), m_counter(counter) {}
@@ -148,12 +149,48 @@ struct LocatedSpan
 };
 } // namespace
 
+namespace {
+
+// A line's record in a bucket: its head, then its text, or where it lies when it is too long to hold.
+void appendRecord(BucketSpill &spill, std::size_t bucket, std::uint64_t place, std::uint32_t slot, const char *text,
+                  std::uint64_t offset, std::uint64_t length)
+{
+    const RecordHead head{place, slot, length <= CountedFiles::HeldLineLength ? std::uint32_t(length) : Located};
+    spill.append(bucket, reinterpret_cast<const char *>(&head), sizeof head);
+    if (head.length != Located) {
+        spill.append(bucket, text, std::size_t(length));
+    } else {
+        const LocatedSpan span{offset, length};
+        spill.append(bucket, reinterpret_cast<const char *>(&span), sizeof span);
+    }
+}
+
+// Enough buckets that each holds about bucketBytes of items' bytes, and at most one an item.
+std::size_t bucketsFor(std::uint64_t bytes, std::uint64_t items, std::size_t bucketBytes)
+{
+    const std::uint64_t size = std::max<std::size_t>(bucketBytes, 1);
+    return std::size_t(std::clamp<std::uint64_t>((bytes + size - 1) / size, 1, std::max<std::uint64_t>(1, std::min(MostBuckets, items))));
+}
+
+std::size_t bufferFor(std::size_t buckets)
+{
+    return std::clamp<std::size_t>(BufferBudget / buckets, 4096, 1024 * 1024);
+}
+
+// A place asked for at an output position, sorted into buckets by place.
+struct PlaceWanted
+{
+    std::uint64_t place;
+    std::uint64_t position;
+};
+
+} // namespace
+
 struct CountedFiles::Scatter
 {
-    ShuffleOrder &order;
-    BucketSpill &spill;
-    const std::vector<std::uint32_t> &positions; // empty when the order draws the buckets
-    std::uint64_t bucketLines;
+    // Takes each line of the files in turn: its place, its text within the bytes read (valid for the call), its
+    // offset in its file and its length.
+    std::function<void(std::uint64_t place, const char *text, std::uint64_t offset, std::uint64_t length)> line;
     const std::function<bool()> &keepGoing;
     std::unique_ptr<char[]> buffer{new char[ScatterRead]};
     std::uint64_t sinceAsked = 0; // bytes read since keepGoing was last asked
@@ -161,67 +198,126 @@ struct CountedFiles::Scatter
 
     void add(std::uint64_t place, const char *text, std::uint64_t offset, std::uint64_t length)
     {
-        RecordHead head{place, 0, length <= CountedFiles::HeldLineLength ? std::uint32_t(length) : Located};
-        std::size_t bucket = 0;
-        if (positions.empty()) {
-            bucket = std::size_t(order.scatter(spill.buckets()));
-        } else {
-            const std::uint32_t position = positions[std::size_t(place)];
-            bucket = std::size_t(position / bucketLines);
-            head.slot = std::uint32_t(position % bucketLines);
-        }
-        spill.append(bucket, reinterpret_cast<const char *>(&head), sizeof head);
-        if (head.length != Located) {
-            spill.append(bucket, text, std::size_t(length));
-        } else {
-            const LocatedSpan span{offset, length};
-            spill.append(bucket, reinterpret_cast<const char *>(&span), sizeof span);
-        }
+        line(place, text, offset, length);
     }
 };
 
-bool CountedFiles::writeEveryLine(ShuffleOrder &order, const std::function<bool()> &keepGoing, std::size_t bucketBytes)
+bool CountedFiles::scatterAll(Scatter &scatter)
 {
-    if (m_lines == 0)
-        return true;
-    const std::uint64_t recordBytes = m_bytes + m_lines * sizeof(RecordHead);
-    const std::uint64_t buckets = std::clamp<std::uint64_t>((recordBytes + bucketBytes - 1) / std::max<std::size_t>(bucketBytes, 1), 1,
-                                                            std::min(MostBuckets, m_lines));
-    std::vector<std::uint32_t> positions;
-    if (order.held())
-        positions = order.takePositions();
-    const std::uint64_t bucketLines = (m_lines + buckets - 1) / buckets;
-    BucketSpill spill(std::size_t(buckets), std::clamp<std::size_t>(BufferBudget / std::size_t(buckets), 4096, 1024 * 1024));
-    Scatter scatter{order, spill, positions, bucketLines, keepGoing};
     for (std::size_t source = 0; source < m_files.size() && !scatter.stopped; ++source) {
         this->scatter(source, scatter);
         if (!m_files[source].kept)
             m_files[source].file.reset();
     }
-    if (scatter.stopped)
+    return !scatter.stopped;
+}
+
+bool CountedFiles::writeEveryLine(ShuffleOrder &order, const std::function<bool()> &keepGoing, std::size_t bucketBytes)
+{
+    if (m_lines == 0)
+        return true;
+    const std::size_t buckets = bucketsFor(m_bytes + m_lines * sizeof(RecordHead), m_lines, bucketBytes);
+    std::vector<std::uint32_t> positions;
+    if (order.held())
+        positions = order.takePositions();
+    const std::uint64_t bucketLines = (m_lines + buckets - 1) / buckets;
+    BucketSpill spill(buckets, bufferFor(buckets));
+    Scatter scatter{[&](std::uint64_t place, const char *text, std::uint64_t offset, std::uint64_t length) {
+                        if (positions.empty()) {
+                            appendRecord(spill, std::size_t(order.scatter(buckets)), place, 0, text, offset, length);
+                            return;
+                        }
+                        const std::uint32_t position = positions[std::size_t(place)];
+                        appendRecord(spill, std::size_t(position / bucketLines), place,
+                                     std::uint32_t(position % bucketLines), text, offset, length);
+                    },
+                    keepGoing};
+    if (!scatterAll(scatter))
         return false;
     positions = std::vector<std::uint32_t>();
     scatter.buffer.reset();
+    return writeBuckets(spill, m_lines, bucketLines, order.held() ? nullptr : &order, keepGoing);
+}
 
+bool CountedFiles::writePlaces(std::vector<std::uint64_t> places, const std::function<bool()> &keepGoing,
+                               std::size_t bucketBytes)
+{
+    const std::uint64_t count = places.size();
+    if (count == 0)
+        return true;
+    // A part's worth is located at once: its lines are read where they lie, block by block.
+    if (count <= partSize()) {
+        writeAll(places);
+        return keepGoing();
+    }
+    // The places are sorted into buckets by place, for the files to be read through once in their order; each
+    // line asked for goes on into a bucket of the output by its position, as a whole shuffle's lines do.
+    const std::size_t placeBuckets = bucketsFor(count * sizeof(PlaceWanted), count, bucketBytes);
+    const std::uint64_t placeLines = (m_lines + placeBuckets - 1) / placeBuckets;
+    BucketSpill wanted(placeBuckets, bufferFor(placeBuckets));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const PlaceWanted item{places[std::size_t(i)], i};
+        if (item.place >= m_lines)
+            throw std::out_of_range("a place beyond the counted lines");
+        wanted.append(std::size_t(item.place / placeLines), reinterpret_cast<const char *>(&item), sizeof item);
+    }
+    places = std::vector<std::uint64_t>();
+
+    const std::uint64_t average = m_bytes / std::max<std::uint64_t>(m_lines, 1);
+    const std::size_t buckets =
+        bucketsFor(count * (sizeof(RecordHead) + std::min<std::uint64_t>(average, HeldLineLength)), count, bucketBytes);
+    const std::uint64_t bucketLines = (count + buckets - 1) / buckets;
+    BucketSpill spill(buckets, bufferFor(buckets));
+    std::string bytes;
+    std::vector<PlaceWanted> due; // the places of the bucket being read, ascending
+    std::size_t next = 0;
+    std::size_t taken = 0; // place buckets taken back
+    Scatter scatter{[&](std::uint64_t place, const char *text, std::uint64_t offset, std::uint64_t length) {
+                        while (next == due.size() && taken < placeBuckets) {
+                            wanted.take(taken++, bytes);
+                            due.resize(bytes.size() / sizeof(PlaceWanted));
+                            std::memcpy(due.data(), bytes.data(), due.size() * sizeof(PlaceWanted));
+                            std::sort(due.begin(), due.end(), [](const PlaceWanted &a, const PlaceWanted &b) {
+                                return a.place < b.place;
+                            });
+                            next = 0;
+                        }
+                        for (; next < due.size() && due[next].place == place; ++next) {
+                            const std::uint64_t position = due[next].position;
+                            appendRecord(spill, std::size_t(position / bucketLines), place,
+                                         std::uint32_t(position % bucketLines), text, offset, length);
+                        }
+                    },
+                    keepGoing};
+    if (!scatterAll(scatter))
+        return false;
+    scatter.buffer.reset();
+    due = std::vector<PlaceWanted>();
+    return writeBuckets(spill, count, bucketLines, nullptr, keepGoing);
+}
+
+bool CountedFiles::writeBuckets(BucketSpill &spill, std::uint64_t count, std::uint64_t bucketLines, ShuffleOrder *drawn,
+                                const std::function<bool()> &keepGoing)
+{
     std::string bytes;
     std::vector<std::size_t> records;
     std::size_t source = 0;
     for (std::size_t bucket = 0; bucket < spill.buckets(); ++bucket) {
         spill.take(bucket, bytes);
         records.clear();
-        if (order.held())
-            records.resize(std::size_t(std::min(bucketLines, m_lines - std::min(m_lines, bucket * bucketLines))));
+        if (!drawn)
+            records.resize(std::size_t(std::min(bucketLines, count - std::min<std::uint64_t>(count, bucket * bucketLines))));
         for (std::size_t at = 0; at < bytes.size();) {
             RecordHead head;
             std::memcpy(&head, bytes.data() + at, sizeof head);
-            if (order.held())
+            if (!drawn)
                 records[head.slot] = at;
             else
                 records.push_back(at);
             at += sizeof head + (head.length == Located ? sizeof(LocatedSpan) : head.length);
         }
-        if (!order.held())
-            order.shuffleBucket(records);
+        if (drawn)
+            drawn->shuffleBucket(records);
         for (const std::size_t at : records) {
             RecordHead head;
             std::memcpy(&head, bytes.data() + at, sizeof head);

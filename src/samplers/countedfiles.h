@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class BucketSpill;
 class InputFile;
 class PickedRows;
 class ShuffleOrder;
@@ -61,6 +62,13 @@ public:
     static constexpr std::size_t BucketBytes = 8 * 1024 * 1024;
     bool writeEveryLine(ShuffleOrder &order, const std::function<bool()> &keepGoing,
                         std::size_t bucketBytes = BucketBytes);
+    // The lines at places (any order, repeats allowed), in that order. Up to a part's worth they are located and
+    // written at once (writeAll); more are sorted into buckets by place first (spilled as the output's buckets
+    // are), so that the files are read through once in their order, each line asked for scattered into the
+    // output's buckets by its position, and those written as writeEveryLine writes them. Memory then holds the
+    // buckets' buffers and a bucket at a time, once places was taken apart. False when keepGoing asked to stop.
+    bool writePlaces(std::vector<std::uint64_t> places, const std::function<bool()> &keepGoing,
+                     std::size_t bucketBytes = BucketBytes);
 
 private:
     struct File
@@ -80,8 +88,14 @@ private:
         std::uint64_t line = 0;
     };
     struct Scatter;
-    // Scatters the records of every line of the file numbered source.
+    // Hands every line of the file numbered source to into, read through once.
     void scatter(std::size_t source, Scatter &into);
+    // The same for every file in turn; false when keepGoing asked to stop.
+    bool scatterAll(Scatter &scatter);
+    // Writes the buckets of records in their order, count records in all: each bucket's records by their slots
+    // (bucketLines a bucket), or in the order drawn shuffles them into when drawn is given.
+    bool writeBuckets(BucketSpill &spill, std::uint64_t count, std::uint64_t bucketLines, ShuffleOrder *drawn,
+                      const std::function<bool()> &keepGoing);
     // The file numbered source, open; opened again and checked when it was not kept.
     const std::shared_ptr<InputFile> &open(std::size_t source);
 

@@ -106,6 +106,18 @@ void EachFileLineSampler::endFile(NumberedProcedure &procedure)
             numbered(steps.add, [&] { writeWholeShuffle(order ? &*order : nullptr); });
         return;
     }
+    // So are many draws, the same draws, through buckets.
+    if (manyDraws()) {
+        std::vector<std::uint64_t> places;
+        if (numbered(steps.draw, [&] { places = drawPlaces(m_index->entryCount()); })) {
+            numbered(steps.add, [&] {
+                CountedFiles files(m_context.rows, m_counter);
+                files.add(*m_index, m_file);
+                files.writePlaces(std::move(places), [&] { return m_context.pacer.keepGoing(); });
+            });
+        }
+        return;
+    }
     if (!m_fromSaved) {
         pick(numbered);
         return;
@@ -188,6 +200,28 @@ void EachFileLineSampler::addDrawnLines(const Draw &draw)
         else
             m_context.rows.addLocatedLine(m_file, *m_index, numbers[i] + 1, span.offset, span.length);
     }
+}
+
+std::vector<std::uint64_t> EachFileLineSampler::drawPlaces(std::uint64_t lines)
+{
+    const std::uint64_t count = m_context.options.count;
+    if (m_context.options.repeat) {
+        std::vector<std::uint64_t> drawn(static_cast<std::size_t>(count));
+        for (std::uint64_t &line : drawn)
+            line = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(lines) - 1));
+        return drawn;
+    }
+    std::vector<std::uint64_t> places = LineReservoir(m_context.random, count, false).pickPlaces(lines);
+    if (m_context.options.inOrder)
+        std::sort(places.begin(), places.end());
+    return places;
+}
+
+bool EachFileLineSampler::manyDraws() const
+{
+    const std::uint64_t lines = m_index->entryCount();
+    const std::uint64_t draws = m_context.options.repeat ? m_context.options.count : std::min(m_context.options.count, lines);
+    return m_context.options.count != 1 && draws > HeldWholeUpTo;
 }
 
 bool EachFileLineSampler::wholeShuffle() const

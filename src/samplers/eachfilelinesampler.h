@@ -47,6 +47,11 @@ private:
     void addDrawnLines(const Draw &draw);
     // Whether every line of the counted file is picked, and it has more than HeldWholeUpTo.
     bool wholeShuffle() const;
+    // Whether more than HeldWholeUpTo lines are drawn from the counted file (not all of them): they are written
+    // through buckets (CountedFiles::writePlaces) instead of located and held together.
+    bool manyDraws() const;
+    // The draws drawLines makes, as places in the order written.
+    std::vector<std::uint64_t> drawPlaces(std::uint64_t lines);
     // The order of such a file's lines, with the draws the reservoir makes; none in input order.
     std::optional<ShuffleOrder> drawWholeShuffle();
     void writeWholeShuffle(ShuffleOrder *order);

@@ -113,9 +113,13 @@ void LocatedLineSampler::writePicks()
     LineReservoir draws(m_context.random, options.count, false);
     if (options.count < lines) {
         std::vector<std::uint64_t> places = draws.pickPlaces(lines);
-        if (options.inOrder)
+        // In input order each part of the places lies in a stretch of its own, so the parts read the files once.
+        if (options.inOrder) {
             std::sort(places.begin(), places.end());
-        writeInParts(places.size(), [&](std::uint64_t i) { return places[std::size_t(i)]; });
+            writeInParts(places.size(), [&](std::uint64_t i) { return places[std::size_t(i)]; });
+            return;
+        }
+        m_files.writePlaces(std::move(places), [&] { return m_context.pacer.keepGoing(); });
         return;
     }
     // Every line: in input order as the files stand, or in the order the reservoir's shuffle would give them.
@@ -165,8 +169,8 @@ void LocatedLineSampler::writeRepeats()
     // K draws are the ones the one-line reservoirs make while every line streams by, so that a seeded run writes
     // what it wrote when it read the files through; they are written in the reservoirs' order.
     if (options.count != PickOptions::All) {
-        const std::vector<std::uint64_t> places = RepeatDraws(m_context.random, options.count).drawPlaces(lines);
-        writeInParts(places.size(), [&](std::uint64_t i) { return places[std::size_t(i)]; });
+        m_files.writePlaces(RepeatDraws(m_context.random, options.count).drawPlaces(lines),
+                            [&] { return m_context.pacer.keepGoing(); });
         return;
     }
     // Without end, until the run is stopped or the output closes, each draw out of every line as a read through

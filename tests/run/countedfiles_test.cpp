@@ -152,3 +152,42 @@ TEST(CountedFiles, DrawnBucketsGiveEveryOrderAlike)
         expectUniform(orders, 24, runs, "buckets of " + std::to_string(bucketBytes) + " bytes");
     }
 }
+
+// Many places, in any order and with repeats, are written in their order through buckets: each row the line at its
+// place, with its source, however the buckets fall, long lines too.
+TEST(CountedFiles, ManyPlacesAreWrittenInTheirOrder)
+{
+    TempFolder folder;
+    std::vector<std::string> paths;
+    std::vector<std::string> lines; // every line with its source, by place
+    for (int f = 0; f < 3; ++f) {
+        std::string text;
+        const std::string path = folder.file("f" + std::to_string(f) + ".txt");
+        for (int i = 0; i < 500; ++i) {
+            const std::string line = i == 250 ? std::string(5000, char('a' + f)) : "f" + std::to_string(f) + " line " + std::to_string(i);
+            text += line + (i % 3 == 0 ? "\r\n" : "\n");
+            lines.push_back(path + ":" + std::to_string(i + 1) + "\t" + line);
+        }
+        paths.push_back(folder.write("f" + std::to_string(f) + ".txt", text));
+    }
+    RandomSource random = RandomSource::seeded(5);
+    std::vector<std::uint64_t> places;
+    for (int i = 0; i < 3000; ++i)
+        places.push_back(std::uint64_t(random.randomNumberLong(0, 1499)));
+    std::vector<std::string> expected;
+    for (const std::uint64_t place : places)
+        expected.push_back(lines[std::size_t(place)]);
+    for (const std::size_t bucketBytes : {std::size_t(64), std::size_t(4096), CountedFiles::BucketBytes}) {
+        SourcedRows sink;
+        RunOutcome outcome;
+        PickedRows rows(sink, true, outcome);
+        LineCounter counter;
+        CountedFiles files(rows, counter);
+        for (const std::string &path : paths) {
+            auto file = std::make_shared<InputFile>(path);
+            files.add(counter.count(*file), file);
+        }
+        EXPECT_TRUE(files.writePlaces(places, [] { return true; }, bucketBytes)) << bucketBytes;
+        EXPECT_EQ(sink.rows, expected) << bucketBytes;
+    }
+}
