@@ -113,18 +113,34 @@ void GroupedDraws::makeRoom(Draw &draw)
 
 void GroupedDraws::compactKeys()
 {
-    // The blocks move down in the order they lie, over the holes the moves to bigger blocks left. The places
-    // are sorted beside their groups: looking each one up in the draws would miss the cache at every comparison.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
-    order.reserve(m_draws.size());
-    for (std::size_t group = 0; group < m_draws.size(); ++group)
-        if (m_draws[group].held > 0)
-            order.emplace_back(m_draws[group].keysAt, std::uint32_t(group));
-    std::sort(order.begin(), order.end());
+    // The blocks move down in the order they lie, over the holes the moves to bigger blocks left: sorted by chunk
+    // with a counting sort into a list of group numbers, then each chunk's few blocks by their places, beside their
+    // groups (a look-up in the draws at every comparison would miss the cache), so that a sort of a million groups
+    // takes little memory.
+    std::vector<std::uint32_t> start(m_keys.chunks() + 1, 0);
+    for (const Draw &draw : m_draws)
+        if (draw.held > 0)
+            ++start[KeyBlockPool::chunkOf(draw.keysAt) + 1];
+    for (std::size_t chunk = 1; chunk < start.size(); ++chunk)
+        start[chunk] += start[chunk - 1];
+    std::vector<std::uint32_t> order(start.back());
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t group = 0; group < m_draws.size(); ++group)
+            if (m_draws[group].held > 0)
+                order[next[KeyBlockPool::chunkOf(m_draws[group].keysAt)]++] = std::uint32_t(group);
+    }
     m_keys.beginCompaction();
-    for (const auto &[place, group] : order) {
-        Draw &draw = m_draws[group];
-        draw.keysAt = m_keys.moveDown(draw.keysAt, blockOf(draw.held));
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> chunk;
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+        chunk.clear();
+        for (std::size_t i = start[c]; i < start[c + 1]; ++i)
+            chunk.emplace_back(m_draws[order[i]].keysAt, order[i]);
+        std::sort(chunk.begin(), chunk.end());
+        for (const auto &[place, group] : chunk) {
+            Draw &draw = m_draws[group];
+            draw.keysAt = m_keys.moveDown(place, blockOf(draw.held));
+        }
     }
     m_keys.endCompaction();
 }

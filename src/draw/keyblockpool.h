@@ -20,9 +20,11 @@ public:
     std::uint64_t take(std::size_t size);
     // The block at place of size keys is no longer used.
     void release(std::uint64_t place, std::size_t size);
-    std::uint64_t *at(std::uint64_t place) const { return m_chunks[place >> 40].keys + (place & OffsetMask); }
+    std::uint64_t *at(std::uint64_t place) const { return m_chunks[chunkOf(place)].keys + (place & OffsetMask); }
+    static std::size_t chunkOf(std::uint64_t place) { return std::size_t(place >> 40); }
+    std::size_t chunks() const { return m_chunks.size(); }
     // Whether the holes take enough of the pool to be worth a compaction.
-    bool wasteful() const { return m_holes >= 4096 && 4 * m_holes >= m_used; }
+    bool wasteful() const { return m_holes >= 4096 && 8 * m_holes >= m_used; }
 
     // A compaction: each block, in the order of the places, moved down to the next free place, which is returned;
     // then the chunks past the last block are given back.
