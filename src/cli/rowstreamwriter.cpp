@@ -40,14 +40,17 @@ void RowStreamWriter::setSource(const std::string &path, std::uint64_t line)
     m_sourceLine = line;
 }
 
-std::string RowStreamWriter::takeSourcePrefix()
+std::string_view RowStreamWriter::takeSourcePrefix()
 {
     if (!m_hasSource)
         return {};
     m_hasSource = false;
+    m_prefix.clear();
     if (m_format == OutputFormat::Csv)
-        return CsvLayout::sourceFields(m_sourcePath, m_sourceLine);
-    return PlainLayout::sourcePrefix(m_sourcePath, m_sourceLine);
+        CsvLayout::appendSourceFields(m_prefix, m_sourcePath, m_sourceLine);
+    else
+        PlainLayout::appendSourcePrefix(m_prefix, m_sourcePath, m_sourceLine);
+    return m_prefix;
 }
 
 void RowStreamWriter::beginRow()
@@ -108,11 +111,17 @@ void RowStreamWriter::holdRow(std::string text)
 
 void RowStreamWriter::writeRow(std::string_view text)
 {
-    const std::string prefix = takeSourcePrefix();
+    const std::string_view prefix = takeSourcePrefix();
     beginRow();
     if (!prefix.empty())
         m_output.write(prefix);
-    m_output.write(m_format == OutputFormat::Csv ? std::string_view(CsvLayout::field(text)) : text);
+    if (m_format == OutputFormat::Csv && CsvLayout::needsQuotes(text)) {
+        m_field.clear();
+        CsvLayout::appendField(m_field, text);
+        m_output.write(m_field);
+    } else {
+        m_output.write(text);
+    }
     endRow();
 }
 
@@ -124,11 +133,11 @@ void RowStreamWriter::appendRows(std::vector<std::string> texts)
 
 void RowStreamWriter::appendLine(const std::shared_ptr<InputFile> &file, std::uint64_t offset, std::uint64_t length)
 {
-    const std::string prefix = takeSourcePrefix();
+    const std::string_view prefix = takeSourcePrefix();
     if (m_format == OutputFormat::Aligned) {
         // The source goes with the row's text: such a row is short enough to hold.
         if (length <= HeldRowLimit || m_keptFiles >= KeptFilesLimit || !prefix.empty()) {
-            std::string text = prefix + LineCounter::readSpan(*file, {offset, length});
+            std::string text = std::string(prefix) + LineCounter::readSpan(*file, {offset, length});
             m_widest = std::max<std::uint64_t>(m_widest, text.size());
             m_waiting.push_back({std::move(text), nullptr, 0, 0});
         } else {

@@ -63,8 +63,9 @@ private:
     void writeRow(std::string_view text);
     // What goes before a row in the plain and comma layouts.
     void beginRow();
-    // The source of the row being written, as the layout shows it before the text.
-    std::string takeSourcePrefix();
+    // The source of the row being written, as the layout shows it before the text (empty without one), in a
+    // buffer kept for every row.
+    std::string_view takeSourcePrefix();
     // Writes length bytes of file from offset as one CSV field, quoted where needed.
     void copyCsvField(InputFile &file, std::uint64_t offset, std::uint64_t length);
     void endRow();
@@ -84,4 +85,6 @@ private:
     std::string m_sourcePath;
     std::uint64_t m_sourceLine = 0;
     std::string m_batch; // plain rows gathered into one write
+    std::string m_prefix;
+    std::string m_field; // a quoted field as written
 };

@@ -1,49 +1,13 @@
 #include "draw/dealorder.h"
 
+#include "draw/splitmixstream.h"
+
 #include <bit>
 #include <cstring>
 
-namespace {
-
-// splitmix64: well mixed, and the same on every machine, which saved decks rely on.
-std::uint64_t mix(std::uint64_t value)
-{
-    value += 0x9e3779b97f4a7c15ULL;
-    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
-    return value ^ (value >> 31);
-}
-
-class Stream
-{
-public:
-    explicit Stream(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t state() const { return m_state; }
-    std::uint64_t next()
-    {
-        m_state += 0x9e3779b97f4a7c15ULL;
-        return mix(m_state);
-    }
-    // Every value below bound equally likely (bound above 0): the multiply-and-reject of Lemire.
-    std::uint64_t below(std::uint64_t bound)
-    {
-        const std::uint64_t threshold = (0 - bound) % bound;
-        for (;;) {
-            const unsigned __int128 product = (unsigned __int128)next() * bound;
-            if (std::uint64_t(product) >= threshold)
-                return std::uint64_t(product >> 64);
-        }
-    }
-
-private:
-    std::uint64_t m_state;
-};
-
-} // namespace
-
 DealOrder::DealOrder(std::uint64_t count, std::uint64_t seed, std::uint64_t exactLimit) : m_count(count)
 {
-    Stream stream(seed);
+    SplitMixStream stream(seed);
     if (count <= exactLimit) {
         m_exact = true;
         m_stream = stream.state();
@@ -63,7 +27,7 @@ void DealOrder::shuffleThrough(std::uint64_t position) const
     }
     auto *places = reinterpret_cast<std::uint32_t *>(m_places.data());
     const auto cardAt = [&](std::uint64_t place) { return places[place] ? places[place] - 1 : std::uint32_t(place); };
-    Stream stream(m_stream);
+    SplitMixStream stream(m_stream);
     // Forward Fisher-Yates: position i takes a card of those not yet placed. The last position has one left.
     for (; m_steps <= position && m_steps < m_count; ++m_steps) {
         const std::uint64_t i = m_steps;
@@ -101,7 +65,7 @@ std::uint64_t DealOrder::permute(std::uint64_t value) const
     std::uint64_t left = value >> m_halfBits;
     std::uint64_t right = value & mask;
     for (const std::uint64_t key : m_keys) {
-        const std::uint64_t next = left ^ (mix(key ^ right) & mask);
+        const std::uint64_t next = left ^ (SplitMixStream::mix(key ^ right) & mask);
         left = right;
         right = next;
     }
@@ -110,5 +74,5 @@ std::uint64_t DealOrder::permute(std::uint64_t value) const
 
 std::uint64_t DealOrder::roundSeed(std::uint64_t seed, std::uint64_t round, std::uint64_t deckKey)
 {
-    return mix(mix(mix(seed ^ 0x6b657374ULL) + round) + deckKey);
+    return SplitMixStream::mix(SplitMixStream::mix(SplitMixStream::mix(seed ^ 0x6b657374ULL) + round) + deckKey);
 }

@@ -2,14 +2,12 @@
 
 #include "draw/randomsource.h"
 
-#include <utility>
-
 ShuffleOrder::ShuffleOrder(RandomSource &random, std::uint64_t count, std::uint64_t exactLimit) : m_count(count)
 {
     if (count > exactLimit || count > UINT32_MAX) {
         const std::uint64_t high = std::uint64_t(random.randomNumberLong(0, INT64_MAX));
         const std::uint64_t low = std::uint64_t(random.randomNumberLong(0, INT64_MAX));
-        m_dealt.emplace(count, (high << 32) ^ low, 0);
+        m_scattered.emplace((high << 32) ^ low);
         return;
     }
     m_order.resize(std::size_t(count));

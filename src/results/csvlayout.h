@@ -18,6 +18,9 @@ public:
     static std::string field(std::string_view text);
     // The source fields of a record, each followed by its comma.
     static std::string sourceFields(const std::string &path, std::uint64_t line);
+    // Both added to into, for a writer that keeps one buffer for every row.
+    static void appendField(std::string &into, std::string_view text);
+    static void appendSourceFields(std::string &into, std::string_view path, std::uint64_t line);
 
     // One block of a quoted field written in blocks (between the two Quotes): its quotes doubled.
     template <typename Write> static void writeQuotedBlock(Write &&write, std::string_view block)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,15 @@ public:
 
     static std::string sourcePrefix(const std::string &path, std::uint64_t line)
     {
-        return path + ":" + std::to_string(line) + ":";
+        std::string prefix;
+        appendSourcePrefix(prefix, path, line);
+        return prefix;
+    }
+    // The same, added to into: a writer of many rows keeps one buffer for every row's prefix.
+    static void appendSourcePrefix(std::string &into, std::string_view path, std::uint64_t line)
+    {
+        char number[24];
+        const auto end = std::to_chars(number, number + sizeof number, line).ptr;
+        into.append(path).append(":").append(number, std::size_t(end - number)).append(":");
     }
 };

@@ -1,14 +1,36 @@
 #include "samplers/countedfiles.h"
 
+#include "draw/shuffleorder.h"
+#include "input/bucketspill.h"
 #include "input/bytescanner.h"
 #include "input/inputfile.h"
-#include "text/linerule.h"
+#include "platform/temporaryfile.h"
 #include "samplers/pickedrows.h"
+#include "text/linerule.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 CountedFiles::CountedFiles(PickedRows &rows, LineCounter &counter) : m_rows(rows), m_counter(counter) {}
+
+std::shared_ptr<InputFile> CountedFiles::copyStream(InputFile &file, const ReadProgress &progress)
+{
+    TemporaryFile spill;
+    std::vector<char> buffer(LineCounter::BufferSize);
+    for (;;) {
+        const std::size_t got = file.read(buffer.data(), buffer.size());
+        spill.write(buffer.data(), got);
+        if (progress && !progress(got))
+            return nullptr;
+        if (got < buffer.size())
+            break;
+    }
+    const int descriptor = spill.duplicateDescriptor();
+    // The copy shares the writes' offset: counting reads it from its start.
+    ::lseek(descriptor, 0, SEEK_SET);
+    return std::make_shared<InputFile>(descriptor, file.path());
+}
 
 std::size_t CountedFiles::add(const LineIndex &index, std::shared_ptr<InputFile> file)
 {
@@ -105,163 +127,218 @@ void CountedFiles::writeAll(const std::vector<std::uint64_t> &places)
 }
 
 namespace {
-constexpr std::size_t SweepRead = 1024 * 1024;
-constexpr std::uint64_t PieceBytes = 1024 * 1024;
+constexpr std::size_t ScatterRead = 1024 * 1024;
+// The buckets' buffers together, and the most buckets: a bucket holds at least a few of its buffers' worth.
+constexpr std::size_t BufferBudget = 16 * 1024 * 1024;
+constexpr std::uint64_t MostBuckets = 4096;
+// A record's text length that says the line is too long to be held: its offset and length follow instead.
+constexpr std::uint32_t Located = UINT32_MAX;
+
+// The head of a line's record in its bucket: the text (held) or the line's offset and length in its file follow.
+struct RecordHead
+{
+    std::uint64_t place;
+    std::uint32_t slot; // its position within the bucket, when the order is held
+    std::uint32_t length;
+};
+struct LocatedSpan
+{
+    std::uint64_t offset;
+    std::uint64_t length;
+};
 } // namespace
 
-bool CountedFiles::writeEveryLine(const std::vector<std::uint32_t> &positionOf, const std::function<bool()> &keepGoing)
+struct CountedFiles::Scatter
+{
+    ShuffleOrder &order;
+    BucketSpill &spill;
+    const std::vector<std::uint32_t> &positions; // empty when the order draws the buckets
+    std::uint64_t bucketLines;
+    const std::function<bool()> &keepGoing;
+    std::unique_ptr<char[]> buffer{new char[ScatterRead]};
+    std::uint64_t sinceAsked = 0; // bytes read since keepGoing was last asked
+    bool stopped = false;
+
+    void add(std::uint64_t place, const char *text, std::uint64_t offset, std::uint64_t length)
+    {
+        RecordHead head{place, 0, length <= CountedFiles::HeldLineLength ? std::uint32_t(length) : Located};
+        std::size_t bucket = 0;
+        if (positions.empty()) {
+            bucket = std::size_t(order.scatter(spill.buckets()));
+        } else {
+            const std::uint32_t position = positions[std::size_t(place)];
+            bucket = std::size_t(position / bucketLines);
+            head.slot = std::uint32_t(position % bucketLines);
+        }
+        spill.append(bucket, reinterpret_cast<const char *>(&head), sizeof head);
+        if (head.length != Located) {
+            spill.append(bucket, text, std::size_t(length));
+        } else {
+            const LocatedSpan span{offset, length};
+            spill.append(bucket, reinterpret_cast<const char *>(&span), sizeof span);
+        }
+    }
+};
+
+bool CountedFiles::writeEveryLine(ShuffleOrder &order, const std::function<bool()> &keepGoing, std::size_t bucketBytes)
 {
     if (m_lines == 0)
         return true;
-    const std::uint64_t average = m_bytes / m_lines;
-    const std::uint64_t perLine = std::min<std::uint64_t>(average, HeldLineLength) + sizeof(Swept);
-    const std::uint64_t partSize = std::clamp<std::uint64_t>(SweepBudget / perLine, 1024, m_lines);
-    std::vector<Swept> part;
-    // A part's lines are kept in pieces of about a mebibyte of consecutive positions, so that writing them in
-    // order reads one piece at a time instead of the whole part at random.
-    const std::uint64_t pieceLines = std::max<std::uint64_t>(1024, PieceBytes / (average + 1));
-    for (std::uint64_t low = 0; low < m_lines; low += partSize) {
-        const std::uint64_t high = std::min(m_lines, low + partSize);
-        part.assign(std::size_t(high - low), Swept());
-        m_pieces.resize(std::size_t((high - low + pieceLines - 1) / pieceLines));
-        for (std::string &piece : m_pieces) {
-            piece.clear();
-            piece.reserve(std::size_t(std::min<std::uint64_t>(average, HeldLineLength) * pieceLines / 8 * 9));
+    const std::uint64_t recordBytes = m_bytes + m_lines * sizeof(RecordHead);
+    const std::uint64_t buckets = std::clamp<std::uint64_t>((recordBytes + bucketBytes - 1) / std::max<std::size_t>(bucketBytes, 1), 1,
+                                                            std::min(MostBuckets, m_lines));
+    std::vector<std::uint32_t> positions;
+    if (order.held())
+        positions = order.takePositions();
+    const std::uint64_t bucketLines = (m_lines + buckets - 1) / buckets;
+    BucketSpill spill(std::size_t(buckets), std::clamp<std::size_t>(BufferBudget / std::size_t(buckets), 4096, 1024 * 1024));
+    Scatter scatter{order, spill, positions, bucketLines, keepGoing};
+    for (std::size_t source = 0; source < m_files.size() && !scatter.stopped; ++source) {
+        this->scatter(source, scatter);
+        if (!m_files[source].kept)
+            m_files[source].file.reset();
+    }
+    if (scatter.stopped)
+        return false;
+    positions = std::vector<std::uint32_t>();
+    scatter.buffer.reset();
+
+    std::string bytes;
+    std::vector<std::size_t> records;
+    std::size_t source = 0;
+    for (std::size_t bucket = 0; bucket < spill.buckets(); ++bucket) {
+        spill.take(bucket, bytes);
+        records.clear();
+        if (order.held())
+            records.resize(std::size_t(std::min(bucketLines, m_lines - std::min(m_lines, bucket * bucketLines))));
+        for (std::size_t at = 0; at < bytes.size();) {
+            RecordHead head;
+            std::memcpy(&head, bytes.data() + at, sizeof head);
+            if (order.held())
+                records[head.slot] = at;
+            else
+                records.push_back(at);
+            at += sizeof head + (head.length == Located ? sizeof(LocatedSpan) : head.length);
         }
-        m_pieceLines = pieceLines;
-        for (File &file : m_files)
-            if (!file.kept)
-                file.file.reset();
-        for (std::size_t source = 0; source < m_files.size(); ++source)
-            sweep(source, low, high, positionOf, part);
-        std::size_t source = 0;
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            const Swept &line = part[i];
-            if (line.place < m_files[source].first || line.place >= m_files[source].first + m_files[source].index.entryCount())
-                source = std::size_t(std::upper_bound(m_files.begin(), m_files.end(), line.place,
+        if (!order.held())
+            order.shuffleBucket(records);
+        for (const std::size_t at : records) {
+            RecordHead head;
+            std::memcpy(&head, bytes.data() + at, sizeof head);
+            const File *file = &m_files[source];
+            if (head.place < file->first || head.place >= file->first + file->index.entryCount()) {
+                source = std::size_t(std::upper_bound(m_files.begin(), m_files.end(), head.place,
                                                       [](std::uint64_t place, const File &file) {
                                                           return place < file.first;
                                                       }) -
                                      m_files.begin()) -
                          1;
-            const File &file = m_files[source];
-            const std::uint64_t number = line.place - file.first + 1;
-            if (line.held)
-                m_rows.addLine(std::string_view(m_pieces[std::size_t(i / pieceLines)])
-                                   .substr(std::size_t(line.at), std::size_t(line.length)),
-                               file.index.path, number);
-            else
-                m_rows.addLocatedLine(open(source), file.index, number, line.at, line.length);
+                file = &m_files[source];
+            }
+            const std::uint64_t number = head.place - file->first + 1;
+            if (head.length != Located) {
+                m_rows.addLine(std::string_view(bytes.data() + at + sizeof head, head.length), file->index.path, number);
+            } else {
+                LocatedSpan span;
+                std::memcpy(&span, bytes.data() + at + sizeof head, sizeof span);
+                m_rows.addLocatedLine(open(source), file->index, number, span.offset, span.length);
+            }
         }
+        // Files opened again for long lines are closed with each bucket: there may be more than can be open.
+        for (File &file : m_files)
+            if (!file.kept)
+                file.file.reset();
         if (!keepGoing())
             return false;
     }
     return true;
 }
 
-void CountedFiles::sweep(std::size_t source, std::uint64_t low, std::uint64_t high,
-                         const std::vector<std::uint32_t> &positionOf, std::vector<Swept> &part)
+void CountedFiles::scatter(std::size_t source, Scatter &into)
 {
     const File &owner = m_files[source];
     const LineIndex &index = owner.index;
     const std::uint64_t lines = index.entryCount();
-    const std::uint32_t *positions = positionOf.data() + owner.first;
-    const auto nextWanted = [&](std::uint64_t line) {
-        while (line < lines && (positions[line] < low || positions[line] >= high))
-            ++line;
-        return line;
-    };
-    std::uint64_t target = nextWanted(0);
-    if (target >= lines)
+    const std::uint64_t size = index.size;
+    // An empty file holds one empty line.
+    if (size == 0) {
+        if (lines > 0)
+            into.add(owner.first, "", 0, 0);
         return;
-    InputFile &input = *open(source);
-    if (!m_sweepBuffer)
-        m_sweepBuffer.reset(new char[SweepRead]);
-    char *buffer = m_sweepBuffer.get();
-    std::uint64_t chunkStart = 0;
-    std::size_t got = 0;
-    std::size_t at = 0;
-    char lastBefore = 0; // the last byte of the chunk before
-    const auto loadNext = [&] {
-        if (got > 0)
-            lastBefore = buffer[got - 1];
-        chunkStart += got;
-        if (chunkStart >= index.size)
-            input.failChanged();
-        const std::size_t want = std::size_t(std::min<std::uint64_t>(SweepRead, index.size - chunkStart));
-        got = input.readAt(buffer, want, chunkStart);
-        if (got != want)
-            input.failShrank();
-        at = 0;
-    };
-    if (index.size > 0)
-        loadNext();
-    std::uint64_t line = 0;
-    for (;;) {
-        while (line < target) {
-            if (at == got)
-                loadNext();
-            const std::uint64_t need = target - line;
-            const std::size_t found = ByteScanner::findNthLineFeed(buffer + at, got - at, need);
-            if (found < got - at) {
-                at += found + 1;
-                line = target;
-            } else {
-                line += ByteScanner::countLineFeeds(buffer + at, got - at);
-                at = got;
-            }
-        }
-        if (at == got && chunkStart + got < index.size)
-            loadNext();
-        const std::uint64_t start = chunkStart + at;
-        const std::size_t slot = std::size_t(positions[target] - low);
-        Swept &swept = part[slot];
-        swept.place = owner.first + target;
-        const char *feed = static_cast<const char *>(std::memchr(buffer + at, '\n', got - at));
-        if (feed || chunkStart + got >= index.size) {
-            // Within the bytes read: the line's end is its line feed, or the end of what was counted.
-            const std::size_t end = feed ? std::size_t(feed - buffer) : got;
-            if (!feed && target + 1 != lines)
-                input.failChanged();
-            const char last = end > at ? buffer[end - 1] : 0;
-            const std::uint64_t length = LineRule::textLength(end - at, last);
-            if (length <= HeldLineLength) {
-                std::string &piece = m_pieces[slot / m_pieceLines];
-                swept.held = true;
-                swept.at = piece.size();
-                piece.append(buffer + at, std::size_t(length));
-            } else {
-                swept.at = start;
-            }
-            swept.length = length;
-            at = feed ? end + 1 : got;
-        } else {
-            // A line that goes on past the bytes read: its end is looked for in the next ones, and its text is
-            // copied from the file when it is written.
-            std::uint64_t end = 0;
-            for (;;) {
-                loadNext();
-                const char *next = static_cast<const char *>(std::memchr(buffer, '\n', got));
-                if (next) {
-                    end = chunkStart + std::size_t(next - buffer);
-                    at = std::size_t(next - buffer) + 1;
-                    break;
-                }
-                if (chunkStart + got >= index.size) {
-                    if (target + 1 != lines)
-                        input.failChanged();
-                    end = index.size;
-                    at = got;
-                    break;
-                }
-            }
-            const char last = end == chunkStart ? lastBefore : buffer[std::size_t(end - chunkStart) - 1];
-            swept.at = start;
-            swept.length = LineRule::textLength(end - start, last);
-        }
-        line = target + 1;
-        target = nextWanted(line);
-        if (target >= lines)
-            return;
     }
+    InputFile &input = *open(source);
+    char *buffer = into.buffer.get();
+    std::uint64_t base = 0; // the file's offset of buffer[0]
+    std::size_t have = 0;
+    std::size_t at = 0;
+    std::uint64_t line = 0;
+    // Keeps what is left unread and reads on after it.
+    const auto fill = [&] {
+        const std::size_t rest = have - at;
+        std::memmove(buffer, buffer + at, rest);
+        base += at;
+        at = 0;
+        have = rest;
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(ScatterRead - rest, size - (base + rest)));
+        if (input.readAt(buffer + rest, want, base + rest) != want)
+            input.failShrank();
+        have += want;
+        into.sinceAsked += want;
+        if (into.sinceAsked >= 64 * ScatterRead) {
+            into.sinceAsked = 0;
+            into.stopped = !into.keepGoing();
+        }
+    };
+    const auto add = [&](std::uint64_t start, const char *text, std::uint64_t bytes, char last) {
+        if (line >= lines)
+            input.failChanged();
+        into.add(owner.first + line, text, start, LineRule::textLength(bytes, last));
+        ++line;
+    };
+    while (base + at < size && !into.stopped) {
+        const char *feed = at < have ? static_cast<const char *>(std::memchr(buffer + at, '\n', have - at)) : nullptr;
+        if (feed) {
+            const std::size_t end = std::size_t(feed - buffer);
+            add(base + at, buffer + at, end - at, end > at ? buffer[end - 1] : 0);
+            at = end + 1;
+            continue;
+        }
+        if (base + have >= size) {
+            // The last line, which has no line feed.
+            add(base + at, buffer + at, have - at, buffer[have - 1]);
+            at = have;
+            break;
+        }
+        if (at > 0 || have < ScatterRead) {
+            fill();
+            continue;
+        }
+        // A line longer than the buffer: its end is looked for further on, and its text is copied from the file
+        // when it is written.
+        const std::uint64_t start = base;
+        char last = buffer[have - 1];
+        std::uint64_t end = size;
+        base += have;
+        have = at = 0;
+        while (base < size) {
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(ScatterRead, size - base));
+            if (input.readAt(buffer, want, base) != want)
+                input.failShrank();
+            const char *next = static_cast<const char *>(std::memchr(buffer, '\n', want));
+            if (next) {
+                const std::size_t found = std::size_t(next - buffer);
+                end = base + found;
+                if (found > 0)
+                    last = buffer[found - 1];
+                have = want;
+                at = found + 1;
+                break;
+            }
+            last = buffer[want - 1];
+            base += want;
+        }
+        add(start, nullptr, end - start, last);
+    }
+    if (!into.stopped && line != lines)
+        input.failChanged();
 }

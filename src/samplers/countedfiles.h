@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/readprogress.h"
 #include "text/linecounter.h"
 #include "text/lineindex.h"
 
@@ -11,12 +12,14 @@
 
 class InputFile;
 class PickedRows;
+class ShuffleOrder;
 
 // Counted files taken together, their lines numbered one after another in the order added, and written to the
 // rows by those numbers (places) without ever holding the files: a part of the places at a time is sorted,
 // located through the files' indexes in the files' order (each block of a file read once however many of its
 // lines are wanted), and written in the order asked for. Memory holds the places of a part and the short lines
-// found for it, never more than about HeldBudget, however many lines are written.
+// found for it, never more than about HeldBudget, however many lines are written. Every line at once, in a
+// shuffled order, goes through buckets instead (writeEveryLine).
 class CountedFiles
 {
 public:
@@ -26,6 +29,10 @@ public:
     static constexpr std::size_t HeldLineLength = 4096;
 
     CountedFiles(PickedRows &rows, LineCounter &counter);
+
+    // A stream cannot be read twice: it is copied whole to an unnamed temporary file, open at its start, to be
+    // counted and read as a file is (its path is the stream's). Null when progress asked to stop.
+    static std::shared_ptr<InputFile> copyStream(InputFile &file, const ReadProgress &progress);
 
     // Adds a counted file, open at file, or when file is null, opened again by its path for writing its lines
     // (it must then still be the same file, holding the bytes counted). Returns its number.
@@ -45,12 +52,15 @@ public:
     // Both: the lines at places, in that order.
     void writeAll(const std::vector<std::uint64_t> &places);
 
-    // Every line, the one at place p written at position positionOf[p]: the positions are taken a part at a time
-    // and the files read through once per part, each line of the part copied as it goes by and the part written
-    // in order, so that memory holds a part's lines (about SweepBudget) besides the positions. False when
-    // keepGoing asked to stop between parts. Throws Failure when a file no longer holds what was counted.
-    static constexpr std::size_t SweepBudget = 144 * 1024 * 1024;
-    bool writeEveryLine(const std::vector<std::uint32_t> &positionOf, const std::function<bool()> &keepGoing);
+    // Every line once, in order's order. The files are read through once, each line's record (its place, and its
+    // text, or where a long line lies) scattered into a bucket of the output (BucketSpill): by its position when
+    // the order is held, else into a bucket the order draws; then the buckets are taken back one at a time, each
+    // put in order and written. Memory holds the positions (when held), the buckets' buffers and one bucket of
+    // about bucketBytes, however many lines are written. False when keepGoing asked to stop. Throws Failure when
+    // a file no longer holds what was counted.
+    static constexpr std::size_t BucketBytes = 8 * 1024 * 1024;
+    bool writeEveryLine(ShuffleOrder &order, const std::function<bool()> &keepGoing,
+                        std::size_t bucketBytes = BucketBytes);
 
 private:
     struct File
@@ -69,17 +79,9 @@ private:
         std::size_t file = 0;
         std::uint64_t line = 0;
     };
-    // A line of the part being swept: its place, and its text in m_held or where it lies in its file.
-    struct Swept
-    {
-        std::uint64_t at = 0; // in its piece when held
-        std::uint64_t length : 63 = 0;
-        bool held : 1 = false;
-        std::uint64_t place = 0;
-    };
-    // Copies the lines of file source whose positions lie in [low, high) into part.
-    void sweep(std::size_t source, std::uint64_t low, std::uint64_t high, const std::vector<std::uint32_t> &positionOf,
-               std::vector<Swept> &part);
+    struct Scatter;
+    // Scatters the records of every line of the file numbered source.
+    void scatter(std::size_t source, Scatter &into);
     // The file numbered source, open; opened again and checked when it was not kept.
     const std::shared_ptr<InputFile> &open(std::size_t source);
 
@@ -92,8 +94,4 @@ private:
     std::vector<Found> m_found;
     std::vector<std::uint32_t> m_slots;
     std::string m_held;
-    std::unique_ptr<char[]> m_sweepBuffer;
-    // The part being swept: its held lines, a piece for each m_pieceLines positions.
-    std::vector<std::string> m_pieces;
-    std::uint64_t m_pieceLines = 1;
 };

@@ -38,6 +38,15 @@ bool EachFileLineSampler::read(const std::shared_ptr<InputFile> &file, const std
         m_streamed = std::make_unique<KeyedLineSampler>(m_context, KeyedLineSampler::Unit::EachFile);
         return m_streamed->read(file, path, progress);
     }
+    // Many lines of a stream are not held: it is copied to a temporary file and counted, and its lines drawn as a
+    // regular file's are, with the same draws the reservoir makes.
+    if (file->sequential() && !options.skipEmpty && !options.repeat && options.count > HeldStreamPicks) {
+        m_file = CountedFiles::copyStream(*file, progress);
+        if (!m_file)
+            return false;
+        m_index = m_counter.count(*m_file);
+        return true;
+    }
     // A compressed file seen before is picked from through its saved access points, with the reservoir's draws.
     if (file->sequential() && !options.skipEmpty && !options.inOrder && m_cache) {
         m_sampled = GzipPicker::pick(*m_cache, m_context.random, file->path(), options.count, progress);
@@ -201,8 +210,8 @@ void EachFileLineSampler::writeWholeShuffle(ShuffleOrder *order)
 {
     CountedFiles files(m_context.rows, m_counter);
     files.add(*m_index, m_file);
-    if (order && order->held()) {
-        files.writeEveryLine(order->takePositions(), [&] { return m_context.pacer.keepGoing(); });
+    if (order) {
+        files.writeEveryLine(*order, [&] { return m_context.pacer.keepGoing(); });
         return;
     }
     const std::uint64_t lines = files.lines();
@@ -211,7 +220,7 @@ void EachFileLineSampler::writeWholeShuffle(ShuffleOrder *order)
     for (std::uint64_t done = 0; done < lines;) {
         places.resize(std::size_t(std::min<std::uint64_t>(part, lines - done)));
         for (std::size_t i = 0; i < places.size(); ++i)
-            places[i] = order ? order->at(done + i) : done + i;
+            places[i] = done + i;
         files.writeAll(places);
         done += places.size();
         if (!m_context.pacer.keepGoing())

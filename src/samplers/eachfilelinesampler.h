@@ -14,7 +14,8 @@
 // it was read, and fetched from the still-open file. K lines of a regular file are drawn the same way: the K line
 // numbers once it was counted, located block by block in the file's order and written from the file, so that K
 // picks cost about one more read and memory grows with K only; K draws with replacement alike. A stream cannot be
-// read twice, and empty lines skipped are not counted, so then the lines are drawn while the file is read.
+// read twice, and empty lines skipped are not counted, so then the lines are drawn while the file is read; a stream
+// of which many lines are picked is copied to a temporary file first, and counted.
 class EachFileLineSampler : public Sampler
 {
 public:
@@ -22,9 +23,11 @@ public:
     static constexpr std::size_t HeldLineLength = 4096;
     // A smaller file is counted afresh: reading it costs less than reading and writing the saved counts.
     static constexpr std::uint64_t SmallestSaved = 1024 * 1024;
-    // A file of more lines that every line of is picked is shuffled through its index in parts: its lines are
-    // never held together, nor their places.
+    // A file of more lines that every line of is picked is scattered into buckets as it is read once more, and
+    // written a bucket at a time (CountedFiles::writeEveryLine): its lines are never held together.
     static constexpr std::uint64_t HeldWholeUpTo = 65536;
+    // Up to this many picks, a stream's lines are drawn as it is read; with more, it is counted through a copy.
+    static constexpr std::uint64_t HeldStreamPicks = 65536;
 
     explicit EachFileLineSampler(const SamplerContext &context);
 

@@ -6,14 +6,12 @@
 #include "draw/repeatdraws.h"
 #include "draw/shuffleorder.h"
 #include "input/inputfile.h"
-#include "platform/temporaryfile.h"
 #include "samplers/pickedrows.h"
 #include "samplers/pickoptions.h"
 #include "samplers/runindexcache.h"
 #include "samplers/runpacer.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 // Files kept open from counting to writing; the others are opened again by their paths.
@@ -66,21 +64,10 @@ bool LocatedLineSampler::read(const std::shared_ptr<InputFile> &file, const std:
 
 bool LocatedLineSampler::readSpilled(InputFile &file, const ReadProgress &progress)
 {
-    TemporaryFile spill;
-    std::vector<char> buffer(LineCounter::BufferSize);
-    for (;;) {
-        const std::size_t got = file.read(buffer.data(), buffer.size());
-        spill.write(buffer.data(), got);
-        if (progress && !progress(got))
-            return false;
-        if (got < buffer.size())
-            break;
-    }
+    std::shared_ptr<InputFile> copy = CountedFiles::copyStream(file, progress);
+    if (!copy)
+        return false;
     // The copy's lines are the stream's: it is counted as read, never saved, and kept open until written.
-    const int descriptor = spill.duplicateDescriptor();
-    // The copy shares the writes' offset: counting reads it from its start.
-    ::lseek(descriptor, 0, SEEK_SET);
-    auto copy = std::make_shared<InputFile>(descriptor, file.path());
     const LineIndex index = m_counter.count(*copy);
     m_files.add(index, std::move(copy));
     return true;
@@ -138,11 +125,7 @@ void LocatedLineSampler::writePicks()
     }
     draws.takeAllPlaces(lines);
     ShuffleOrder order(m_context.random, lines);
-    if (order.held()) {
-        m_files.writeEveryLine(order.takePositions(), [&] { return m_context.pacer.keepGoing(); });
-        return;
-    }
-    writeInParts(lines, [&](std::uint64_t i) { return order.at(i); });
+    m_files.writeEveryLine(order, [&] { return m_context.pacer.keepGoing(); });
 }
 
 void LocatedLineSampler::writeReservoir()

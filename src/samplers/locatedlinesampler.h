@@ -16,7 +16,8 @@ struct PickOptions;
 // counted once (its count saved and reused), and only the lines picked are read, through the files' indexes,
 // in parts (CountedFiles). K picks are drawn with the very draws the one-pass reservoir makes over the same
 // lines, so a seeded run writes what it wrote when it read every file through. K at or above the line count is a
-// whole shuffle: every line once, in an order held as line numbers (ShuffleOrder), never as lines. Draws with
+// whole shuffle: every line once, in ShuffleOrder's order, the files read once more and scattered into buckets that
+// are written one at a time (CountedFiles::writeEveryLine), never held whole. Draws with
 // replacement are line numbers drawn as the one-line reservoirs draw them (RepeatDraws), or without end when no
 // count was given, each out of the total, written as they are drawn. A stream cannot be read twice: with few picks it goes through the reservoir beside the counted files'
 // lines; with many picks, and with repeats, it is first copied to an unnamed temporary file, which is then counted

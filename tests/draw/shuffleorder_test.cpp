@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -32,32 +31,6 @@ TEST(ShuffleOrder, IsTheOrderTheReservoirGivesEveryLine)
                 got.push_back(order.at(i));
             EXPECT_EQ(got, expected) << name;
             EXPECT_EQ(shuffled.randomNumberLong(0, 1 << 30), held.randomNumberLong(0, 1 << 30)) << name;
-        }
-    }
-}
-
-// Past the exact limit the order is computed place by place: still every line exactly once, and another seed
-// gives another order.
-TEST(ShuffleOrder, BeyondItsLimitIsStillAPermutation)
-{
-    for (const std::uint64_t lines : {1u, 2u, 17u, 1000u, 4097u}) {
-        RandomSource random = RandomSource::seeded(3);
-        const ShuffleOrder order(random, lines, 0);
-        std::vector<std::uint64_t> got;
-        for (std::uint64_t i = 0; i < lines; ++i)
-            got.push_back(order.at(i));
-        std::vector<std::uint64_t> sorted = got;
-        std::sort(sorted.begin(), sorted.end());
-        std::vector<std::uint64_t> all(lines);
-        std::iota(all.begin(), all.end(), std::uint64_t(0));
-        EXPECT_EQ(sorted, all) << lines;
-        if (lines >= 1000) {
-            RandomSource other = RandomSource::seeded(4);
-            const ShuffleOrder another(other, lines, 0);
-            std::size_t same = 0;
-            for (std::uint64_t i = 0; i < lines; ++i)
-                same += another.at(i) == got[i];
-            EXPECT_LT(same, lines / 10) << lines;
         }
     }
 }
