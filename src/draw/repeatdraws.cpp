@@ -88,10 +88,12 @@ public:
             std::size_t i = 1;
             while (m_buckets[i].empty())
                 ++i;
-            std::vector<std::uint64_t> spread = std::move(m_buckets[i]);
-            m_buckets[i].clear();
-            m_last = *std::min_element(spread.begin(), spread.end());
-            for (const std::uint64_t key : spread)
+            // Swapped with a spare rather than moved out, so that every bucket keeps the room it grew to: a
+            // moved-out bucket would be allocated and grown again from nothing.
+            m_spread.clear();
+            std::swap(m_spread, m_buckets[i]);
+            m_last = *std::min_element(m_spread.begin(), m_spread.end());
+            for (const std::uint64_t key : m_spread)
                 m_buckets[bucketOf(key)].push_back(key);
         }
         return m_buckets[0].back();
@@ -107,6 +109,7 @@ private:
     std::size_t bucketOf(std::uint64_t key) const { return std::size_t(std::bit_width(key ^ m_last)); }
 
     std::vector<std::uint64_t> m_buckets[65];
+    std::vector<std::uint64_t> m_spread; // the bucket being spread
     std::uint64_t m_last = 0;
     std::size_t m_size = 0;
 };

@@ -82,7 +82,8 @@ TEST_F(WholeShuffleTest, WritesEveryLineExactlyOnce)
 }
 
 // A file of more lines than a whole shuffle holds at once is written through its index all the same, in each
-// file's mode and in the all-files mode.
+// file's mode and in the all-files mode; the same text through a pipe is copied to a temporary file and shuffled
+// the same way, byte for byte.
 TEST_F(WholeShuffleTest, ShufflesAFileOfManyLinesThroughItsIndex)
 {
     const std::string text = numbered("line ", 70000);
@@ -92,6 +93,7 @@ TEST_F(WholeShuffleTest, ShufflesAFileOfManyLinesThroughItsIndex)
         ASSERT_EQ(outcome.exitCode, 0) << mode << outcome.err;
         EXPECT_EQ(sortedLines(outcome.out), sortedLines(text)) << mode;
         EXPECT_NE(outcome.out, text) << mode;
+        EXPECT_EQ(pick({"-m", mode, "-n", "70000", "-s", "5", "-"}, text).out, outcome.out) << mode;
         const Outcome inOrder = pick({"-m", mode, "-n", "80000", "--in-order", "many.txt"});
         EXPECT_EQ(inOrder.out, text) << mode;
     }
