@@ -45,15 +45,20 @@ std::uint32_t GroupedDraws::groupOf(std::string_view value)
             continue;
         const auto group = std::uint32_t(entry) - 1;
         const Draw &draw = m_draws[group];
-        if (draw.valueSize == value.size() &&
-            std::memcmp(m_values.data() + draw.valueAt, value.data(), value.size()) == 0)
+        if (draw.valueSize == value.size() && valueOf(draw) == value)
             return group;
     }
     if (m_draws.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
         throw Failure(Failure::Overflow, "more than 4,294,967,294 groups");
     const auto group = std::uint32_t(m_draws.size());
-    m_draws.push_back({m_values.size(), std::uint32_t(value.size()), 0, 0, 0});
-    m_values.append(value);
+    Draw draw{0, std::uint32_t(value.size()), 0, 0, 0};
+    if (value.size() <= sizeof draw.valueAt) {
+        std::memcpy(&draw.valueAt, value.data(), value.size());
+    } else {
+        draw.valueAt = m_values.size();
+        m_values.append(value);
+    }
+    m_draws.push_back(draw);
     m_slots[slot] = (tag << 32) | (std::uint64_t(group) + 1);
     if (m_replace) {
         m_due.resize(m_due.size() + std::size_t(m_count));
@@ -62,6 +67,13 @@ std::uint32_t GroupedDraws::groupOf(std::string_view value)
     if (2 * m_draws.size() > m_slots.size())
         grow();
     return group;
+}
+
+std::string_view GroupedDraws::valueOf(const Draw &draw) const
+{
+    if (draw.valueSize <= sizeof draw.valueAt)
+        return {reinterpret_cast<const char *>(&draw.valueAt), draw.valueSize};
+    return {m_values.data() + draw.valueAt, draw.valueSize};
 }
 
 void GroupedDraws::grow()
@@ -262,7 +274,7 @@ void GroupedDraws::take(const std::function<void(Group &)> &each)
     const auto handOver = [&] {
         const Draw &draw = m_draws[next];
         group.ordinal = next;
-        group.value.assign(m_values.data() + draw.valueAt, draw.valueSize);
+        group.value.assign(valueOf(draw));
         if (m_replace && !drawn.empty()) {
             const std::uint64_t *taken = m_taken.data() + std::size_t(next) * m_count;
             for (std::uint64_t slot = 0; slot < m_count; ++slot) {

@@ -54,7 +54,9 @@ private:
 
     struct Draw
     {
-        std::uint64_t valueAt = 0; // in m_values
+        // Where the value is in m_values; a value of at most 8 bytes is kept here instead, so that a line of its
+        // group compares it with the draw the line needs anyway, without a cache miss in m_values.
+        std::uint64_t valueAt = 0;
         std::uint32_t valueSize = 0;
         std::uint32_t held = 0;   // keys held, without replacement
         std::uint64_t keysAt = 0; // its block's place in m_keys, without replacement
@@ -65,6 +67,7 @@ private:
     };
 
     std::uint32_t groupOf(std::string_view value);
+    std::string_view valueOf(const Draw &draw) const;
     void grow();
     void offerKeyed(std::uint32_t group, std::string_view text, std::size_t source, std::uint64_t line);
     // Keeps the line when its key is among the group's count smallest.
