@@ -18,7 +18,13 @@ std::uint64_t hashOf(std::string_view value)
 } // namespace
 
 GroupedDraws::GroupedDraws(RandomSource &random, std::uint64_t count, bool replace, std::size_t memoryLimit)
-    : m_random(random), m_count(count), m_replace(replace), m_limit(memoryLimit)
+    : m_random(&random), m_count(count), m_replace(replace), m_limit(memoryLimit)
+{
+    m_lines.reserve(memoryLimit);
+}
+
+GroupedDraws::GroupedDraws(std::uint64_t count, std::size_t memoryLimit)
+    : m_random(nullptr), m_count(count), m_replace(false), m_limit(memoryLimit)
 {
     m_lines.reserve(memoryLimit);
 }
@@ -39,15 +45,20 @@ std::uint32_t GroupedDraws::groupOf(std::string_view value)
             continue;
         const auto group = std::uint32_t(entry) - 1;
         const Draw &draw = m_draws[group];
-        if (draw.valueSize == value.size() &&
-            std::memcmp(m_values.data() + draw.valueAt, value.data(), value.size()) == 0)
+        if (draw.valueSize == value.size() && valueOf(draw) == value)
             return group;
     }
     if (m_draws.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
         throw Failure(Failure::Overflow, "more than 4,294,967,294 groups");
     const auto group = std::uint32_t(m_draws.size());
-    m_draws.push_back({m_values.size(), std::uint32_t(value.size()), 0, 0, 0});
-    m_values.append(value);
+    Draw draw{0, std::uint32_t(value.size()), 0, 0, 0};
+    if (value.size() <= sizeof draw.valueAt) {
+        std::memcpy(&draw.valueAt, value.data(), value.size());
+    } else {
+        draw.valueAt = m_values.size();
+        m_values.append(value);
+    }
+    m_draws.push_back(draw);
     m_slots[slot] = (tag << 32) | (std::uint64_t(group) + 1);
     if (m_replace) {
         m_due.resize(m_due.size() + std::size_t(m_count));
@@ -56,6 +67,13 @@ std::uint32_t GroupedDraws::groupOf(std::string_view value)
     if (2 * m_draws.size() > m_slots.size())
         grow();
     return group;
+}
+
+std::string_view GroupedDraws::valueOf(const Draw &draw) const
+{
+    if (draw.valueSize <= sizeof draw.valueAt)
+        return {reinterpret_cast<const char *>(&draw.valueAt), draw.valueSize};
+    return {m_values.data() + draw.valueAt, draw.valueSize};
 }
 
 void GroupedDraws::grow()
@@ -84,34 +102,71 @@ void GroupedDraws::offer(std::string_view value, std::string_view text, std::siz
         offerKeyed(group, text, source, line);
 }
 
+std::size_t GroupedDraws::blockOf(std::uint64_t held) const
+{
+    return held == 0 ? 0 : std::size_t(std::min(std::bit_ceil(held), m_count));
+}
+
 void GroupedDraws::makeRoom(Draw &draw)
 {
-    const auto blockOf = [this](std::uint64_t held) {
-        return held == 0 ? 0 : std::size_t(std::min(std::bit_ceil(held), m_count));
-    };
     const std::size_t block = blockOf(draw.held);
     if (draw.held < block)
         return;
+    if (m_keys.wasteful())
+        compactKeys();
     const std::size_t bigger = blockOf(draw.held + 1);
-    const std::size_t at = m_keys.size();
-    m_keys.resize(at + bigger);
-    std::copy_n(m_keys.begin() + std::ptrdiff_t(draw.keysAt), draw.held, m_keys.begin() + std::ptrdiff_t(at));
-    draw.keysAt = at;
-    m_keysLeft += block;
-    if (m_keysLeft < 4096 || 4 * m_keysLeft < m_keys.size())
-        return;
-    Table<std::uint64_t> keys;
-    // Room to grow, so that the blocks' next moves do not copy the whole pool at once.
-    keys.reserve((m_keys.size() - m_keysLeft) * 3 / 2);
-    for (Draw &each : m_draws) {
-        const std::size_t from = each.keysAt;
-        each.keysAt = keys.size();
-        // The group that grew already has its bigger block, one key short of filling it.
-        const std::size_t size = &each == &draw ? bigger : blockOf(each.held);
-        keys.insert(keys.end(), m_keys.begin() + std::ptrdiff_t(from), m_keys.begin() + std::ptrdiff_t(from + size));
+    const std::uint64_t at = m_keys.take(bigger);
+    if (block > 0) {
+        std::copy_n(m_keys.at(draw.keysAt), draw.held, m_keys.at(at));
+        m_keys.release(draw.keysAt, block);
     }
-    m_keys.swap(keys);
-    m_keysLeft = 0;
+    draw.keysAt = at;
+}
+
+void GroupedDraws::compactKeys()
+{
+    // The blocks move down in the order they lie, over the holes the moves to bigger blocks left: sorted by chunk
+    // with a counting sort into a list of group numbers, then each chunk's few blocks by their places, beside their
+    // groups (a look-up in the draws at every comparison would miss the cache), so that a sort of a million groups
+    // takes little memory.
+    std::vector<std::uint32_t> start(m_keys.chunks() + 1, 0);
+    for (const Draw &draw : m_draws)
+        if (draw.held > 0)
+            ++start[KeyBlockPool::chunkOf(draw.keysAt) + 1];
+    for (std::size_t chunk = 1; chunk < start.size(); ++chunk)
+        start[chunk] += start[chunk - 1];
+    std::vector<std::uint32_t> order(start.back());
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t group = 0; group < m_draws.size(); ++group)
+            if (m_draws[group].held > 0)
+                order[next[KeyBlockPool::chunkOf(m_draws[group].keysAt)]++] = std::uint32_t(group);
+    }
+    m_keys.beginCompaction();
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> chunk;
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+        chunk.clear();
+        for (std::size_t i = start[c]; i < start[c + 1]; ++i)
+            chunk.emplace_back(m_draws[order[i]].keysAt, order[i]);
+        std::sort(chunk.begin(), chunk.end());
+        for (const auto &[place, group] : chunk) {
+            Draw &draw = m_draws[group];
+            draw.keysAt = m_keys.moveDown(place, blockOf(draw.held));
+        }
+    }
+    m_keys.endCompaction();
+}
+
+void GroupedDraws::offerKeyed(std::string_view value, std::uint64_t key, std::string_view text, std::size_t source,
+                              std::uint64_t line)
+{
+    const std::uint32_t group = groupOf(value);
+    if (m_count == 0)
+        return;
+    Draw &draw = m_draws[group];
+    if (draw.held == m_count && !(key < *m_keys.at(draw.keysAt)))
+        return;
+    keep(group, key, text, source, line);
 }
 
 void GroupedDraws::offerKeyed(std::uint32_t group, std::string_view text, std::size_t source, std::uint64_t line)
@@ -119,23 +174,33 @@ void GroupedDraws::offerKeyed(std::uint32_t group, std::string_view text, std::s
     Draw &draw = m_draws[group];
     std::uint64_t key = 0;
     if (draw.held < m_count) {
-        key = KeyDraws::uniform(m_random);
-        makeRoom(draw);
-        std::uint64_t *keys = m_keys.data() + draw.keysAt;
-        keys[draw.held++] = key;
-        std::push_heap(keys, keys + draw.held);
+        key = KeyDraws::uniform(*m_random);
     } else if (draw.toPass > 0) {
         --draw.toPass;
         return;
     } else {
-        std::uint64_t *keys = m_keys.data() + draw.keysAt;
-        key = KeyDraws::below(m_random, keys[0]);
+        key = KeyDraws::below(*m_random, *m_keys.at(draw.keysAt));
+    }
+    keep(group, key, text, source, line);
+    if (draw.held == m_count)
+        draw.toPass = KeyDraws::gap(*m_random, std::ldexp(double(*m_keys.at(draw.keysAt)), -64));
+}
+
+void GroupedDraws::keep(std::uint32_t group, std::uint64_t key, std::string_view text, std::size_t source,
+                        std::uint64_t line)
+{
+    Draw &draw = m_draws[group];
+    if (draw.held < m_count) {
+        makeRoom(draw);
+        std::uint64_t *keys = m_keys.at(draw.keysAt);
+        keys[draw.held++] = key;
+        std::push_heap(keys, keys + draw.held);
+    } else {
+        std::uint64_t *keys = m_keys.at(draw.keysAt);
         std::pop_heap(keys, keys + draw.held);
         keys[draw.held - 1] = key;
         std::push_heap(keys, keys + draw.held);
     }
-    if (draw.held == m_count)
-        draw.toPass = KeyDraws::gap(m_random, std::ldexp(double(m_keys[draw.keysAt]), -64));
     m_lines.add(group, key, text, source, line);
     if (m_lines.bytes() > m_limit)
         tidy();
@@ -154,7 +219,7 @@ void GroupedDraws::offerReplacing(std::uint32_t group, std::string_view text, st
     if (draw.toPass == 1) {
         // The first line fills every draw.
         for (std::uint64_t slot = 0; slot < m_count; ++slot) {
-            due[std::ptrdiff_t(slot)] = {lines / KeyDraws::openUnit(m_random), slot};
+            due[std::ptrdiff_t(slot)] = {lines / KeyDraws::openUnit(*m_random), slot};
             taken[slot] = order;
         }
         std::make_heap(due, dueEnd, std::greater<>());
@@ -163,7 +228,7 @@ void GroupedDraws::offerReplacing(std::uint32_t group, std::string_view text, st
             return;
         while (due->first <= lines) {
             std::pop_heap(due, dueEnd, std::greater<>());
-            (dueEnd - 1)->first = lines / KeyDraws::openUnit(m_random);
+            (dueEnd - 1)->first = lines / KeyDraws::openUnit(*m_random);
             taken[(dueEnd - 1)->second] = order;
             std::push_heap(due, dueEnd, std::greater<>());
         }
@@ -179,7 +244,7 @@ bool GroupedDraws::holds(std::uint32_t group, std::uint64_t order) const
     if (m_replace)
         return m_takenOrders[std::size_t(order)];
     const Draw &draw = m_draws[group];
-    return draw.held < m_count || order <= m_keys[draw.keysAt];
+    return draw.held < m_count || order <= *m_keys.at(draw.keysAt);
 }
 
 void GroupedDraws::markTaken()
@@ -209,7 +274,7 @@ void GroupedDraws::take(const std::function<void(Group &)> &each)
     const auto handOver = [&] {
         const Draw &draw = m_draws[next];
         group.ordinal = next;
-        group.value.assign(m_values.data() + draw.valueAt, draw.valueSize);
+        group.value.assign(valueOf(draw));
         if (m_replace && !drawn.empty()) {
             const std::uint64_t *taken = m_taken.data() + std::size_t(next) * m_count;
             for (std::uint64_t slot = 0; slot < m_count; ++slot) {
@@ -245,7 +310,6 @@ void GroupedDraws::take(const std::function<void(Group &)> &each)
     m_values.clear();
     m_slots.clear();
     m_keys.clear();
-    m_keysLeft = 0;
     m_due.clear();
     m_taken.clear();
     m_takenOrders.clear();

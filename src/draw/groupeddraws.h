@@ -3,6 +3,7 @@
 #include "core/memoryblock.h"
 #include "draw/groupspill.h"
 #include "draw/heldline.h"
+#include "draw/keyblockpool.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,8 +35,13 @@ public:
     static constexpr std::size_t DefaultMemoryLimit = 16 * 1024 * 1024;
 
     GroupedDraws(RandomSource &random, std::uint64_t count, bool replace, std::size_t memoryLimit = DefaultMemoryLimit);
+    // Draws whose keys are given with the lines (offerKeyed()), without replacement.
+    explicit GroupedDraws(std::uint64_t count, std::size_t memoryLimit = DefaultMemoryLimit);
 
     void offer(std::string_view value, std::string_view text, std::size_t source, std::uint64_t line);
+    // The line with its own key: each group keeps the count lines of the smallest keys, as with drawn keys.
+    void offerKeyed(std::string_view value, std::uint64_t key, std::string_view text, std::size_t source,
+                    std::uint64_t line);
     bool spilled() const { return m_lines.spilled(); }
     // Hands each group over in the order their first lines came; the draws are left empty. Throws Failure when
     // spilled lines cannot be written or read back.
@@ -48,10 +54,12 @@ private:
 
     struct Draw
     {
-        std::uint64_t valueAt = 0; // in m_values
+        // Where the value is in m_values; a value of at most 8 bytes is kept here instead, so that a line of its
+        // group compares it with the draw the line needs anyway, without a cache miss in m_values.
+        std::uint64_t valueAt = 0;
         std::uint32_t valueSize = 0;
         std::uint32_t held = 0;   // keys held, without replacement
-        std::uint64_t keysAt = 0; // in m_keys, without replacement
+        std::uint64_t keysAt = 0; // its block's place in m_keys, without replacement
         // Without replacement: once count lines are held, a line gets in only with a key below the largest held
         // one, so the lines that go by before the next one does are drawn at once and most lines cost no draw.
         // With replacement: the lines so far, the weight the draws' positions are measured in.
@@ -59,17 +67,22 @@ private:
     };
 
     std::uint32_t groupOf(std::string_view value);
+    std::string_view valueOf(const Draw &draw) const;
     void grow();
     void offerKeyed(std::uint32_t group, std::string_view text, std::size_t source, std::uint64_t line);
+    // Keeps the line when its key is among the group's count smallest.
+    void keep(std::uint32_t group, std::uint64_t key, std::string_view text, std::size_t source, std::uint64_t line);
     void offerReplacing(std::uint32_t group, std::string_view text, std::size_t source, std::uint64_t line);
     // Room for one more key of group, moving its keys to a block twice the size when theirs is full.
     void makeRoom(Draw &draw);
+    std::size_t blockOf(std::uint64_t held) const;
+    void compactKeys();
     // Whether a group still holds its line of order; with replacement as markTaken() last found.
     bool holds(std::uint32_t group, std::uint64_t order) const;
     void markTaken();
     void tidy();
 
-    RandomSource &m_random;
+    RandomSource *m_random; // none when the keys are given
     std::uint64_t m_count;
     bool m_replace;
     std::size_t m_limit;
@@ -78,10 +91,8 @@ private:
     // (the hash's upper half, group + 1) in each slot, 0 when free; half full at most, so a line's look-up is a
     // hash and mostly one comparison.
     Table<std::uint64_t> m_slots;
-    // Without replacement each group's keys as a max-heap, in a block of a power of two (at most count) keys;
-    // blocks left behind by a move are reclaimed when they come to a quarter of the pool.
-    Table<std::uint64_t> m_keys;
-    std::size_t m_keysLeft = 0;
+    // Without replacement each group's keys as a max-heap, in a block of a power of two (at most count) keys.
+    KeyBlockPool m_keys;
     // With replacement count draws of each group at group * count: (the line count at which the draw next takes
     // a line, draw) as a min-heap, and the order of the line each draw holds.
     Table<std::pair<double, std::uint64_t>> m_due;

@@ -18,7 +18,8 @@ constexpr std::size_t HeaderBytes = 8 + 8 + 4 + 4 + 4;
 class RunWriter
 {
 public:
-    RunWriter() : m_file(std::make_unique<TemporaryFile>()) {}
+    // staged: the buffer the lines gather in before each write, empty.
+    explicit RunWriter(std::string &staged) : m_file(std::make_unique<TemporaryFile>()), m_staged(staged) {}
 
     void put(const GroupSpill::Line &line)
     {
@@ -50,7 +51,7 @@ private:
     }
 
     std::unique_ptr<TemporaryFile> m_file;
-    std::string m_staged;
+    std::string &m_staged;
 };
 } // namespace
 
@@ -163,16 +164,17 @@ void GroupSpill::tidy(const Held &held, std::size_t spillAbove)
             return;
         // The merge takes its runs out of the list, so the next size is read first.
         const auto level = m_runs.back().level + 1;
-        RunWriter writer;
+        RunWriter writer(m_staged);
         merge(
             held, [&](const Line &line) { writer.put(line); }, count - MostRuns, false);
         m_runs.push_back({writer.finish(), level});
     }
 }
 
-std::vector<std::uint32_t> GroupSpill::sorted() const
+const std::vector<std::uint32_t> &GroupSpill::sorted()
 {
-    std::vector<std::uint32_t> order(m_records.size());
+    std::vector<std::uint32_t> &order = m_order;
+    order.resize(m_records.size());
     const auto before = [this](std::uint32_t a, std::uint32_t b) {
         const Record &x = m_records[a];
         const Record &y = m_records[b];
@@ -185,26 +187,28 @@ std::vector<std::uint32_t> GroupSpill::sorted() const
         std::sort(order.begin(), order.end(), before);
         return order;
     }
-    // By group with a counting sort (the groups are numbered densely), then each group's few lines by order.
-    std::vector<std::uint32_t> start(std::size_t(m_groups) + 1, 0);
+    // By group with a counting sort (the groups are numbered densely), then each group's few lines by order. The
+    // starts are moved on as the records are placed, so that each ends where the next group begins.
+    std::vector<std::uint32_t> &start = m_starts;
+    start.assign(std::size_t(m_groups) + 1, 0);
     for (const Record &record : m_records)
         ++start[record.group + 1];
     for (std::size_t g = 1; g < start.size(); ++g)
         start[g] += start[g - 1];
-    {
-        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < m_records.size(); ++i)
-            order[next[m_records[i].group]++] = std::uint32_t(i);
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        order[start[m_records[i].group]++] = std::uint32_t(i);
+    std::uint32_t begin = 0;
+    for (std::size_t g = 0; g + 1 < start.size(); ++g) {
+        if (start[g] - begin > 1)
+            std::sort(order.begin() + begin, order.begin() + start[g], before);
+        begin = start[g];
     }
-    for (std::size_t g = 0; g + 1 < start.size(); ++g)
-        if (start[g + 1] - start[g] > 1)
-            std::sort(order.begin() + start[g], order.begin() + start[g + 1], before);
     return order;
 }
 
 void GroupSpill::writeRun()
 {
-    RunWriter writer;
+    RunWriter writer(m_staged);
     for (const std::uint32_t i : sorted()) {
         const Record &record = m_records[i];
         writer.put({record.group, record.order, std::string_view(m_text.data() + record.textAt, record.size),
@@ -218,7 +222,8 @@ void GroupSpill::writeRun()
 void GroupSpill::merge(const Held &held, const std::function<void(const Line &)> &each, std::size_t from,
                        bool withBuffer)
 {
-    const std::vector<std::uint32_t> order = withBuffer ? sorted() : std::vector<std::uint32_t>();
+    static const std::vector<std::uint32_t> none;
+    const std::vector<std::uint32_t> &order = withBuffer ? sorted() : none;
     std::vector<std::unique_ptr<Run>> runs;
     for (std::size_t i = from; i < m_runs.size(); ++i)
         runs.push_back(std::make_unique<Run>(std::move(m_runs[i].file)));
@@ -271,4 +276,7 @@ void GroupSpill::drain(const Held &held, const std::function<void(const Line &)>
     m_records.shrink_to_fit();
     m_text.shrink_to_fit();
     m_groups = 0;
+    m_order = {};
+    m_starts = {};
+    m_staged = {};
 }

@@ -63,7 +63,7 @@ private:
     class Run;
 
     // The buffer's records by group, then order.
-    std::vector<std::uint32_t> sorted() const;
+    const std::vector<std::uint32_t> &sorted();
     // The runs from the one numbered from on (and the buffer, withBuffer) merged by group and order, the lines no
     // longer held left out; the runs merged are given back.
     void merge(const Held &held, const std::function<void(const Line &)> &each, std::size_t from, bool withBuffer);
@@ -78,4 +78,8 @@ private:
         unsigned level = 0; // how many merges made it
     };
     std::vector<Spilled> m_runs;
+    // Kept from one run to the next: memory touched for the first time at every run costs a page fault a page.
+    std::vector<std::uint32_t> m_order;
+    std::vector<std::uint32_t> m_starts;
+    std::string m_staged;
 };

@@ -52,6 +52,8 @@ PartialFieldDraw::PartialFieldDraw(const PartialOptions &options)
 {
     if (!m_options.probability.empty())
         m_bound = KeyHash::bound(m_options.probabilityValue);
+    if (m_options.field.kind == FieldPick::Kind::GroupBy)
+        m_groups.emplace(m_options.count);
 }
 
 std::uint64_t PartialFieldDraw::lineKey(std::uint64_t seed, std::uint64_t file, std::uint64_t position)
@@ -128,13 +130,7 @@ void PartialFieldDraw::offer(std::string_view record, std::uint64_t place, std::
     switch (o.field.kind) {
     case FieldPick::Kind::GroupBy: {
         ++m_seen;
-        auto [found, added] = m_groupOf.try_emplace(std::string(value), m_groups.size());
-        if (added)
-            m_groups.emplace_back();
-        std::vector<Kept> &group = m_groups[found->second];
-        const std::uint64_t key = lineKey(o.lineKeySeed, m_file, position);
-        if (o.count > 0 && (group.size() < o.count || key < group.front().key))
-            keepSmallest(group, o.count, {key, std::string(value), std::string(record), m_source, place});
+        m_groups->offerKeyed(value, lineKey(o.lineKeySeed, m_file, position), record, m_source, place);
         return;
     }
     case FieldPick::Kind::Weight: {
@@ -187,26 +183,39 @@ void PartialFieldDraw::offer(std::string_view record, std::uint64_t place, std::
     }
 }
 
-std::vector<PartialFieldDraw::Kept> PartialFieldDraw::takeKept()
+void PartialFieldDraw::takeKept(const std::function<void(Kept &)> &each)
 {
-    std::vector<Kept> kept;
-    for (std::vector<Kept> &group : m_groups) {
-        std::sort(group.begin(), group.end(), byKey);
-        std::move(group.begin(), group.end(), std::back_inserter(kept));
+    if (m_groups) {
+        Kept kept;
+        m_groups->take([&](GroupedDraws::Group &group) {
+            for (std::size_t i = 0; i < group.lines.size(); ++i) {
+                HeldLine &line = group.lines[i];
+                kept = {group.keys[i], group.value, std::move(line.text), line.source, line.line};
+                each(kept);
+            }
+        });
     }
     std::sort(m_heap.begin(), m_heap.end(), byKey);
-    std::move(m_heap.begin(), m_heap.end(), std::back_inserter(kept));
+    for (Kept &kept : m_heap)
+        each(kept);
     if (!m_keys.empty()) {
-        const std::size_t from = kept.size();
+        std::vector<Kept> kept;
         for (auto &[key, lines] : m_keys)
             std::move(lines.begin(), lines.end(), std::back_inserter(kept));
-        std::sort(kept.begin() + std::ptrdiff_t(from), kept.end(), inReadingOrder);
+        std::sort(kept.begin(), kept.end(), inReadingOrder);
+        for (Kept &line : kept)
+            each(line);
     }
-    std::move(m_lines.begin(), m_lines.end(), std::back_inserter(kept));
-    m_groups.clear();
-    m_groupOf.clear();
+    for (Kept &kept : m_lines)
+        each(kept);
     m_heap.clear();
     m_keys.clear();
     m_lines.clear();
+}
+
+std::vector<PartialFieldDraw::Kept> PartialFieldDraw::takeKept()
+{
+    std::vector<Kept> kept;
+    takeKept([&](Kept &line) { kept.push_back(std::move(line)); });
     return kept;
 }

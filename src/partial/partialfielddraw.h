@@ -1,16 +1,17 @@
 #pragma once
 
+#include "draw/groupeddraws.h"
 #include "partial/partialoptions.h"
 #include "text/fieldsplitter.h"
 #include "text/linetaker.h"
 #include "text/recordtaker.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,7 +62,9 @@ public:
     const std::vector<Refusal> &refusals() const { return m_refusals; }
     std::uint64_t refusedLines() const { return m_refused; }
     std::uint64_t seen() const { return m_seen; }
-    // The kept lines, in the order the partial holds them (see PartialSample::lines); the draw is left empty.
+    // The kept lines, in the order the partial holds them (see PartialSample::lines), one by one; the draw is
+    // left empty. Throws Failure when the grouped lines spilled to a temporary file cannot be read back.
+    void takeKept(const std::function<void(Kept &)> &each);
     std::vector<Kept> takeKept();
 
     // A uniform 64-bit key of the line at position of file for seed.
@@ -85,9 +88,9 @@ private:
     std::uint64_t m_refused = 0;
     std::uint64_t m_seen = 0;
 
-    // --group-by: the groups in the order of their first lines, each a max-heap of its K smallest keys.
-    std::unordered_map<std::string, std::size_t> m_groupOf;
-    std::vector<std::vector<Kept>> m_groups;
+    // --group-by: each group's K smallest keys, their lines spilled to temporary files past a memory limit, so
+    // that a million groups take no more memory than their keys.
+    std::optional<GroupedDraws> m_groups;
     // --weight and --key -n: a max-heap of the K smallest keys.
     std::vector<Kept> m_heap;
     // --key -n: the lines of the kept keys, by (hash, key); --key --prob: the kept lines.

@@ -250,7 +250,8 @@ void PartialSampler::keepLines()
             m_sample.ranges.push_back(range);
     if (m_fields) {
         m_sample.seen = m_fields->seen();
-        for (PartialFieldDraw::Kept &kept : m_fields->takeKept()) {
+        // One by one: the kept lines are not held twice over.
+        m_fields->takeKept([this](PartialFieldDraw::Kept &kept) {
             PartialSample::Line line;
             line.key = kept.key;
             if (m_sample.kind != PartialSample::Kind::Weight)
@@ -258,7 +259,7 @@ void PartialSampler::keepLines()
             line.text = std::move(kept.text);
             placeLine(line, kept.source, kept.place);
             m_sample.lines.push_back(std::move(line));
-        }
+        });
         return;
     }
     m_sample.seen = m_kept.seen();

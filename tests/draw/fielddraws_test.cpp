@@ -149,6 +149,57 @@ TEST(GroupedDraws, SpillingChangesNoDrawnLine)
     }
 }
 
+// Keys given with the lines: each group keeps its count lines of the smallest keys, by key, whether or not the
+// lines spilled. Many small groups make their key blocks grow, leave holes and move many times over; one huge group
+// needs a block larger than the pool's chunks.
+TEST(GroupedDraws, GivenKeysKeepEachGroupsSmallestAcrossMovesOfTheirBlocks)
+{
+    struct Case
+    {
+        int groups;
+        std::uint64_t count;
+        int lines;
+    };
+    const auto keyOf = [](int line) {
+        std::uint64_t x = std::uint64_t(line) * 0x9e3779b97f4a7c15ULL;
+        return (x ^ (x >> 29)) * 0xbf58476d1ce4e5b9ULL;
+    };
+    const auto named = [](char prefix, int number) {
+        std::string name(1, prefix);
+        name += std::to_string(number);
+        return name;
+    };
+    for (const Case &c : {Case{30000, 5, 200000}, Case{2, 300000, 600000}}) {
+        // Line g is group g's first line, so the groups come in their numbers' order.
+        const auto groupOf = [&](int line) {
+            return line < c.groups ? line : int(std::int64_t(line) * 7919 % c.groups);
+        };
+        std::vector<std::vector<std::pair<std::uint64_t, int>>> expected(std::size_t(c.groups));
+        for (int line = 0; line < c.lines; ++line)
+            expected[std::size_t(groupOf(line))].emplace_back(keyOf(line), line);
+        for (auto &group : expected) {
+            std::sort(group.begin(), group.end());
+            group.resize(std::min<std::size_t>(group.size(), c.count));
+        }
+        for (const std::size_t limit : {GroupedDraws::DefaultMemoryLimit, std::size_t(64 * 1024)}) {
+            GroupedDraws draws(c.count, limit);
+            for (int line = 0; line < c.lines; ++line)
+                draws.offerKeyed(named('g', groupOf(line)), keyOf(line), named('l', line), 0, std::uint64_t(line));
+            std::size_t next = 0;
+            bool same = true;
+            draws.take([&](GroupedDraws::Group &group) {
+                const auto &want = expected[next++];
+                same = same && group.value == named('g', groupOf(int(next - 1))) &&
+                       group.lines.size() == want.size() && group.keys.size() == want.size();
+                for (std::size_t i = 0; same && i < want.size(); ++i)
+                    same = group.keys[i] == want[i].first && group.lines[i].text == named('l', want[i].second);
+            });
+            EXPECT_TRUE(same) << c.groups << " groups of " << c.count << ", limit " << limit;
+            EXPECT_EQ(next, expected.size());
+        }
+    }
+}
+
 // With replacement every group gets K draws, each uniform over the group and independent of the others.
 TEST(GroupedDraws, WithReplacementEachDrawIsUniformAndIndependent)
 {
