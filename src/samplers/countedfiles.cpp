@@ -172,9 +172,10 @@ std::size_t bucketsFor(std::uint64_t bytes, std::uint64_t items, std::size_t buc
     return std::size_t(std::clamp<std::uint64_t>((bytes + size - 1) / size, 1, std::max<std::uint64_t>(1, std::min(MostBuckets, items))));
 }
 
+// A bucket's buffer: the budget shared out, so that a few buckets of a small input never reach the temporary file.
 std::size_t bufferFor(std::size_t buckets)
 {
-    return std::clamp<std::size_t>(BufferBudget / buckets, 4096, 1024 * 1024);
+    return std::clamp<std::size_t>(BufferBudget / buckets, 4096, BufferBudget);
 }
 
 // A place asked for at an output position, sorted into buckets by place.

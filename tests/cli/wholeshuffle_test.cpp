@@ -94,6 +94,11 @@ TEST_F(WholeShuffleTest, ShufflesAFileOfManyLinesThroughItsIndex)
         EXPECT_EQ(sortedLines(outcome.out), sortedLines(text)) << mode;
         EXPECT_NE(outcome.out, text) << mode;
         EXPECT_EQ(pick({"-m", mode, "-n", "70000", "-s", "5", "-"}, text).out, outcome.out) << mode;
+        // So small a file is shuffled in memory: no temporary folder is needed.
+        const Outcome withoutTemporary = PickProcess::run({"-m", mode, "-n", "70000", "-s", "5", "many.txt"},
+                                                          {.folder = folder.path(), .environment = {"TMPDIR=/nonexistent"}});
+        EXPECT_EQ(withoutTemporary.exitCode, 0) << mode << withoutTemporary.err;
+        EXPECT_EQ(withoutTemporary.out, outcome.out) << mode;
         const Outcome inOrder = pick({"-m", mode, "-n", "80000", "--in-order", "many.txt"});
         EXPECT_EQ(inOrder.out, text) << mode;
     }
