@@ -142,11 +142,14 @@ std::vector<std::uint64_t> RepeatDraws::drawPlaces(std::uint64_t lines)
             waiting.pop();
             const std::uint64_t line = key >> slotBits;
             const std::size_t slot = std::size_t(key & slotMask);
-            places[slot] = line;
             m_seen = line + 1;
             const std::uint64_t next = drawNextLine();
+            // Only the last line a reservoir takes is its draw: the places are written once each, not at every
+            // take (a cache miss each, in a million places).
             if (next < end)
                 waiting.push((next << slotBits) | slot);
+            else
+                places[slot] = line;
         }
         m_seen = end;
         return places;

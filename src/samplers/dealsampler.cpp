@@ -174,7 +174,10 @@ void DealSampler::dealDeck(NumberedProcedure &procedure)
     DealDeck deck;
     std::vector<std::uint64_t> cards;
     if (!procedure.run(m_context.steps.draw, [&] {
-            deck = deckFor(m_store->load(paths, name), m_sources, m_runSeed);
+            const std::optional<DealStateFile::State> old = m_store->load(paths, name);
+            for (DealSource &source : m_sources)
+                source.completeCount(old);
+            deck = deckFor(old, m_sources, m_runSeed);
             cards = deck.deal(std::size_t(m_context.options.count), seedsFor(m_sources, m_runSeed), isCard);
             const DealDeck::Status status = deck.status(isCard);
             if (m_context.outcome) {
@@ -228,7 +231,10 @@ DealDeck::Status DealSampler::statusOf(const std::vector<std::string> &paths, co
     for (const DealSource &source : sources)
         realPaths.push_back(source.record().path);
     // The seed only decides rounds not yet begun, which a status does not show.
-    const DealDeck deck = deckFor(store.load(realPaths, name, DealStore::Purpose::Status), sources, 0);
+    const std::optional<DealStateFile::State> old = store.load(realPaths, name, DealStore::Purpose::Status);
+    for (DealSource &source : sources)
+        source.completeCount(old);
+    const DealDeck deck = deckFor(old, sources, 0);
     store.drop();
     return deck.status(cardsOf(sources, skipEmpty));
 }

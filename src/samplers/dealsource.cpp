@@ -34,6 +34,11 @@ std::optional<DealSource> DealSource::read(InputFile &file, const std::string &p
     source.m_record.path = SmallFile::realPath(path);
     source.m_record.identity = file.identity();
     source.m_record.first = header ? 1 : 0;
+    // A compressed file is counted only once the deck's state was read: an unchanged one is known by it already.
+    if (source.m_sequential && !skipEmpty && !header) {
+        source.m_counted = false;
+        return source;
+    }
     const bool walk = source.m_sequential || skipEmpty;
     if (!source.m_sequential) {
         LineCounter counter;
@@ -77,6 +82,32 @@ std::optional<DealSource> DealSource::read(InputFile &file, const std::string &p
             source.m_record.lines = lines;
     }
     return source;
+}
+
+void DealSource::completeCount(const std::optional<DealStateFile::State> &old)
+{
+    if (m_counted)
+        return;
+    if (old) {
+        for (const DealStateFile::File &was : old->files) {
+            if (was.path == m_record.path && was.identity == m_record.identity && was.first == m_record.first) {
+                m_record.lines = was.lines;
+                m_record.endsWithLineFeed = was.endsWithLineFeed;
+                m_counted = true;
+                return;
+            }
+        }
+    }
+    InputFile file(m_path);
+    if (!(file.identity() == m_record.identity))
+        file.failChanged();
+    std::uint64_t lines = 0;
+    LineWalker::walk(file, [&](std::string_view, std::uint64_t number) {
+        lines = number + 1;
+        return true;
+    });
+    m_record.lines = lines;
+    m_counted = true;
 }
 
 bool DealSource::emptyLine(std::uint64_t line) const

@@ -385,6 +385,14 @@ TEST_F(DealTest, ACompressedDeckIsDealtAndAStreamIsNot)
     EXPECT_EQ(sorted(dealt),
               sorted({"deck.txt.gz:1:one", "deck.txt.gz:2:two", "deck.txt.gz:3:", "deck.txt.gz:4:four"}));
 
+    // Another compressed text in its place is counted afresh: its lines, all of them, are the round's cards.
+    ASSERT_EQ(pick({"--deal", "deck.txt.gz"}).exitCode, 0);
+    folder.write("deck.txt", "A\nB\nC\nD\nE\nF\n");
+    ASSERT_EQ(PickProcess::runShell("gzip -f deck.txt", {.folder = folder.path()}).exitCode, 0);
+    const Outcome replaced = pick({"--deal", "-n", "6", "deck.txt.gz"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(sorted(outputLines(replaced.out)), sorted({"A", "B", "C", "D", "E", "F"}));
+
     const Outcome stream = pick({"--deal", "-"});
     EXPECT_EQ(stream.exitCode, 1);
     EXPECT_EQ(stream.out, "");
