@@ -5,6 +5,7 @@
 #include "cli/stderrerrorreport.h"
 #include "draw/randomsource.h"
 #include "filelist/filelist.h"
+#include "partial/partiallinesink.h"
 #include "partial/partialoptions.h"
 #include "partial/partialoutcome.h"
 #include "run/extractionrun.h"
@@ -27,6 +28,34 @@ std::string refusalText(const SplitInputs::Refusal &refusal)
 }
 
 } // namespace
+
+class PartialCommand::Lines : public PartialLineSink
+{
+public:
+    Lines(SampleOutput &output, StderrErrorReport &report, int reportsBefore)
+        : m_output(output), m_report(report), m_reportsBefore(reportsBefore)
+    {
+    }
+
+    bool begin(const PartialSample &sample, const RunOutcome &run) override
+    {
+        // Nothing could be read: an existing output keeps what it holds. A range that owns no line still writes
+        // its (empty) partial, which the merge expects.
+        if (run.filesRead == 0 && m_report.reports() > m_reportsBefore)
+            return false;
+        m_output.beginPartial(sample);
+        m_began = true;
+        return true;
+    }
+    void take(PartialSample::Line &line) override { m_output.writePartialLine(line); }
+    bool began() const { return m_began; }
+
+private:
+    SampleOutput &m_output;
+    StderrErrorReport &m_report;
+    int m_reportsBefore = 0;
+    bool m_began = false;
+};
 
 PartialCommand::PartialCommand(const CommandOptions &options, StderrErrorReport &report)
     : m_options(options), m_report(report)
@@ -70,17 +99,26 @@ CommandResult PartialCommand::run(FileList &files, OutputSink &output)
     else
         options.lineKeySeed = std::uint64_t(random.randomNumberLong(0, 0xffffffff)) << 32 |
                               std::uint64_t(random.randomNumberLong(0, 0xffffffff));
+    SampleOutput sampleOutput(m_options, output, m_report);
+    if (m_options.partial.partial) {
+        // The partial is written as the draw gives up its lines, never held whole.
+        Lines lines(sampleOutput, m_report, reportsBefore);
+        const PartialOutcome outcome = run.drawPartial(files, options, random, {}, &lines);
+        if (outcome.refusal)
+            return CommandResult::refusedAsUsage({refusalText(*outcome.refusal)});
+        // Nothing was wanted, or the lines could not all be handed over (reported): the output is dropped.
+        if (!lines.began() || !outcome.sample)
+            return CommandResult::abandoned();
+        sampleOutput.endPartial();
+        return {};
+    }
     const PartialOutcome outcome = run.drawPartial(files, options, random);
     if (outcome.refusal)
         return CommandResult::refusedAsUsage({refusalText(*outcome.refusal)});
     // Nothing could be read, or the lines could not be numbered: an existing output keeps what it holds. A range
-    // that owns no line still writes its (empty) partial, which the merge expects.
+    // that owns no line still writes its rows (the header alone).
     if ((outcome.run.filesRead == 0 && m_report.reports() > reportsBefore) || !outcome.sample)
         return CommandResult::abandoned();
-    SampleOutput sampleOutput(m_options, output, m_report);
-    if (m_options.partial.partial)
-        sampleOutput.writePartial(*outcome.sample);
-    else
-        sampleOutput.writeRows(*outcome.sample);
+    sampleOutput.writeRows(*outcome.sample);
     return {};
 }

@@ -21,6 +21,9 @@ public:
     CommandResult run(FileList &files, OutputSink &output);
 
 private:
+    // Writes the partial's lines as the draw gives them up, once the run read something or reported nothing.
+    class Lines;
+
     // What the engine is asked to draw.
     PartialOptions drawOptions() const;
 

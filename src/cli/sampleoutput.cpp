@@ -3,12 +3,11 @@
 #include "cli/commandoptions.h"
 #include "cli/outputsink.h"
 #include "cli/rowstreamwriter.h"
-#include "partial/partialsample.h"
-#include "partial/partialtext.h"
 #include "results/plainlayout.h"
 
 SampleOutput::SampleOutput(const CommandOptions &options, OutputSink &output, ErrorReport &report)
-    : m_options(options), m_output(output), m_report(report)
+    : m_options(options), m_output(output), m_report(report),
+      m_partial([&output](std::string_view bytes) { output.write(bytes); })
 {
 }
 
@@ -29,5 +28,23 @@ void SampleOutput::writeRows(const PartialSample &sample)
 
 void SampleOutput::writePartial(const PartialSample &sample)
 {
-    m_output.write(PartialText::write(sample));
+    beginPartial(sample);
+    for (const PartialSample::Line &line : sample.lines)
+        writePartialLine(line);
+    endPartial();
+}
+
+void SampleOutput::beginPartial(const PartialSample &sample)
+{
+    m_partial.begin(sample);
+}
+
+void SampleOutput::writePartialLine(const PartialSample::Line &line)
+{
+    m_partial.line(line);
+}
+
+void SampleOutput::endPartial()
+{
+    m_partial.end();
 }

@@ -53,7 +53,7 @@ PartialFieldDraw::PartialFieldDraw(const PartialOptions &options)
     if (!m_options.probability.empty())
         m_bound = KeyHash::bound(m_options.probabilityValue);
     if (m_options.field.kind == FieldPick::Kind::GroupBy)
-        m_groups.emplace(m_options.count);
+        m_groups.emplace(m_options.count, m_options.groupMemoryLimit);
 }
 
 std::uint64_t PartialFieldDraw::lineKey(std::uint64_t seed, std::uint64_t file, std::uint64_t position)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/groupeddraws.h"
 #include "samplers/fieldpick.h"
 
 #include <cstdint>
@@ -32,6 +33,8 @@ struct PartialOptions
     // it with the line's place, so that the same seed gives a line the same key whatever the split).
     FieldPick field;
     std::uint64_t lineKeySeed = 0;
+    // What --group-by's kept lines may take in memory before they spill to temporary files.
+    std::size_t groupMemoryLimit = GroupedDraws::DefaultMemoryLimit;
 
     // The kept lines become rows straight from this run, with no merge to work out their numbers: a line read in
     // a range that starts inside its file gets its number by counting the lines before the range.

@@ -5,6 +5,7 @@
 #include "draw/randomsource.h"
 #include "input/bytescanner.h"
 #include "input/inputfile.h"
+#include "partial/partiallinesink.h"
 #include "partial/splitinputs.h"
 #include "text/linetaker.h"
 #include "text/recordreader.h"
@@ -243,43 +244,58 @@ void PartialSampler::placeLine(PartialSample::Line &line, std::size_t source, st
     }
 }
 
-void PartialSampler::keepLines()
+void PartialSampler::describeRead()
 {
     for (const PartialSample::ReadRange &range : m_read)
         if (partOfFile(range))
             m_sample.ranges.push_back(range);
+    m_sample.seen = m_fields ? m_fields->seen() : m_kept.seen();
+}
+
+void PartialSampler::takeLines(const std::function<void(PartialSample::Line &)> &each)
+{
+    PartialSample::Line line;
+    const auto hand = [&](std::size_t source, std::uint64_t place) {
+        placeLine(line, source, place);
+        if (m_options.numberLines && m_options.withSource && line.number == 0)
+            line.number = linesBefore(line.path, line.from) + line.place + 1;
+        each(line);
+    };
     if (m_fields) {
-        m_sample.seen = m_fields->seen();
-        // One by one: the kept lines are not held twice over.
-        m_fields->takeKept([this](PartialFieldDraw::Kept &kept) {
-            PartialSample::Line line;
+        m_fields->takeKept([&](PartialFieldDraw::Kept &kept) {
+            line = {};
             line.key = kept.key;
             if (m_sample.kind != PartialSample::Kind::Weight)
                 line.value = std::move(kept.value);
             line.text = std::move(kept.text);
-            placeLine(line, kept.source, kept.place);
-            m_sample.lines.push_back(std::move(line));
+            hand(kept.source, kept.place);
         });
         return;
     }
-    m_sample.seen = m_kept.seen();
     for (KeyedReservoir::Line &kept : m_kept.takeLines()) {
-        PartialSample::Line line;
+        line = {};
         line.key = kept.key;
         line.text = std::move(kept.text);
-        placeLine(line, kept.source, kept.place);
-        m_sample.lines.push_back(std::move(line));
+        hand(kept.source, kept.place);
     }
 }
 
 void PartialSampler::endRun(NumberedProcedure &procedure)
 {
     procedure.run(m_steps.add, [&] {
-        keepLines();
-        if (m_options.numberLines && m_options.withSource)
-            for (PartialSample::Line &line : m_sample.lines)
-                if (line.number == 0)
-                    line.number = linesBefore(line.path, line.from) + line.place + 1;
+        describeRead();
+        takeLines([this](PartialSample::Line &line) { m_sample.lines.push_back(std::move(line)); });
+        m_made = std::move(m_sample);
+    });
+}
+
+void PartialSampler::endRun(NumberedProcedure &procedure, PartialLineSink &lines, const RunOutcome &run)
+{
+    procedure.run(m_steps.add, [&] {
+        describeRead();
+        if (!lines.begin(m_sample, run))
+            return;
+        takeLines([&](PartialSample::Line &line) { lines.take(line); });
         m_made = std::move(m_sample);
     });
 }

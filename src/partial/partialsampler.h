@@ -10,11 +10,14 @@
 #include "text/rangelinereader.h"
 #include "text/splitrange.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class PartialLineSink;
 class RandomSource;
+struct RunOutcome;
 class SplitInputs;
 
 // The draw of one partition of a distributed sample, plugged into the run's loop like every mode's sampler: the
@@ -34,16 +37,22 @@ public:
     void endFile(NumberedProcedure &procedure) override;
     // Makes the sample whole: its lines with their sources, numbered here when asked.
     void endRun(NumberedProcedure &procedure) override;
+    // Makes the sample but for its lines, which go to lines one by one as the draw gives them up (when it wants
+    // them): the draw's own memory is all a partial of any size takes.
+    void endRun(NumberedProcedure &procedure, PartialLineSink &lines, const RunOutcome &run);
 
-    // The sample once endRun() made it; nothing before, or when its lines' numbers could not be counted.
+    // The sample once endRun() made it (without its lines when they went to a sink); nothing before, or when its
+    // lines could not be numbered or handed over.
     std::optional<PartialSample> takeSample() { return std::move(m_made); }
 
 private:
     // The options, the partition's name and the split as a merge checks them.
     PartialSample describe(const SplitInputs *split) const;
     void noteHeader(const std::string &path, std::string header);
-    // The kept lines into m_sample, with their sources, and the ranges a merge needs to number them.
-    void keepLines();
+    // The ranges a merge needs to number the kept lines, and how many lines took part, into m_sample.
+    void describeRead();
+    // The kept lines, with their sources (numbered when asked), one by one; the draw is left empty.
+    void takeLines(const std::function<void(PartialSample::Line &)> &each);
     // Whether the range read is a part of its file, not the whole.
     bool partOfFile(const PartialSample::ReadRange &range) const;
     // Sampling by a field: the file's lines (a split range's, or the whole file's records) into the field draw.

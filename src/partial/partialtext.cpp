@@ -1,5 +1,7 @@
 #include "partial/partialtext.h"
 
+#include "partial/partialtextwriter.h"
+
 #include "core/texthash.h"
 #include "core/utf8text.h"
 
@@ -9,14 +11,6 @@
 namespace {
 
 constexpr std::string_view Magic = "kestrand-partial";
-
-std::uint64_t checksumOf(std::string_view bytes)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
-    for (const char c : bytes)
-        hash = (hash ^ std::uint8_t(c)) * 0x100000001b3ULL;
-    return hash;
-}
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -139,6 +133,14 @@ void readOptions(const std::vector<std::string_view> &fields, PartialSample &sam
 
 } // namespace
 
+std::uint64_t PartialText::checksum(std::string_view bytes, std::uint64_t hash)
+{
+    // FNV-1a, which goes on from where the bytes before left it.
+    for (const char c : bytes)
+        hash = (hash ^ std::uint8_t(c)) * 0x100000001b3ULL;
+    return hash;
+}
+
 std::string PartialText::escape(std::string_view bytes)
 {
     std::string text = "=";
@@ -166,81 +168,25 @@ std::string PartialText::escape(std::string_view bytes)
     return text;
 }
 
-namespace {
-
-std::string fieldOptions(const PartialSample &sample)
-{
-    switch (sample.kind) {
-    case PartialSample::Kind::Lines:
-        return "";
-    case PartialSample::Kind::GroupBy:
-    case PartialSample::Kind::Weight:
-    case PartialSample::Kind::Key:
-        break;
-    }
-    const char *by = sample.kind == PartialSample::Kind::GroupBy ? "group"
-                     : sample.kind == PartialSample::Kind::Weight ? "weight"
-                                                                  : "key";
-    return std::string(" by=") + by + " field=" + (sample.fieldNamed ? PartialText::escape(sample.field) : sample.field) +
-           " delimiter=" + TextHash::hexText(std::uint8_t(sample.delimiter)).substr(14) +
-           " csv=" + (sample.csv ? "1" : "0") + " hash-seed=" + std::to_string(sample.hashSeed);
-}
-
-bool hasKeys(const PartialSample &sample)
+bool PartialText::keyed(const PartialSample &sample)
 {
     return sample.probability.empty() || sample.kind == PartialSample::Kind::Key;
 }
 
-bool hasValues(const PartialSample &sample)
+bool PartialText::valued(const PartialSample &sample)
 {
     return sample.kind == PartialSample::Kind::GroupBy || sample.kind == PartialSample::Kind::Key;
 }
 
-} // namespace
-
 std::string PartialText::write(const PartialSample &sample)
 {
-    std::string body =
-        std::string(Magic) + " " + std::to_string(Version) + " line-all count=" + std::to_string(sample.count) +
-        " prob=" + (sample.probability.empty() ? "-" : sample.probability) +
-        " skip-empty=" + (sample.skipEmpty ? "1" : "0") + " with-source=" + (sample.withSource ? "1" : "0") +
-        " header=" + (sample.header ? "1" : "0") + " split=" +
-        (sample.splitParts == 0 ? "-"
-                                : std::to_string(sample.splitParts) + ":" + std::to_string(sample.splitBytes) + ":" +
-                                      std::to_string(sample.splitFiles)) +
-        fieldOptions(sample) + "\n";
-    std::uint64_t records = 0;
-    const auto add = [&](const std::string &record) {
-        body += record + "\n";
-        ++records;
-    };
-    for (const std::string &cover : sample.covers)
-        add("cover " + cover);
-    add("seen " + std::to_string(sample.seen));
-    if (sample.hasHeader)
-        add("header " + escape(sample.headerPath) + " " + escape(sample.headerText));
-    for (const PartialSample::ReadRange &range : sample.ranges)
-        add("window " + std::to_string(range.file) + " " + escape(range.path) + " " +
-            std::to_string(range.bytes.begin) + " " + std::to_string(range.bytes.end) + " " +
-            std::to_string(range.lines));
-    for (const PartialSample::Line &line : sample.lines) {
-        std::string record =
-            "line " + (hasKeys(sample) ? TextHash::hexText(line.key) : std::string("-")) + " ";
-        if (hasValues(sample))
-            record += escape(line.value) + " ";
-        if (sample.withSource)
-            record += escape(line.path) + " " +
-                      (line.number != 0 ? std::to_string(line.number)
-                                        : std::string("@")
-                                              .append(std::to_string(line.file))
-                                              .append(":")
-                                              .append(std::to_string(line.from))
-                                              .append(":")
-                                              .append(std::to_string(line.place))) +
-                      " ";
-        add(record + escape(line.text));
-    }
-    return body + "end " + std::to_string(records) + " " + TextHash::hexText(checksumOf(body)) + "\n";
+    std::string text;
+    PartialTextWriter writer([&text](std::string_view bytes) { text.append(bytes); });
+    writer.begin(sample);
+    for (const PartialSample::Line &line : sample.lines)
+        writer.line(line);
+    writer.end();
+    return text;
 }
 
 namespace {
@@ -273,10 +219,10 @@ void readRecord(const std::vector<std::string_view> &fields, PartialSample &samp
         sample.ranges.push_back(
             {number(fields[1]), unescape(fields[2]), {number(fields[3]), number(fields[4])}, number(fields[5])});
     } else if (kind == "line") {
-        const std::size_t valued = hasValues(sample) ? 1 : 0;
+        const std::size_t valued = PartialText::valued(sample) ? 1 : 0;
         expectFields(fields, (sample.withSource ? 5 : 3) + valued);
         PartialSample::Line line;
-        if (hasKeys(sample))
+        if (PartialText::keyed(sample))
             line.key = number(fields[1], 16);
         else if (fields[1] != "-")
             fail("a line kept by probability has a key");
@@ -341,7 +287,7 @@ std::vector<PartialSample> PartialText::read(std::string_view text)
             }
             const std::vector<std::string_view> fields = fieldsOf(line);
             expectFields(fields, 3);
-            if (number(fields[2], 16) != checksumOf(text.substr(start, lineStart - start)))
+            if (number(fields[2], 16) != checksum(text.substr(start, lineStart - start)))
                 fail("the checksum does not match: the partial was changed or damaged");
             if (number(fields[1]) != records.size())
                 fail("the end counts " + std::string(fields[1]) + " records, not " + std::to_string(records.size()));

@@ -28,9 +28,17 @@ class PartialText
 public:
     static constexpr int Version = 1;
 
+    // The whole partial at once, for a sample held whole (a merge's); PartialTextWriter writes one as it is taken.
     static std::string write(const PartialSample &sample);
     // Every partial in text, in order. Throws std::runtime_error saying what is wrong (without a file name).
     static std::vector<PartialSample> read(std::string_view text);
 
     static std::string escape(std::string_view bytes);
+    // The checksum the end holds: of the bytes from the first line up to the end, given in parts, each part's
+    // hash the next one's start.
+    static constexpr std::uint64_t ChecksumStart = 0xcbf29ce484222325ULL;
+    static std::uint64_t checksum(std::string_view bytes, std::uint64_t hash = ChecksumStart);
+    // Whether the line records hold a key (else "-"), and the group's or key's value.
+    static bool keyed(const PartialSample &sample);
+    static bool valued(const PartialSample &sample);
 };

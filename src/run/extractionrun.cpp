@@ -129,7 +129,7 @@ RunOutcome ExtractionRun::start(FileList &files, RowSink &rows, const PickOption
 }
 
 PartialOutcome ExtractionRun::drawPartial(FileList &files, const PartialOptions &options, RandomSource &random,
-                                          RunPacer::Pass pass)
+                                          RunPacer::Pass pass, PartialLineSink *lines)
 {
     if (m_running)
         return {};
@@ -155,7 +155,10 @@ PartialOutcome ExtractionRun::drawPartial(FileList &files, const PartialOptions 
     takeFiles(files, sampler, steps, true, procedure, outcome.run);
     if (m_pacer.stopRequested())
         return outcome;
-    sampler.endRun(procedure);
+    if (lines)
+        sampler.endRun(procedure, *lines, outcome.run);
+    else
+        sampler.endRun(procedure);
     outcome.sample = sampler.takeSample();
     return outcome;
 }

@@ -13,6 +13,7 @@
 class ErrorReport;
 class FileList;
 class NumberedProcedure;
+class PartialLineSink;
 class RandomSource;
 struct PartialOptions;
 class RowSink;
@@ -39,8 +40,9 @@ public:
                      RunPacer::Pass pass = {});
     // Draws one partition of a distributed sample over the listed files (line-all): with a split, only the lines
     // that start in its byte range of the files taken together. Files a split cannot cut refuse the whole run.
+    // With lines, the kept lines go there as the draw gives them up, and the outcome's sample holds none.
     PartialOutcome drawPartial(FileList &files, const PartialOptions &options, RandomSource &random,
-                               RunPacer::Pass pass = {});
+                               RunPacer::Pass pass = {}, PartialLineSink *lines = nullptr);
     bool running() const { return m_running; }
     // Asked during one of the run's passes: the run ends at its next step, keeping the rows it added so far.
     void requestStop() { m_pacer.requestStop(); }

@@ -3,8 +3,11 @@
 #include "draw/randomsource.h"
 #include "fakes/tempfolder.h"
 #include "filelist/filelist.h"
+#include "partial/partiallinesink.h"
 #include "partial/partialmerger.h"
 #include "partial/partialoptions.h"
+#include "partial/partialtext.h"
+#include "partial/partialtextwriter.h"
 #include "run/extractionrun.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +36,10 @@ struct PartitionRun
         for (const std::string &path : paths)
             files.append(path);
     }
-    PartialOutcome draw(const PartialOptions &options) { return run.drawPartial(files, options, random); }
+    PartialOutcome draw(const PartialOptions &options, PartialLineSink *lines = nullptr)
+    {
+        return run.drawPartial(files, options, random, {}, lines);
+    }
 
     RecordedReports report;
     ExtractionRun run{report, "in the partial draw "};
@@ -50,6 +56,21 @@ PartialOptions splitOptions(std::uint64_t part, std::uint64_t parts)
     options.withSource = true;
     return options;
 }
+
+// The stored form of a partial written as the draw gives up its lines, as kestrand-pick --partial writes it.
+class WrittenPartial : public PartialLineSink
+{
+public:
+    bool begin(const PartialSample &sample, const RunOutcome &) override
+    {
+        writer.begin(sample);
+        return true;
+    }
+    void take(PartialSample::Line &line) override { writer.line(line); }
+
+    std::string text;
+    PartialTextWriter writer{[this](std::string_view bytes) { text.append(bytes); }};
+};
 
 using SourcedLine = std::tuple<std::string, std::uint64_t, std::string>; // path, number, text
 
@@ -204,4 +225,50 @@ TEST(PartialSamplerTest, APartialNamesItsPartitionAndKeepsTheFirstHeader)
         again.push_back(line.text);
     EXPECT_EQ(texts, again);
     EXPECT_EQ(PartitionRun({a, b}).draw(splitOptions(1, 4)).sample->covers, std::vector<std::string>{"split 1"});
+}
+
+// A grouped draw of 200,000 groups whose kept lines spilled, written line by line as they are taken, is the very
+// partial the draw held whole writes, and merges to the same rows.
+TEST(PartialSamplerTest, AGroupedPartialWrittenAsItIsTakenIsThePartialHeldWhole)
+{
+    TempFolder folder;
+    constexpr std::uint64_t Groups = 200000;
+    std::string table;
+    for (std::uint64_t i = 0; i < 3 * Groups; ++i)
+        table.append("g").append(std::to_string(i * 7919 % Groups)).append("\t").append(std::to_string(i)).append("\n");
+    const std::string path = folder.write("groups.tsv", table);
+    PartialOptions options;
+    options.partition = 1;
+    options.count = 2;
+    options.withSource = true;
+    options.field.kind = FieldPick::Kind::GroupBy;
+    options.field.number = 1;
+    options.lineKeySeed = 5;
+
+    PartitionRun held({path});
+    const PartialOutcome whole = held.draw(options);
+    ASSERT_TRUE(whole.sample) << testing::PrintToString(held.report.descriptions);
+    ASSERT_EQ(whole.sample->lines.size(), 2 * Groups);
+
+    options.groupMemoryLimit = 64 * 1024;
+    PartitionRun streamed({path});
+    WrittenPartial written;
+    const PartialOutcome taken = streamed.draw(options, &written);
+    ASSERT_TRUE(taken.sample) << testing::PrintToString(streamed.report.descriptions);
+    EXPECT_TRUE(taken.sample->lines.empty());
+    written.writer.end();
+    ASSERT_EQ(written.text, PartialText::write(*whole.sample));
+
+    PartialMerger fromHeld;
+    PartialMerger fromWritten;
+    ASSERT_FALSE(fromHeld.add(*whole.sample, "held"));
+    ASSERT_FALSE(fromWritten.add(PartialText::read(written.text).front(), "written"));
+    const PartialSample heldRows = fromHeld.merged(2);
+    const PartialSample writtenRows = fromWritten.merged(2);
+    ASSERT_EQ(writtenRows.lines.size(), 2 * Groups);
+    for (std::size_t i = 0; i < heldRows.lines.size(); ++i) {
+        const PartialSample::Line &a = heldRows.lines[i];
+        const PartialSample::Line &b = writtenRows.lines[i];
+        ASSERT_EQ(std::tie(a.key, a.value, a.text, a.number), std::tie(b.key, b.value, b.text, b.number)) << i;
+    }
 }
