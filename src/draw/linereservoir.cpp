@@ -213,7 +213,9 @@ void LineReservoir::sortInInputOrder(std::vector<Line> &lines)
 std::vector<std::uint64_t> LineReservoir::pickPlaces(std::uint64_t lines)
 {
     // offer() and takeInRandomOrder() with the lines' places for their texts, every line between picks passed.
+    // Room for every pick at once: grown by doubling, the list would be copied with both copies held.
     std::vector<std::uint64_t> picked;
+    picked.reserve(std::size_t(std::min(m_capacity, lines)));
     while (m_nextPick < lines) {
         m_seen = m_nextPick + 1;
         keepPick(picked, std::uint64_t(m_nextPick));
