@@ -46,6 +46,24 @@ private:
     std::string m_source;
 };
 
+// The listed files counted and taken together, their rows kept with their sources.
+struct CountedPaths
+{
+    explicit CountedPaths(const std::vector<std::string> &paths) : rows(sink, true, outcome), files(rows, counter)
+    {
+        for (const std::string &path : paths) {
+            auto file = std::make_shared<InputFile>(path);
+            files.add(counter.count(*file), file);
+        }
+    }
+
+    SourcedRows sink;
+    RunOutcome outcome;
+    PickedRows rows;
+    LineCounter counter;
+    CountedFiles files;
+};
+
 struct Shuffled
 {
     std::vector<std::string> rows;
@@ -56,21 +74,12 @@ struct Shuffled
 Shuffled shuffleEveryLine(const std::vector<std::string> &paths, std::uint64_t seed, std::uint64_t exactLimit,
                           std::size_t bucketBytes)
 {
-    SourcedRows sink;
-    RunOutcome outcome;
-    PickedRows rows(sink, true, outcome);
-    LineCounter counter;
-    CountedFiles files(rows, counter);
-    for (const std::string &path : paths) {
-        auto file = std::make_shared<InputFile>(path);
-        const LineIndex index = counter.count(*file);
-        files.add(index, file);
-    }
+    CountedPaths counted(paths);
     RandomSource random = RandomSource::seeded(seed);
-    ShuffleOrder order(random, files.lines(), exactLimit);
+    ShuffleOrder order(random, counted.files.lines(), exactLimit);
     Shuffled shuffled;
-    shuffled.finished = files.writeEveryLine(order, [] { return true; }, bucketBytes);
-    shuffled.rows = std::move(sink.rows);
+    shuffled.finished = counted.files.writeEveryLine(order, [] { return true; }, bucketBytes);
+    shuffled.rows = std::move(counted.sink.rows);
     return shuffled;
 }
 
@@ -160,15 +169,17 @@ TEST(CountedFiles, ManyPlacesAreWrittenInTheirOrder)
     TempFolder folder;
     std::vector<std::string> paths;
     std::vector<std::string> lines; // every line with its source, by place
-    for (int f = 0; f < 3; ++f) {
+    for (const std::string name : {"f0", "f1", "f2"}) {
         std::string text;
-        const std::string path = folder.file("f" + std::to_string(f) + ".txt");
+        const std::string path = folder.file(name + ".txt");
         for (int i = 0; i < 500; ++i) {
-            const std::string line = i == 250 ? std::string(5000, char('a' + f)) : "f" + std::to_string(f) + " line " + std::to_string(i);
+            std::string line(5000, name.back());
+            if (i != 250)
+                line = name + " line " + std::to_string(i);
             text += line + (i % 3 == 0 ? "\r\n" : "\n");
             lines.push_back(path + ":" + std::to_string(i + 1) + "\t" + line);
         }
-        paths.push_back(folder.write("f" + std::to_string(f) + ".txt", text));
+        paths.push_back(folder.write(name + ".txt", text));
     }
     RandomSource random = RandomSource::seeded(5);
     std::vector<std::uint64_t> places;
@@ -178,16 +189,8 @@ TEST(CountedFiles, ManyPlacesAreWrittenInTheirOrder)
     for (const std::uint64_t place : places)
         expected.push_back(lines[std::size_t(place)]);
     for (const std::size_t bucketBytes : {std::size_t(64), std::size_t(4096), CountedFiles::BucketBytes}) {
-        SourcedRows sink;
-        RunOutcome outcome;
-        PickedRows rows(sink, true, outcome);
-        LineCounter counter;
-        CountedFiles files(rows, counter);
-        for (const std::string &path : paths) {
-            auto file = std::make_shared<InputFile>(path);
-            files.add(counter.count(*file), file);
-        }
-        EXPECT_TRUE(files.writePlaces(places, [] { return true; }, bucketBytes)) << bucketBytes;
-        EXPECT_EQ(sink.rows, expected) << bucketBytes;
+        CountedPaths counted(paths);
+        EXPECT_TRUE(counted.files.writePlaces(places, [] { return true; }, bucketBytes)) << bucketBytes;
+        EXPECT_EQ(counted.sink.rows, expected) << bucketBytes;
     }
 }
