@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <numeric>
 
 EachFileLineSampler::EachFileLineSampler(const SamplerContext &context) : m_context(context)
 {
@@ -151,32 +150,15 @@ void EachFileLineSampler::endFile(NumberedProcedure &procedure)
 
 EachFileLineSampler::Draw EachFileLineSampler::drawLines(std::uint64_t lines)
 {
-    const std::uint64_t count = m_context.options.count;
+    // Each line is located once however often it was drawn; the rows go in the order drawn.
+    const std::vector<std::uint64_t> places = drawPlaces(lines);
     Draw draw;
-    if (m_context.options.repeat) {
-        // K independent draws, written in the order drawn; each line is located once however often it was drawn.
-        std::vector<std::uint64_t> drawn(static_cast<std::size_t>(count));
-        for (std::uint64_t &line : drawn)
-            line = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(lines) - 1));
-        draw.numbers = drawn;
-        std::sort(draw.numbers.begin(), draw.numbers.end());
-        draw.numbers.erase(std::unique(draw.numbers.begin(), draw.numbers.end()), draw.numbers.end());
-        for (const std::uint64_t line : drawn)
-            draw.order.push_back(
-                std::size_t(std::lower_bound(draw.numbers.begin(), draw.numbers.end(), line) - draw.numbers.begin()));
-        return draw;
-    }
-    // The very draws a reservoir makes while the file streams by, so that a counted file gives the lines a
-    // stream of the same text gives, in this version and the earlier ones.
-    const std::vector<std::uint64_t> places = LineReservoir(m_context.random, count, false).pickPlaces(lines);
     draw.numbers = places;
     std::sort(draw.numbers.begin(), draw.numbers.end());
+    draw.numbers.erase(std::unique(draw.numbers.begin(), draw.numbers.end()), draw.numbers.end());
     for (const std::uint64_t line : places)
         draw.order.push_back(
             std::size_t(std::lower_bound(draw.numbers.begin(), draw.numbers.end(), line) - draw.numbers.begin()));
-    // Shuffled all the same, so that the next file draws as in random order.
-    if (m_context.options.inOrder)
-        std::iota(draw.order.begin(), draw.order.end(), std::size_t(0));
     return draw;
 }
 
@@ -205,12 +187,16 @@ void EachFileLineSampler::addDrawnLines(const Draw &draw)
 std::vector<std::uint64_t> EachFileLineSampler::drawPlaces(std::uint64_t lines)
 {
     const std::uint64_t count = m_context.options.count;
+    // With replacement: K independent draws, in the order drawn.
     if (m_context.options.repeat) {
         std::vector<std::uint64_t> drawn(static_cast<std::size_t>(count));
         for (std::uint64_t &line : drawn)
             line = std::uint64_t(m_context.random.randomNumberLong(0, std::int64_t(lines) - 1));
         return drawn;
     }
+    // The very draws a reservoir makes while the file streams by, so that a counted file gives the lines a
+    // stream of the same text gives, in this version and the earlier ones; shuffled all the same in input order,
+    // so that the next file draws as in random order.
     std::vector<std::uint64_t> places = LineReservoir(m_context.random, count, false).pickPlaces(lines);
     if (m_context.options.inOrder)
         std::sort(places.begin(), places.end());

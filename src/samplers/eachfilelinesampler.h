@@ -42,7 +42,7 @@ private:
         std::vector<std::uint64_t> numbers;
         std::vector<std::size_t> order;
     };
-    // K distinct lines in random or input order, or with -r K draws with replacement.
+    // K distinct lines in random or input order, or with -r K draws with replacement: drawPlaces, each line once.
     Draw drawLines(std::uint64_t lines);
     void addDrawnLines(const Draw &draw);
     // Whether every line of the counted file is picked, and it has more than HeldWholeUpTo.
@@ -50,7 +50,7 @@ private:
     // Whether more than HeldWholeUpTo lines are drawn from the counted file (not all of them): they are written
     // through buckets (CountedFiles::writePlaces) instead of located and held together.
     bool manyDraws() const;
-    // The draws drawLines makes, as places in the order written.
+    // The draws, as places (0-based lines, repeats with -r) in the order the rows are written.
     std::vector<std::uint64_t> drawPlaces(std::uint64_t lines);
     // The order of such a file's lines, with the draws the reservoir makes; none in input order.
     std::optional<ShuffleOrder> drawWholeShuffle();
