@@ -127,6 +127,23 @@ void CountedFiles::writeAll(const std::vector<std::uint64_t> &places)
         write(i);
 }
 
+bool CountedFiles::writeInParts(std::uint64_t count, const std::function<std::uint64_t(std::uint64_t)> &placeAt,
+                                const std::function<bool()> &keepGoing)
+{
+    const std::size_t part = partSize();
+    std::vector<std::uint64_t> places;
+    for (std::uint64_t done = 0; done < count;) {
+        places.resize(std::size_t(std::min<std::uint64_t>(part, count - done)));
+        for (std::size_t i = 0; i < places.size(); ++i)
+            places[i] = placeAt(done + i);
+        writeAll(places);
+        done += places.size();
+        if (!keepGoing())
+            return false;
+    }
+    return true;
+}
+
 namespace {
 constexpr std::size_t ScatterRead = 1024 * 1024;
 // The buckets' buffers together, and the most buckets: a bucket holds at least a few of its buffers' worth.
@@ -147,9 +164,6 @@ struct LocatedSpan
     std::uint64_t offset;
     std::uint64_t length;
 };
-} // namespace
-
-namespace {
 
 // A line's record in a bucket: its head, then its text, or where it lies when it is too long to hold.
 void appendRecord(BucketSpill &spill, std::size_t bucket, std::uint64_t place, std::uint32_t slot, const char *text,
@@ -196,11 +210,6 @@ struct CountedFiles::Scatter
     std::unique_ptr<char[]> buffer{new char[ScatterRead]};
     std::uint64_t sinceAsked = 0; // bytes read since keepGoing was last asked
     bool stopped = false;
-
-    void add(std::uint64_t place, const char *text, std::uint64_t offset, std::uint64_t length)
-    {
-        line(place, text, offset, length);
-    }
 };
 
 bool CountedFiles::scatterAll(Scatter &scatter)
@@ -360,7 +369,7 @@ void CountedFiles::scatter(std::size_t source, Scatter &into)
     // An empty file holds one empty line.
     if (size == 0) {
         if (lines > 0)
-            into.add(owner.first, "", 0, 0);
+            into.line(owner.first, "", 0, 0);
         return;
     }
     InputFile &input = *open(source);
@@ -389,7 +398,7 @@ void CountedFiles::scatter(std::size_t source, Scatter &into)
     const auto add = [&](std::uint64_t start, const char *text, std::uint64_t bytes, char last) {
         if (line >= lines)
             input.failChanged();
-        into.add(owner.first + line, text, start, LineRule::textLength(bytes, last));
+        into.line(owner.first + line, text, start, LineRule::textLength(bytes, last));
         ++line;
     };
     while (base + at < size && !into.stopped) {

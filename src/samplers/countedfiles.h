@@ -52,6 +52,10 @@ public:
     void write(std::size_t i);
     // Both: the lines at places, in that order.
     void writeAll(const std::vector<std::uint64_t> &places);
+    // The lines at placeAt(0) to placeAt(count - 1), in that order, a part (partSize()) at a time: for places in
+    // input order, where each part lies in a stretch of its own. False when keepGoing asked to stop between parts.
+    bool writeInParts(std::uint64_t count, const std::function<std::uint64_t(std::uint64_t)> &placeAt,
+                      const std::function<bool()> &keepGoing);
 
     // Every line once, in order's order. The files are read through once, each line's record (its place, and its
     // text, or where a long line lies) scattered into a bucket of the output (BucketSpill): by its position when

@@ -234,16 +234,5 @@ void EachFileLineSampler::writeWholeShuffle(ShuffleOrder *order)
         files.writeEveryLine(*order, [&] { return m_context.pacer.keepGoing(); });
         return;
     }
-    const std::uint64_t lines = files.lines();
-    const std::size_t part = files.partSize();
-    std::vector<std::uint64_t> places;
-    for (std::uint64_t done = 0; done < lines;) {
-        places.resize(std::size_t(std::min<std::uint64_t>(part, lines - done)));
-        for (std::size_t i = 0; i < places.size(); ++i)
-            places[i] = done + i;
-        files.writeAll(places);
-        done += places.size();
-        if (!m_context.pacer.keepGoing())
-            return;
-    }
+    files.writeInParts(files.lines(), [](std::uint64_t i) { return i; }, [&] { return m_context.pacer.keepGoing(); });
 }

@@ -87,23 +87,6 @@ void LocatedLineSampler::endRun(NumberedProcedure &procedure)
     });
 }
 
-bool LocatedLineSampler::writeInParts(std::uint64_t count, const std::function<std::uint64_t(std::uint64_t)> &placeAt)
-{
-    const std::size_t part = m_files.partSize();
-    std::vector<std::uint64_t> places;
-    for (std::uint64_t done = 0; done < count;) {
-        const std::uint64_t size = std::min<std::uint64_t>(part, count - done);
-        places.resize(std::size_t(size));
-        for (std::size_t i = 0; i < places.size(); ++i)
-            places[i] = placeAt(done + i);
-        m_files.writeAll(places);
-        done += size;
-        if (!m_context.pacer.keepGoing())
-            return false;
-    }
-    return true;
-}
-
 void LocatedLineSampler::writePicks()
 {
     const std::uint64_t lines = m_files.lines();
@@ -116,7 +99,8 @@ void LocatedLineSampler::writePicks()
         // In input order each part of the places lies in a stretch of its own, so the parts read the files once.
         if (options.inOrder) {
             std::sort(places.begin(), places.end());
-            writeInParts(places.size(), [&](std::uint64_t i) { return places[std::size_t(i)]; });
+            m_files.writeInParts(places.size(), [&](std::uint64_t i) { return places[std::size_t(i)]; },
+                                 [&] { return m_context.pacer.keepGoing(); });
             return;
         }
         m_files.writePlaces(std::move(places), [&] { return m_context.pacer.keepGoing(); });
@@ -124,7 +108,7 @@ void LocatedLineSampler::writePicks()
     }
     // Every line: in input order as the files stand, or in the order the reservoir's shuffle would give them.
     if (options.inOrder) {
-        writeInParts(lines, [](std::uint64_t i) { return i; });
+        m_files.writeInParts(lines, [](std::uint64_t i) { return i; }, [&] { return m_context.pacer.keepGoing(); });
         return;
     }
     draws.takeAllPlaces(lines);

@@ -42,8 +42,6 @@ private:
     void writeRepeats();
     void writePicks();
     void writeReservoir();
-    // Writes places part by part, in their order; false when the run was asked to stop between parts.
-    bool writeInParts(std::uint64_t count, const std::function<std::uint64_t(std::uint64_t)> &placeAt);
 
     SamplerContext m_context;
     LineCounter m_counter;
